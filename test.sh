@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Korvo Tilvara with AddressSanitizer and UndefinedBehaviorSanitizer
+# (installing what is missing) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh test
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+ctest --preset sanitize -j"$(nproc)" "$@"

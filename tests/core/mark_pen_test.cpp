@@ -1,0 +1,88 @@
+#include "workspace/mark_pen.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using kt::workspace::MarkPen;
+
+namespace {
+
+QImage noisePicture(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      line[x] = 0xFF000000u | (seed >> 8);
+    }
+  }
+  return img;
+}
+
+int changedPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+struct Segment {
+  int x0, y0, x1, y1;
+};
+
+TEST(MarkPen, DrawingTwiceRestoresEveryPixel) {
+  const std::vector<Segment> segments = {
+      {0, 10, 40, 10},  {5, 0, 5, 30},      {39, 29, 0, 0},      {-100, 15, 200, 15},
+      {20, -50, 20, 90}, {-10, -10, 50, 45}, {2000000000, 3, -2000000000, 3}, {3, 3, 3, 3},
+  };
+  for (const auto& s : segments) {
+    const QImage original = noisePicture(40, 30);
+    QImage img = original;
+    kt::workspace::drawLine(&img, s.x0, s.y0, s.x1, s.y1);
+    kt::workspace::drawLine(&img, s.x0, s.y0, s.x1, s.y1);
+    EXPECT_EQ(changedPixels(img, original), 0) << s.x0 << "," << s.y0 << "-" << s.x1 << "," << s.y1;
+  }
+}
+
+TEST(MarkPen, DashesEighteenOnSixOffAndLeavesEndPoint) {
+  QImage img(60, 3, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  kt::workspace::drawLine(&img, 0, 1, 50, 1);
+  std::string pattern;
+  for (int x = 0; x < 60; ++x) pattern += img.pixel(x, 1) == 0xFFFFFFFFu ? '#' : '.';
+  EXPECT_EQ(pattern, std::string(18, '#') + std::string(6, '.') + std::string(18, '#') +
+                         std::string(6, '.') + std::string(2, '#') + std::string(10, '.'));
+}
+
+TEST(MarkPen, PatternRunsOnAcrossLineToAndRestartsAtMoveTo) {
+  QImage img(30, 30, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  MarkPen pen(&img);
+  pen.moveTo(0, 0);
+  pen.lineTo(10, 0);  // pixels 0..9, pattern 0..9
+  pen.lineTo(10, 20);  // pattern 10..29: 10..17 on, 18..23 off, 24..29 on
+  auto on = [&](int x, int y) { return img.pixel(x, y) == 0xFFFFFFFFu; };
+  EXPECT_TRUE(on(9, 0));
+  EXPECT_TRUE(on(10, 0));   // pattern 10
+  EXPECT_TRUE(on(10, 7));   // pattern 17
+  EXPECT_FALSE(on(10, 8));  // pattern 18
+  EXPECT_FALSE(on(10, 13));
+  EXPECT_TRUE(on(10, 14));  // pattern 24 wraps to 0
+  EXPECT_FALSE(on(10, 20));  // end point
+}
+
+TEST(MarkPen, ClippedLineKeepsPatternInStep) {
+  QImage a(20, 2, QImage::Format_RGB32), b(20, 2, QImage::Format_RGB32);
+  a.fill(Qt::black);
+  b.fill(Qt::black);
+  kt::workspace::drawLine(&a, -30, 0, 20, 0);
+  // The same line drawn inside a wider picture, then cropped.
+  QImage wide(70, 2, QImage::Format_RGB32);
+  wide.fill(Qt::black);
+  kt::workspace::drawLine(&wide, 0, 0, 50, 0);
+  b = wide.copy(30, 0, 20, 2);
+  EXPECT_EQ(changedPixels(a, b), 0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+class QImage;
+
+namespace kt::workspace {
+
+// The pen that draws every layout mark straight into the picture's pixels:
+// one pixel wide, dashed 18 pixels on and 6 off, inverting each pixel it
+// paints. The dash pattern starts afresh at each moveTo and runs on across
+// the lineTo calls that follow; the end point of a lineTo is not painted.
+// So drawing the same marks twice leaves the picture as it was. Pixels
+// outside the picture are skipped without moving the pattern out of step.
+class MarkPen {
+ public:
+  static constexpr int kDashOn = 18;
+  static constexpr int kDashPeriod = 24;
+
+  explicit MarkPen(QImage* picture) : m_picture(picture) {}
+
+  void moveTo(int x, int y);
+  void lineTo(int x, int y);
+
+  // The picture is a 32-bit RGB image; others are converted by the caller.
+  QImage* picture() const { return m_picture; }
+
+ private:
+  void invert(int64_t x, int64_t y);
+
+  QImage* m_picture;
+  int64_t m_x = 0;
+  int64_t m_y = 0;
+  int64_t m_phase = 0;
+};
+
+// Draws a polyline: moveTo the first point and lineTo the others.
+void drawLine(QImage* picture, int x0, int y0, int x1, int y1);
+
+}  // namespace kt::workspace
