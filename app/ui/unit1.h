@@ -116,6 +116,9 @@ class TForm1 : public QWidget {
   void LoadSettings();
   void SaveSettings();
 
+  void ResetRectangles();
+  void ResetLineDrag();
+
   // Makes a page active from code, without the page-change steps.
   void setPageFromCode(int index);
 

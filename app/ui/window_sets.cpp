@@ -1,5 +1,7 @@
 #include "app/ui/window_sets.h"
 
+#include "app/ui/fm3.h"
+#include "app/ui/unit1.h"
 #include "setup/ui/setup_windows.h"
 
 namespace kt::app {
@@ -8,9 +10,11 @@ void createWindowSet(WindowSet set, std::vector<QWidget*>& windows) {
   switch (set) {
     case WindowSet::Main:
       {
-        auto* w = new QWidget;
-        w->setWindowTitle(QStringLiteral("Korvo Tilvara 1.3"));
-        windows.push_back(w);
+        auto* form1 = new TForm1;
+        auto* about = new TAboutBox;
+        form1->setAboutBox(about);
+        windows.push_back(form1);
+        windows.push_back(about);
       }
       break;
     case WindowSet::Setup:
