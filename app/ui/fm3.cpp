@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/ui/artwork.h"
+#include "app/ui/help_window.h"
 
 namespace kt::app {
 
@@ -36,6 +37,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   CloseButton = new QPushButton(QStringLiteral("Close"), this);
   CloseButton->setGeometry(127, 190, 75, 25);
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  installHelp(this, 1);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }

@@ -8,6 +8,7 @@
 
 #include "app/ui/artwork.h"
 #include "app/ui/fm3.h"
+#include "app/ui/help_window.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -51,6 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   resize(kDesignWidth, kDesignHeight);
   buildUpperArea();
   buildLowerArea();
+  installHelp(this, 1);
   FormCreate();
 }
 
