@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   buildUpperArea();
   buildLowerArea();
   installHelp(this, 1);
+  connectLayoutControls();
   FormCreate();
 }
 

@@ -15,8 +15,12 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "workspace/line_layout.h"
+#include "workspace/rect_layout.h"
+
 namespace kt::workspace {
 class PictureView;
+class TForm2;
 }
 
 namespace kt::app {
@@ -33,6 +37,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   void setAboutBox(TAboutBox* about) { m_about = about; }
+  void setPropertiesDialog(kt::workspace::TForm2* dialog);
 
   // Controls, named as the window's design names them.
   QWidget* Panel1;  // lower area
@@ -94,6 +99,8 @@ class TForm1 : public QWidget {
   QString PictureName;
   QString PictureExt;
   QString StartDir;
+  kt::workspace::LineLayout lines;
+  kt::workspace::RectLayout rects;
 
   // Handlers.
   void FormCreate();
@@ -109,15 +116,20 @@ class TForm1 : public QWidget {
   void PageControl1Change();
   void ComboBox1Change();
   void ComboBox2Change();
+  void Image1MouseDown(Qt::MouseButton button, int x, int y);
+  void Image1MouseMove(Qt::MouseButtons buttons, int x, int y);
+  void Image1MouseUp(int x, int y);
+  void Image1DblClick(int x, int y);
+  void Button4Click();
+  void Button5Click();
+  void Button10Click();
+  void Button11Click();
 
   // Steps of Load, callable without the dialog.
   void LoadPicture(const QString& file);
   void FitScrollBars();
   void LoadSettings();
   void SaveSettings();
-
-  void ResetRectangles();
-  void ResetLineDrag();
 
   // Makes a page active from code, without the page-change steps.
   void setPageFromCode(int index);
@@ -138,7 +150,13 @@ class TForm1 : public QWidget {
   QWidget* buildRectanglesPage();
   QWidget* buildOutputPanel();
 
+  // Shows the layouts' counters, instructions and button states.
+  void showLayoutState();
+  void connectLayoutControls();
+  int activePage() const { return PageControl1->currentIndex(); }
+
   TAboutBox* m_about = nullptr;
+  kt::workspace::TForm2* m_form2 = nullptr;
   bool m_settingPage = false;
   bool m_pictureChosen = false;
 };

@@ -11,10 +11,9 @@
 namespace kt::app {
 
 void TForm1::FormCreate() {
-  ResetRectangles();
+  rects.resetRectangles();
   LoadSettings();
   StartDir = QDir::currentPath();
-  ResetLineDrag();
   Label8->setText(verticalHelpText());
   setPageFromCode(0);
 }

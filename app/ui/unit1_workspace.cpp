@@ -4,8 +4,6 @@
 
 namespace kt::app {
 
-void TForm1::ResetRectangles() {}
-void TForm1::ResetLineDrag() {}
 void TForm1::FormResize() { FitScrollBars(); }
 void TForm1::FitScrollBars() {}
 void TForm1::ScrollBar1Change() { Image1->move(Image1->x(), -ScrollBar1->value()); }
@@ -14,7 +12,6 @@ void TForm1::ScrollBar2Change() {
 }
 void TForm1::Button1Click() {}
 void TForm1::LoadPicture(const QString&) {}
-void TForm1::PageControl1Change() {}
 void TForm1::ComboBox1Change() {}
 void TForm1::ComboBox2Change() {}
 

@@ -3,6 +3,7 @@
 #include "app/ui/fm3.h"
 #include "app/ui/unit1.h"
 #include "setup/ui/setup_windows.h"
+#include "workspace/ui/url.h"
 
 namespace kt::app {
 
@@ -12,9 +13,12 @@ void createWindowSet(WindowSet set, std::vector<QWidget*>& windows) {
       {
         auto* form1 = new TForm1;
         auto* about = new TAboutBox;
+        auto* form2 = new kt::workspace::TForm2;
         form1->setAboutBox(about);
+        form1->setPropertiesDialog(form2);
         windows.push_back(form1);
         windows.push_back(about);
+        windows.push_back(form2);
       }
       break;
     case WindowSet::Setup:

@@ -29,11 +29,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
   }
 }
 
-void TForm2::openFor(int n, const TMRect& rect) {
-  setWindowTitle(QStringLiteral("[ (%1,%2) ]")
-                     .arg(static_cast<long long>(rect.x2) - rect.x1)
-                     .arg(static_cast<long long>(rect.y2) - rect.y1));
-  EditedRect = n;
+void TForm2::openFor(const RectProperties& rect) {
+  setWindowTitle(rect.caption);
+  EditedRect = rect.number;
   Edit1->setText(rect.url);
   Edit2->setText(rect.MOImg);
   Edit3->setText(rect.ALT);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "workspace/tmrect.h"
+#include "workspace/rect_layout.h"
 
 namespace kt::workspace {
 
@@ -17,9 +17,9 @@ class TForm2 : public QWidget {
  public:
   explicit TForm2(QWidget* parent = nullptr);
 
-  // Fills the dialog for rectangle n and shows it; an open dialog is
+  // Fills the dialog for a rectangle and shows it; an open dialog is
   // refilled and its unsaved edits are lost.
-  void openFor(int n, const TMRect& rect);
+  void openFor(const RectProperties& rect);
   void Button1Click();
 
   int EditedRect = 0;
