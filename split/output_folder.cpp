@@ -26,8 +26,11 @@ bool directoryTest(const QString& folder, const QString& name) {
 QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
   const QString start = QFileInfo(startDir).absoluteFilePath();
   const QString folder = QDir(start).filePath(pictureName);
-  if (pictureName.isEmpty() || pictureName == "." || pictureName == ".." ||
-      pictureName.contains('/') || pictureName.contains(QDir::separator())) {
+  if (pictureName.isEmpty()) {
+    throw kt::Error("Cannot create the folder for the pieces: the picture name is empty");
+  }
+  if (pictureName == "." || pictureName == ".." || pictureName.contains('/') ||
+      pictureName.contains(QDir::separator())) {
     throw kt::Error(
         kt::formatMessage("Cannot create the folder %s: the picture name is not a "
                           "usable folder name",
