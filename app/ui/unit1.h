@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
 #include "workspace/rect_layout.h"
 
@@ -99,6 +100,7 @@ class TForm1 : public QWidget {
   QString PictureName;
   QString PictureExt;
   QString StartDir;
+  kt::workspace::EqualPieces equalPieces;
   kt::workspace::LineLayout lines;
   kt::workspace::RectLayout rects;
 
@@ -152,6 +154,9 @@ class TForm1 : public QWidget {
 
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();
+  void showEqualPieces();
+  // Makes the program's own folder the current folder.
+  static void enterProgramFolder();
   void connectLayoutControls();
   int activePage() const { return PageControl1->currentIndex(); }
 
