@@ -40,7 +40,9 @@ QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
     throw kt::Error(kt::formatMessage("The start folder %s does not exist", shown(start)));
   }
   if (directoryTest(start, pictureName)) return folder;
-  if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
+  // A file, or a link that leads nowhere, under the folder's name.
+  const QFileInfo inTheWay(folder);
+  if ((inTheWay.exists() && !inTheWay.isDir()) || (inTheWay.isSymLink() && !inTheWay.exists())) {
     throw kt::Error(kt::formatMessage(
         "Cannot create the folder %s: a file of that name is in the way", shown(folder)));
   }

@@ -244,6 +244,10 @@ TEST(OutputFolder, FileInTheWayFailsBeforeAnythingIsWritten) {
       errorOf(request(patternPicture(4, 4), start.path(), EqualLayout{2, 2}, Format::Jpeg, "..")),
       "Cannot create the folder " + QDir::toNativeSeparators(start.filePath("..")).toStdString() +
           ": the picture name is not a usable folder name");
+  const QString missing = start.filePath("missing");
+  EXPECT_EQ(
+      errorOf(request(patternPicture(4, 4), missing, EqualLayout{2, 2})),
+      "The start folder " + QDir::toNativeSeparators(missing).toStdString() + " does not exist");
 }
 
 // A second split reuses the folder: files of the same names are replaced,
