@@ -185,6 +185,13 @@ TEST(PictureLoader, TruncatedJpegDataLoads) {
   EXPECT_EQ(image.size(), QSize(13, 9));
 }
 
+// The demo splits the bundled sample picture.
+TEST(PictureLoader, BundledSampleLoads) {
+  const auto sample = loadPicture(QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg"));
+  EXPECT_EQ(sample.image.size(), QSize(640, 480));
+  EXPECT_EQ(sample.name, "sample");
+}
+
 TEST(PictureLoader, MissingFileIsNamed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
