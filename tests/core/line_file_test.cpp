@@ -7,23 +7,15 @@
 #include <functional>
 
 #include "platform/error.h"
+#include "test_files.h"
 
 using kt::cutfiles::loadLineFile;
 using kt::cutfiles::saveLineFile;
 
 namespace {
 
-QByteArray bytesOf(const QString& file) {
-  QFile in(file);
-  EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-  return in.readAll();
-}
-
-void writeBytes(const QString& file, const QByteArray& bytes) {
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(bytes);
-}
+using kt::test::bytesOf;
+using kt::test::writeBytes;
 
 std::string errorOf(const std::function<void()>& step) {
   try {

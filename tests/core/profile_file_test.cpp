@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "scoped_env.h"
+#include "test_files.h"
 
 using kt::platform::ProfileFile;
 using kt::platform::readProfileInt;
@@ -17,19 +18,10 @@ using kt::platform::writeProfileString;
 
 namespace {
 
+using kt::test::bytesOf;
+using kt::test::writeBytes;
+
 const QString kData = QStringLiteral(KT_TEST_DATA_DIR "/profile-files/");
-
-QByteArray bytesOf(const QString& file) {
-  QFile in(file);
-  EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
-  return in.readAll();
-}
-
-void writeBytes(const QString& file, const QByteArray& bytes) {
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(bytes);
-}
 
 struct Write {
   QByteArray section;

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/profile_file.h"
+#include "test_files.h"
 
 using kt::cutfiles::loadRectangleFile;
 using kt::cutfiles::saveRectangleFile;
@@ -15,17 +16,8 @@ using kt::workspace::TMRect;
 
 namespace {
 
-QByteArray bytesOf(const QString& file) {
-  QFile in(file);
-  EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-  return in.readAll();
-}
-
-void writeBytes(const QString& file, const QByteArray& bytes) {
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(bytes);
-}
+using kt::test::bytesOf;
+using kt::test::writeBytes;
 
 TMRect rect(int x1, int y1, int x2, int y2, const char* url, const char* over, const char* alt) {
   TMRect r;
