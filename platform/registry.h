@@ -7,6 +7,8 @@
 
 namespace kt::platform {
 
+struct RegistryValue;
+
 // The roots of the system's settings store. On Linux each root is one file
 // under $XDG_CONFIG_HOME/korvo-tilvara/ (default ~/.config) that keeps every
 // value's type, so that a value of the wrong type can be told apart.
@@ -15,7 +17,11 @@ enum class RootKey { LocalMachine, CurrentUser, ClassesRoot };
 // One registry session on a root, in the manner of a key object: open a key
 // (creating it when asked), then read and write values of the open key.
 // Key paths use backslashes; a leading backslash is allowed and ignored.
-// Key and value names match regardless of letter case.
+// Key paths are always taken from the root. Key and value names match
+// regardless of letter case. While no key is open, values are those of the
+// root itself. Every call reads the store file afresh and every change
+// rewrites it at once (format: platform/registry_store.h), so sessions on
+// the same root see each other's changes.
 //
 // Failures that the system treats as quiet (a key that cannot be opened)
 // are return values; failures that it reports are kt::Error exceptions with
@@ -30,6 +36,9 @@ class Registry {
   // missing. Returns false when the key does not exist and may not be
   // created, or when the store cannot be written.
   bool openKey(const QString& path, bool canCreate);
+  // Opens an existing key for reading only; this also works on a store that
+  // cannot be written.
+  bool openKeyReadOnly(const QString& path);
   void closeKey();
   bool hasCurrentKey() const { return m_open; }
   QString currentPath() const { return m_current; }
@@ -42,12 +51,14 @@ class Registry {
   bool deleteKey(const QString& path);
 
   bool valueExists(const QString& name) const;
-  // Throws "Invalid data type for '%s'" when the value is not a 32-bit integer.
+  // Throws "Invalid data type for '%s'" when the value is not a 32-bit
+  // integer, and "Failed to get data for '%s'" when it is missing.
   int32_t readInteger(const QString& name) const;
   // Empty text when the value is missing; throws "Invalid data type for '%s'"
   // when it is not text.
   QString readString(const QString& name) const;
   // Throw "Failed to set data for '%s'" when the value cannot be stored.
+  // A value of that name is replaced, whatever its type.
   void writeInteger(const QString& name, int32_t value);
   void writeString(const QString& name, const QString& value);
   bool deleteValue(const QString& name);
@@ -57,6 +68,8 @@ class Registry {
   static QString storeFile(RootKey root);
 
  private:
+  void writeValue(const RegistryValue& value);
+
   RootKey m_root;
   QString m_current;
   bool m_open = false;

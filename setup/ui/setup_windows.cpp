@@ -1,28 +1,28 @@
 #include "setup/ui/setup_windows.h"
 
+#include "setup/ui/f2.h"
+#include "setup/ui/f3.h"
+#include "setup/ui/f4.h"
+#include "setup/ui/ffdir.h"
+#include "setup/ui/uu1.h"
+#include "setup/ui/uu2.h"
+
 namespace kt::setup {
 
 std::vector<QWidget*> createSetupWindows() {
-  std::vector<QWidget*> windows;
-  for (const char* caption : {"Korvo Tilvara program installation", "Korvo Tilvara program installation",
-                              "Korvo Tilvara program installation", "Select Destination Directory"}) {
-    auto* w = new QWidget;
-    w->setWindowTitle(QString::fromLatin1(caption));
-    windows.push_back(w);
-  }
-  return windows;
+  auto* welcome = new Tfs1;
+  auto* destination = new Tfs2;
+  auto* completion = new Tfs3;
+  auto* picker = new Tfdir;
+  welcome->setNextPage(destination);
+  destination->setPages(completion, picker);
+  completion->setDestinationPage(destination);
+  picker->setDestinationPage(destination);
+  return {welcome, destination, completion, picker};
 }
 
-QWidget* createUninstallFirst() {
-  auto* w = new QWidget;
-  w->setWindowTitle(QStringLiteral("Korvo Tilvara Uninstall program"));
-  return w;
-}
+QWidget* createUninstallFirst() { return new Tu1; }
 
-QWidget* createUninstallConfirm() {
-  auto* w = new QWidget;
-  w->setWindowTitle(QStringLiteral("Korvo  Tilvara Uninstall program"));
-  return w;
-}
+QWidget* createUninstallConfirm() { return new Tu2; }
 
 }  // namespace kt::setup

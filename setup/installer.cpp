@@ -1,0 +1,122 @@
+#include "setup/installer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/error.h"
+#include "platform/shell_folders.h"
+#include "setup/copy_one_file.h"
+#include "setup/destination.h"
+#include "setup/shortcut.h"
+#include "setup/uninstall_record.h"
+
+namespace kt::setup {
+
+namespace {
+
+// The source file of that name in folder. Names match regardless of letter
+// case, as they do on the system the distribution is made for.
+QString findSourceFile(const QString& folder, const char* name) {
+  const QString exact = QDir(folder).filePath(QLatin1String(name));
+  if (QFileInfo(exact).isFile()) return exact;
+  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& entry : entries) {
+    if (entry.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+      return QDir(folder).filePath(entry);
+    }
+  }
+  return QString();
+}
+
+void writeUninstallEntry(const QString& programPath, const InstallOptions& options,
+                         InstallLog& log) {
+  try {
+    if (!WriteUninstallEntry(programPath, options.makeGroup, options.groupName)) {
+      log.recordFailed(QStringLiteral("UninstallString"));
+    }
+  } catch (const kt::Error& e) {
+    log.failed(QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace
+
+const std::array<InstalledFile, 5>& installedFileSet() {
+  static const std::array<InstalledFile, 5> files = {{
+      {"FILE_ID.DIZ", "FILE_ID.DIZ", "1", nullptr, nullptr, false},
+      {"setup.exe", "tilvara.exe", "2", "6", "5", true},
+      {"tilvara.hlp", "tilvara.hlp", "3", nullptr, "7", false},
+      {"tvdll.dll", "tvdll.dll", "9", nullptr, nullptr, false},
+      {"Readme.txt", "Readme.txt", "4", nullptr, "8", false},
+  }};
+  return files;
+}
+
+InstallOptions defaultInstallOptions(const QString& sourceFolder) {
+  InstallOptions options;
+  options.sourceFolder = sourceFolder;
+  options.destinationText = defaultDestination(kt::platform::programFilesFolder());
+  options.desktopFolder = kt::platform::desktopFolder();
+  options.programsFolder = kt::platform::programsFolder();
+  return options;
+}
+
+void checkGroupName(const InstallOptions& options) {
+  if (!options.makeGroup && !options.makeDesktopShortcut) return;
+  const QString& name = options.groupName;
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QLatin1Char('/'))) {
+    throw kt::Error(kt::formatMessage(
+        "\"%s\" cannot name the program group: enter a name without a slash.", name.toStdString()));
+  }
+}
+
+QStringList install(const InstallOptions& options) {
+  checkDestination(options.destinationText);
+  checkGroupName(options);
+  InstallLog log;
+  makeDestinationFolders(options.destinationText, log);
+  recordValue(QStringLiteral("33"), options.destinationText, log);
+
+  const QString folder = destinationFolder(options.destinationText);
+  const ShortcutFolders shortcuts{options.desktopFolder,
+                                  options.programsFolder + QLatin1Char('/') + options.groupName,
+                                  options.groupName};
+  for (const InstalledFile& file : installedFileSet()) {
+    const QString source = findSourceFile(options.sourceFolder, file.source);
+    if (source.isEmpty()) continue;
+    const QString installed = folder + QLatin1String(file.installed);
+    const bool copied = CopyOneFile(source, installed);
+    if (!copied) log.fileFailed(installed);
+    if (file.desktopRecord != nullptr && options.makeDesktopShortcut) {
+      MakeShortcut(installed, ShortcutPlace::Desktop, QLatin1String(file.desktopRecord), shortcuts,
+                   log);
+    }
+    if (file.groupRecord != nullptr && options.makeGroup) {
+      MakeShortcut(installed, ShortcutPlace::Group, QLatin1String(file.groupRecord), shortcuts,
+                   log);
+    }
+    if (file.program) writeUninstallEntry(installed, options, log);
+    // Only a file that the installer wrote is recorded for removal.
+    if (copied) recordValue(QLatin1String(file.record), installed, log);
+  }
+  return log.failures();
+}
+
+QString completionTitle(const QStringList& failures) {
+  return failures.isEmpty() ? QStringLiteral("Installation Complete!")
+                            : QStringLiteral("Installation Incomplete!");
+}
+
+QString completionText(const QStringList& failures) {
+  if (failures.isEmpty()) return QStringLiteral("Korvo Tilvara has been succesfully installed.");
+  return QStringLiteral("Korvo Tilvara could not be installed completely:\n") +
+         failures.join(QLatin1Char('\n'));
+}
+
+bool runInstalledProgram(const QString& destinationText, const ProcessStarter& start) {
+  const QString folder = destinationFolder(destinationText);
+  return start(folder + QStringLiteral("tilvara.exe"), {}, folder);
+}
+
+}  // namespace kt::setup

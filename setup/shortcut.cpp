@@ -1,0 +1,107 @@
+#include "setup/shortcut.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "setup/uninstall_record.h"
+
+namespace kt::setup {
+
+namespace {
+
+// Escapes a value of type string or localestring: backslash and the control
+// characters that would end the line; a leading blank is kept as \s.
+QString escapeValue(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    switch (c.unicode()) {
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
+      case ' ':
+        out += i == 0 ? QLatin1String("\\s") : QLatin1String(" ");
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// One argument of an Exec line: in double quotes, with ", `, $ and \ escaped
+// by a backslash and % doubled, as field codes would otherwise take it.
+QString quoteArgument(const QString& argument) {
+  QString out = QStringLiteral("\"");
+  for (QChar c : argument) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+        c == QLatin1Char('\\')) {
+      out += QLatin1Char('\\');
+    } else if (c == QLatin1Char('%')) {
+      out += QLatin1Char('%');
+    }
+    out += c;
+  }
+  return out + QLatin1Char('"');
+}
+
+bool isProgram(const QString& target) {
+  return target.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+}
+
+bool writeLauncher(const QString& path, const QString& text) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = text.toUtf8();
+  if (out.write(bytes) != bytes.size() || !out.commit()) return false;
+  // Desktops start a launcher on the desktop only when it is executable.
+  return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+QString shortcutPath(const QString& target, ShortcutPlace place, const ShortcutFolders& folders) {
+  if (place == ShortcutPlace::Desktop) {
+    return folders.desktop + QLatin1Char('/') + folders.groupName + QStringLiteral(".desktop");
+  }
+  return folders.group + QLatin1Char('/') + QFileInfo(target).fileName() +
+         QStringLiteral(".desktop");
+}
+
+QString desktopEntryText(const QString& target, const QString& name) {
+  const QString command = isProgram(target) ? quoteArgument(target)
+                                            : QStringLiteral("xdg-open ") + quoteArgument(target);
+  return QStringLiteral("[Desktop Entry]\n") + QStringLiteral("Type=Application\n") +
+         QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n') + QStringLiteral("Exec=") +
+         escapeValue(command) + QLatin1Char('\n') + QStringLiteral("Path=") +
+         escapeValue(QFileInfo(target).absolutePath()) + QLatin1Char('\n');
+}
+
+void MakeShortcut(const QString& target, ShortcutPlace place, const QString& record,
+                  const ShortcutFolders& folders, InstallLog& log) {
+  // The menu folder may not exist yet on a new account; an existing group
+  // folder is fine.
+  if (place == ShortcutPlace::Group) QDir().mkpath(folders.group);
+  const QString path = shortcutPath(target, place, folders);
+  QString name = QFileInfo(path).fileName();
+  name.chop(static_cast<qsizetype>(sizeof(".desktop") - 1));
+  if (!writeLauncher(path, desktopEntryText(target, name))) {
+    log.shortcutFailed(path);
+    return;
+  }
+  if (place == ShortcutPlace::Group) recordValue(QStringLiteral("32"), folders.group, log);
+  recordValue(record, path, log);
+}
+
+}  // namespace kt::setup
