@@ -270,7 +270,13 @@ void TGIFImage::saveToStream(GifOutput& out) const {
 }
 
 std::vector<uint8_t> TGIFImage::saveToBytes() const {
+  // Room for the usual size: codes of about 9 bits per pixel at most, in
+  // blocks of 255, and the tables; the buffer still grows if need be.
+  std::size_t estimate = 1024;
+  for (const auto& frame : m_frames)
+    estimate += 1024 + static_cast<std::size_t>(frame->width()) * frame->height() * 1156 / 1024;
   std::vector<uint8_t> bytes;
+  bytes.reserve(estimate);
   MemoryOutput out(bytes);
   saveToStream(out);
   return bytes;

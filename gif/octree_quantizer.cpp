@@ -1,5 +1,7 @@
 #include "gif/octree_quantizer.h"
 
+#include <bit>
+
 namespace kt::gif {
 
 namespace {
@@ -28,61 +30,60 @@ inline uint32_t colorCode(uint8_t r, uint8_t g, uint8_t b) {
 
 TColorQuantizer::TColorQuantizer(int maxColors) : m_maxColors(maxColors) {
   m_reducible.fill(kNone);
-  m_nodes.reserve(512);
+  m_nodes.reserve(1024);
+  m_sums.reserve(1024);
   m_root = createNode(0);
+  m_path[0] = m_root;
 }
 
-int32_t TColorQuantizer::createNode(int level) {
-  int32_t id;
+TColorQuantizer::NodeId TColorQuantizer::createNode(int level) {
+  NodeId id;
   if (!m_free.empty()) {
     id = m_free.back();
     m_free.pop_back();
-    m_nodes[static_cast<std::size_t>(id)] = TOctreeNode{};
   } else {
-    id = static_cast<int32_t>(m_nodes.size());
+    id = static_cast<NodeId>(m_nodes.size());
     m_nodes.emplace_back();
+    m_sums.emplace_back();
   }
-  TOctreeNode& node = m_nodes[static_cast<std::size_t>(id)];
-  node.child.fill(kNone);
-  if (level == kColorBits) {
-    node.leaf = true;
+  TOctreeNode& n = node(id);
+  n.child.fill(kNone);
+  n.next = kNone;
+  n.leaf = level == kColorBits;
+  sums(id) = LeafSums{};
+  if (n.leaf) {
     ++m_leafCount;
   } else {
-    node.next = m_reducible[static_cast<std::size_t>(level)];
+    n.next = m_reducible[static_cast<std::size_t>(level)];
     m_reducible[static_cast<std::size_t>(level)] = id;
   }
   return id;
 }
 
-void TColorQuantizer::freeNode(int32_t node) { m_free.push_back(node); }
-
-void TColorQuantizer::addToLeaf(int32_t leaf, uint8_t r, uint8_t g, uint8_t b) {
-  TOctreeNode& node = m_nodes[static_cast<std::size_t>(leaf)];
-  ++node.pixelCount;
-  node.redSum += r;
-  node.greenSum += g;
-  node.blueSum += b;
-}
-
 void TColorQuantizer::addColor(uint8_t r, uint8_t g, uint8_t b) {
   const uint32_t code = colorCode(r, g, b);
-  if (m_lastLeaf != kNone && code == m_lastCode) {
-    addToLeaf(m_lastLeaf, r, g, b);
-    return;
-  }
-  int32_t id = m_root;
-  for (int level = 0; !m_nodes[static_cast<std::size_t>(id)].leaf; ++level) {
+  // Levels 0 .. shared - 1 choose the same children as the previous colour.
+  const uint32_t diff = code ^ m_pathCode;
+  const int shared = diff == 0 ? kColorBits : kColorBits - 1 - (31 - std::countl_zero(diff)) / 3;
+  int level = shared < m_pathDepth ? shared : m_pathDepth;
+  NodeId id = m_path[static_cast<std::size_t>(level)];
+  while (!node(id).leaf) {
     const uint32_t index = (code >> (3 * (kColorBits - 1 - level))) & 7u;
-    int32_t child = m_nodes[static_cast<std::size_t>(id)].child[index];
+    NodeId child = node(id).child[index];
     if (child == kNone) {
-      child = createNode(level + 1);  // may move the pool: index again below
-      m_nodes[static_cast<std::size_t>(id)].child[index] = child;
+      child = createNode(level + 1);  // may move the pool: look the parent up again
+      node(id).child[index] = child;
     }
     id = child;
+    m_path[static_cast<std::size_t>(++level)] = id;
   }
-  addToLeaf(id, r, g, b);
-  m_lastCode = code;
-  m_lastLeaf = id;
+  LeafSums& leaf = sums(id);
+  ++leaf.pixelCount;
+  leaf.redSum += r;
+  leaf.greenSum += g;
+  leaf.blueSum += b;
+  m_pathCode = code;
+  m_pathDepth = level;
   while (m_leafCount > m_maxColors && reduceTree()) {
   }
 }
@@ -94,39 +95,41 @@ void TColorQuantizer::addRow(const uint8_t* bgr, int count) {
 bool TColorQuantizer::reduceTree() {
   int level = kColorBits - 1;
   while (level > 0 && m_reducible[static_cast<std::size_t>(level)] == kNone) --level;
-  const int32_t id = m_reducible[static_cast<std::size_t>(level)];
+  const NodeId id = m_reducible[static_cast<std::size_t>(level)];
   if (id == kNone) return false;  // only leaves left; not met with a maximum of 8 or more
-  TOctreeNode& node = m_nodes[static_cast<std::size_t>(id)];
-  m_reducible[static_cast<std::size_t>(level)] = node.next;
-  node.next = kNone;
+  TOctreeNode& n = node(id);
+  m_reducible[static_cast<std::size_t>(level)] = n.next;
+  n.next = kNone;
+  LeafSums& total = sums(id);
   int children = 0;
-  for (int32_t& c : node.child) {
+  for (NodeId& c : n.child) {
     if (c == kNone) continue;
-    const TOctreeNode& child = m_nodes[static_cast<std::size_t>(c)];
-    node.pixelCount += child.pixelCount;
-    node.redSum += child.redSum;
-    node.greenSum += child.greenSum;
-    node.blueSum += child.blueSum;
-    freeNode(c);
+    const LeafSums& part = sums(c);
+    total.pixelCount += part.pixelCount;
+    total.redSum += part.redSum;
+    total.greenSum += part.greenSum;
+    total.blueSum += part.blueSum;
+    m_free.push_back(c);
     c = kNone;
     ++children;
   }
-  node.leaf = true;
+  n.leaf = true;
   m_leafCount -= children - 1;
-  m_lastLeaf = kNone;
+  m_pathDepth = 0;
   return true;
 }
 
-void TColorQuantizer::walk(int32_t id, std::vector<Rgb>& out) const {
-  const TOctreeNode& node = m_nodes[static_cast<std::size_t>(id)];
-  if (node.leaf) {
-    if (node.pixelCount == 0) return;
-    out.push_back(Rgb{static_cast<uint8_t>(node.redSum / node.pixelCount),
-                      static_cast<uint8_t>(node.greenSum / node.pixelCount),
-                      static_cast<uint8_t>(node.blueSum / node.pixelCount)});
+void TColorQuantizer::walk(NodeId id, std::vector<Rgb>& out) const {
+  const TOctreeNode& n = node(id);
+  if (n.leaf) {
+    const LeafSums& s = m_sums[static_cast<std::size_t>(id)];
+    if (s.pixelCount == 0) return;
+    out.push_back(Rgb{static_cast<uint8_t>(s.redSum / s.pixelCount),
+                      static_cast<uint8_t>(s.greenSum / s.pixelCount),
+                      static_cast<uint8_t>(s.blueSum / s.pixelCount)});
     return;
   }
-  for (int32_t c : node.child)
+  for (NodeId c : n.child)
     if (c != kNone) walk(c, out);
 }
 

@@ -17,6 +17,7 @@ class TColorQuantizer {
  public:
   static constexpr int kColorBits = 8;
 
+  // maxColors is at most 256.
   explicit TColorQuantizer(int maxColors);
 
   void addColor(uint8_t r, uint8_t g, uint8_t b);
@@ -30,37 +31,49 @@ class TColorQuantizer {
   std::vector<Rgb> colors() const;
 
  private:
-  static constexpr int32_t kNone = -1;
+  // Nodes live in a pool and refer to each other by index; freed nodes are
+  // reused. Every inner node lies above some leaf, so at most
+  // 1 + 8 * (maxColors + 1) nodes are alive and 16-bit links suffice. The
+  // links and leaf flags walked for every pixel are kept apart from the
+  // sums, which only the leaf reached needs.
+  using NodeId = int16_t;
+  static constexpr NodeId kNone = -1;
 
   struct TOctreeNode {
-    bool leaf = false;
-    uint64_t pixelCount = 0;
-    uint64_t redSum = 0;
-    uint64_t greenSum = 0;
-    uint64_t blueSum = 0;
-    int32_t next = kNone;  // next node of the same level's reducible list
-    std::array<int32_t, 8> child{};
+    std::array<NodeId, 8> child;
+    NodeId next;  // next node of the same level's reducible list
+    bool leaf;
+  };
+  struct LeafSums {
+    uint64_t pixelCount;
+    uint64_t redSum;
+    uint64_t greenSum;
+    uint64_t blueSum;
   };
 
-  int32_t createNode(int level);
-  void freeNode(int32_t node);
+  NodeId createNode(int level);
   bool reduceTree();
-  void addToLeaf(int32_t leaf, uint8_t r, uint8_t g, uint8_t b);
-  void walk(int32_t node, std::vector<Rgb>& out) const;
+  void walk(NodeId node, std::vector<Rgb>& out) const;
 
-  // Nodes live in a pool and refer to each other by index; freed nodes are
-  // reused, so the pool never outgrows the largest tree.
+  TOctreeNode& node(NodeId id) { return m_nodes[static_cast<std::size_t>(id)]; }
+  const TOctreeNode& node(NodeId id) const { return m_nodes[static_cast<std::size_t>(id)]; }
+  LeafSums& sums(NodeId id) { return m_sums[static_cast<std::size_t>(id)]; }
+
   std::vector<TOctreeNode> m_nodes;
-  std::vector<int32_t> m_free;
-  int32_t m_root = kNone;
+  std::vector<LeafSums> m_sums;
+  std::vector<NodeId> m_free;
+  NodeId m_root = kNone;
   int m_leafCount = 0;
   int m_maxColors;
-  std::array<int32_t, kColorBits> m_reducible;  // stacks: front is the newest
+  std::array<NodeId, kColorBits> m_reducible;  // stacks: front is the newest
 
-  // The leaf the previous colour reached, so that a run of one colour skips
-  // the walk down. Any reduction forgets it.
-  uint32_t m_lastCode = 0;
-  int32_t m_lastLeaf = kNone;
+  // The nodes the previous colour passed, level by level down to its leaf:
+  // the next colour starts below the levels whose child indices it shares.
+  // Nodes only come and go below a path, except in a reduction, which
+  // forgets all but the root.
+  std::array<NodeId, kColorBits + 1> m_path{};
+  int m_pathDepth = 0;
+  uint32_t m_pathCode = 0;
 };
 
 }  // namespace kt::gif

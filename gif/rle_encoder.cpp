@@ -1,10 +1,28 @@
 #include "gif/rle_encoder.h"
 
+#include <array>
 #include <cmath>
 
 #include "gif/gif_exception.h"
 
 namespace kt::gif {
+
+namespace {
+
+// Smallest r with r(r + 1)/2 >= m, for the many short runs of a piece.
+constexpr int kSmallRuns = 2048;
+constexpr std::array<int16_t, kSmallRuns> makeTriangleRoots() {
+  std::array<int16_t, kSmallRuns> t{};
+  int r = 0;
+  for (int m = 0; m < kSmallRuns; ++m) {
+    while (r * (r + 1) < 2 * m) ++r;
+    t[static_cast<std::size_t>(m)] = static_cast<int16_t>(r);
+  }
+  return t;
+}
+constexpr std::array<int16_t, kSmallRuns> kTriangleRoot = makeTriangleRoots();
+
+}  // namespace
 
 TRLEEncoder::TRLEEncoder(TGIFWriter& writer, int codeSize, int colorCount)
     : TGIFEncoder(writer, codeSize, colorCount),
@@ -15,10 +33,13 @@ TRLEEncoder::TRLEEncoder(TGIFWriter& writer, int codeSize, int colorCount)
 int64_t TRLEEncoder::triangleCost(int64_t n, int64_t runCodeLimit) {
   const int64_t k = runCodeLimit;
   const int64_t full = k * (k + 1) / 2;
+  if (n < kSmallRuns && n <= full) return n > 0 ? kTriangleRoot[static_cast<std::size_t>(n)] : 0;
   const int64_t q = n / full;
   const int64_t m = n - q * full;
   int64_t cost = q * k;
-  if (m > 0) {
+  if (m > 0 && m < kSmallRuns) {
+    cost += kTriangleRoot[static_cast<std::size_t>(m)];
+  } else if (m > 0) {
     // Smallest r with r(r + 1)/2 >= m, found from a square root estimate.
     auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(m)));
     while (r > 0 && r * (r + 1) >= 2 * m) --r;
@@ -54,7 +75,11 @@ void TRLEEncoder::compress(const uint8_t* indices, uint64_t count) {
     // Runs are taken whole, so each one differs from the one before.
     uint64_t j = i + 1;
     while (j < count && indices[j] == v) ++j;
-    if (runLength > 0) flushRun(runPixel, runLength);
+    if (runLength == 1) {
+      emitPlain(runPixel);
+    } else if (runLength > 1) {
+      flushRun(runPixel, runLength);
+    }
     runPixel = v;
     runLength = static_cast<int64_t>(j - i);
     i = j;

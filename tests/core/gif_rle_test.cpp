@@ -112,6 +112,9 @@ TEST(RunLengthEncoder, TriangleCost) {
                {10, 4},
                {11, 5},
                {1000, 45},
+               {2047, 64},
+               {2048, 64},
+               {2081, 65},
                {full, k},
                {full + 1, k + 1},
                {2 * full + 3, 2 * k + 2}};
