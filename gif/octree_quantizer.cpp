@@ -67,12 +67,14 @@ void TColorQuantizer::addColor(uint8_t r, uint8_t g, uint8_t b) {
   const int shared = diff == 0 ? kColorBits : kColorBits - 1 - (31 - std::countl_zero(diff)) / 3;
   int level = shared < m_pathDepth ? shared : m_pathDepth;
   NodeId id = m_path[static_cast<std::size_t>(level)];
+  bool created = false;
   while (!node(id).leaf) {
     const uint32_t index = (code >> (3 * (kColorBits - 1 - level))) & 7u;
     NodeId child = node(id).child[index];
     if (child == kNone) {
       child = createNode(level + 1);  // may move the pool: look the parent up again
       node(id).child[index] = child;
+      created = true;
     }
     id = child;
     m_path[static_cast<std::size_t>(++level)] = id;
@@ -84,7 +86,10 @@ void TColorQuantizer::addColor(uint8_t r, uint8_t g, uint8_t b) {
   leaf.blueSum += b;
   m_pathCode = code;
   m_pathDepth = level;
-  while (m_leafCount > m_maxColors && reduceTree()) {
+  // Only a new leaf can take the count over the maximum.
+  if (created) {
+    while (m_leafCount > m_maxColors && reduceTree()) {
+    }
   }
 }
 
