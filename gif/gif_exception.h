@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace kt::gif {
+
+// Failure of the GIF writer: colour reduction, stream writing and encoding.
+class GIFException : public kt::Error {
+ public:
+  explicit GIFException(const std::string& message) : kt::Error(message) {}
+};
+
+}  // namespace kt::gif
