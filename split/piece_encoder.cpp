@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "platform/error.h"
+#include "gif/gif_image.h"
 #include "split/bmp_writer.h"
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
@@ -19,11 +20,19 @@ QByteArray encodePiece(const PieceRaster& raster, Format format, int quality, La
     }
     case Format::Bmp:
       return encodeBmp(raster);
-    case Format::Gif:
-      // The GIF writer takes the piece here; equal pieces and rectangles
-      // switch the default reduction to OptimizedWithSystemColors first.
-      static_cast<void>(layout);
-      throw kt::Error("GIF pieces are not available yet");
+    case Format::Gif: {
+      // Equal pieces and rectangles switch the run's default reduction for
+      // good; custom lines take whatever it is at the time.
+      if (layout != LayoutKind::CustomLines) {
+        kt::gif::DefaultReductionMethod = kt::gif::TReductionMethod::OptimizedWithSystemColors;
+      }
+      kt::gif::TGIFImage gif;
+      gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
+      gif.assign(raster);
+      const std::vector<uint8_t> bytes = gif.saveToBytes();
+      return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<qsizetype>(bytes.size()));
+    }
   }
   return {};
 }
