@@ -6,6 +6,7 @@
 
 #include "app/ui/artwork.h"
 #include "app/ui/help_window.h"
+#include "platform/browser.h"
 
 namespace kt::app {
 
@@ -38,6 +39,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   CloseButton->setGeometry(127, 190, 75, 25);
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   installHelp(this, 1);
+  connect(WebButton1, &QPushButton::clicked, this,
+          [] { kt::platform::OpenInBrowser(QString::fromLatin1(kHomePage)); });
+  connect(WebButton2, &QPushButton::clicked, this,
+          [] { kt::platform::OpenInBrowser(QString::fromLatin1(kDownloadPage)); });
+  connect(MailButton, &QPushButton::clicked, this, [] {
+    kt::platform::openDocument(QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress));
+  });
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }

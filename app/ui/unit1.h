@@ -122,6 +122,11 @@ class TForm1 : public QWidget {
   void Image1MouseMove(Qt::MouseButtons buttons, int x, int y);
   void Image1MouseUp(int x, int y);
   void Image1DblClick(int x, int y);
+  void Button2Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
   void Button4Click();
   void Button5Click();
   void Button10Click();
@@ -132,6 +137,10 @@ class TForm1 : public QWidget {
   void FitScrollBars();
   void LoadSettings();
   void SaveSettings();
+
+  // Makes the program's own folder the current folder.
+  static void enterProgramFolder();
+  static void enterProgramFolderQuietly();
 
   // Makes a page active from code, without the page-change steps.
   void setPageFromCode(int index);
@@ -155,13 +164,14 @@ class TForm1 : public QWidget {
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();
   void showEqualPieces();
-  // Makes the program's own folder the current folder.
-  static void enterProgramFolder();
+  // Asks for a cutting file name, proposing the name last chosen.
+  QString askSaveName(const char* filter, const char* extension);
   void connectLayoutControls();
   int activePage() const { return PageControl1->currentIndex(); }
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
+  QString m_lastSaveName = QStringLiteral("New");
   bool m_settingPage = false;
   bool m_pictureChosen = false;
 };

@@ -42,6 +42,11 @@ void TForm1::connectLayoutControls() {
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+  connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
 }
 
 void TForm1::setPropertiesDialog(kt::workspace::TForm2* dialog) {

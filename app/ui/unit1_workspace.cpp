@@ -4,7 +4,8 @@
 #include <QFileDialog>
 #include <QSignalBlocker>
 
-#include "app/ui/picture_dialog.h"
+#include "app/file_filter.h"
+#include "app/ui/file_dialogs.h"
 #include "app/ui/unit1.h"
 #include "platform/error.h"
 #include "workspace/page_change.h"
@@ -23,6 +24,10 @@ void TForm1::enterProgramFolder() {
   }
 }
 
+void TForm1::enterProgramFolderQuietly() {
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
 void TForm1::Button1Click() {
   enterProgramFolder();
   // Leaving a page from code skips the page-change steps, but the marks of
@@ -31,7 +36,7 @@ void TForm1::Button1Click() {
   setPageFromCode(static_cast<int>(LayoutPage::EqualPieces));
   kt::workspace::onPageChanged(picture, LayoutPage::EqualPieces, true, lines, rects);
   showLayoutState();
-  const QString file = choosePictureFile(this);
+  const QString file = FileDialogs::openPicture(this, QString::fromLatin1(kPictureFilter));
   if (!file.isEmpty()) {
     LoadPicture(file);
     rects.pictureLoaded();

@@ -1,0 +1,91 @@
+#include "app/ui/file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+
+#include "app/file_filter.h"
+
+namespace kt::app {
+
+namespace {
+
+FileDialogs::Handler& handler() {
+  static FileDialogs::Handler h;
+  return h;
+}
+
+// Shows a small version of the file under the cursor beside the file list.
+class PreviewLabel : public QLabel {
+ public:
+  explicit PreviewLabel(QWidget* parent) : QLabel(parent) {
+    setFixedSize(160, 160);
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+  }
+  void showFile(const QString& file) {
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (size.isValid()) reader.setScaledSize(size.scaled(QSize(156, 156), Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+      setText(QStringLiteral("(None)"));
+    } else {
+      setPixmap(QPixmap::fromImage(image));
+    }
+  }
+};
+
+QString run(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setDirectory(QDir::currentPath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+void FileDialogs::setHandler(Handler h) { handler() = std::move(h); }
+
+QString FileDialogs::openPicture(QWidget* parent, const QString& filter) {
+  if (handler()) return handler()(Kind::OpenPicture, QString(), filter);
+  QFileDialog dialog(parent, QStringLiteral("Open"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(toDialogFilter(filter));
+  dialog.setDefaultSuffix(QStringLiteral("jpg"));
+  auto* preview = new PreviewLabel(&dialog);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  }
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                   [preview](const QString& file) { preview->showFile(file); });
+  return run(dialog);
+}
+
+QString FileDialogs::open(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& defaultExtension) {
+  if (handler()) return handler()(Kind::Open, title, filter);
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(toDialogFilter(filter));
+  dialog.setDefaultSuffix(defaultExtension);
+  return run(dialog);
+}
+
+QString FileDialogs::save(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& defaultExtension, const QString& proposedName) {
+  if (handler()) return handler()(Kind::Save, title, filter);
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilter(toDialogFilter(filter));
+  dialog.setDefaultSuffix(defaultExtension);
+  dialog.selectFile(proposedName);
+  return run(dialog);
+}
+
+}  // namespace kt::app

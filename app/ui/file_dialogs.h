@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace kt::app {
+
+// The file dialogs of the main window. Filters come in the pairs form
+// "text|patterns|..."; an empty result means the user cancelled.
+struct FileDialogs {
+  enum class Kind { OpenPicture, Open, Save };
+
+  // The open-picture dialog: default extension "jpg", the file must exist,
+  // and a preview of the selected picture.
+  static QString openPicture(QWidget* parent, const QString& filter);
+  // The cutting files' dialogs. The open dialog does not insist that the
+  // file exists; the save dialog does not ask before replacing a file.
+  static QString open(QWidget* parent, const QString& title, const QString& filter,
+                      const QString& defaultExtension);
+  static QString save(QWidget* parent, const QString& title, const QString& filter,
+                      const QString& defaultExtension, const QString& proposedName);
+
+  // Tests answer the dialogs instead of a user (an empty handler restores
+  // them). The handler gets the kind, the title and the filter.
+  using Handler = std::function<QString(Kind, const QString& title, const QString& filter)>;
+  static void setHandler(Handler handler);
+};
+
+}  // namespace kt::app
