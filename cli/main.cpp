@@ -1,6 +1,75 @@
+// tilvara-split: splits a picture as the main window's Split does, from the
+// command line, over the same core.
+#include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
+#include <exception>
 
-int main() {
-  std::fputs("tilvara-split: not available yet\n", stderr);
-  return 1;
+#include "cli/split_options.h"
+#include "cutfiles/line_file.h"
+#include "cutfiles/rect_file.h"
+#include "platform/error.h"
+#include "split/split_command.h"
+#include "workspace/equal_pieces.h"
+#include "workspace/picture_loader.h"
+
+namespace {
+
+using kt::cli::FormatChoice;
+using kt::cli::LayoutChoice;
+
+kt::split::Format toFormat(FormatChoice f) {
+  switch (f) {
+    case FormatChoice::Bmp:
+      return kt::split::Format::Bmp;
+    case FormatChoice::Gif:
+      return kt::split::Format::Gif;
+    case FormatChoice::Jpeg:
+      break;
+  }
+  return kt::split::Format::Jpeg;
+}
+
+int run(const QStringList& args) {
+  const kt::cli::SplitOptions options = kt::cli::parseSplitOptions(args);
+  if (options.help) {
+    std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  kt::workspace::LoadedPicture loaded = kt::workspace::loadPicture(options.picture);
+  kt::split::SplitRequest request;
+  request.startDir = QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
+  request.pictureName = loaded.name;
+  request.format = toFormat(options.format);
+  request.quality = options.quality;
+  switch (options.layout) {
+    case LayoutChoice::Equal:
+      request.layout = kt::split::EqualLayout{
+          options.pieceWidth > 0 ? options.pieceWidth : loaded.image.width(),
+          options.pieceHeight > 0 ? options.pieceHeight : loaded.image.height()};
+      break;
+    case LayoutChoice::Lines:
+      request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
+      break;
+    case LayoutChoice::Rects:
+      throw kt::Error("--layout rects is not available yet");
+  }
+  request.picture = std::move(loaded.image);
+  const kt::split::SplitResult result = kt::split::runSplit(request);
+  std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = QCoreApplication::arguments();
+  args.removeFirst();
+  try {
+    return run(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tilvara-split: %s\n", e.what());
+    return 1;
+  }
 }

@@ -1,0 +1,84 @@
+// tilvara-split run as a user runs it: its output folder, its files and its
+// errors.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun runSplit(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QString picture() { return QStringLiteral(KT_TEST_DATA_DIR "/pictures/f-24.bmp"); }
+
+TEST(SplitTool, WritesPiecesAndPageAndPrintsTheFolder) {
+  QTemporaryDir dir;
+  const ToolRun r = runSplit({QStringLiteral("--out"), dir.path(), picture()});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed(), QDir(dir.path()).filePath(QStringLiteral("f-24")));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("f-24/f-24_1_1.jpg"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("f-24/f-24.htm"))));
+}
+
+TEST(SplitTool, LinesFileAndBmpFormat) {
+  QTemporaryDir dir;
+  QFile lines(dir.filePath(QStringLiteral("cut.tvl")));
+  ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+  lines.write("x5\r\ny4\r\n");
+  lines.close();
+  const QString out = dir.filePath(QStringLiteral("out"));
+  QDir().mkpath(out);
+  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
+                          lines.fileName(), QStringLiteral("--format"), QStringLiteral("bmp"),
+                          QStringLiteral("--out"), out, picture()});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files, (QStringList{"f-24_1_1.bmp", "f-24_1_2.bmp", "f-24_2_1.bmp", "f-24_2_2.bmp"}));
+}
+
+TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
+  QTemporaryDir dir;
+  struct Case {
+    QStringList args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{QStringLiteral("--format"), QStringLiteral("png"), picture()}, "--format: 'png'"},
+      {{QStringLiteral("--piece"), QStringLiteral("7x"), picture()}, "--piece"},
+      {{QStringLiteral("--bogus"), picture()}, "unknown option --bogus"},
+      {{}, "no picture given"},
+      {{QStringLiteral("--out"), dir.path(), dir.filePath(QStringLiteral("missing.bmp"))},
+       "missing.bmp"},
+      {{QStringLiteral("--layout"), QStringLiteral("lines"), picture()}, "--lines"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = runSplit(c.args);
+    EXPECT_NE(r.code, 0) << c.message;
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(SplitTool, HelpNamesEveryOption) {
+  const ToolRun r = runSplit({QStringLiteral("--help")});
+  EXPECT_EQ(r.code, 0);
+  for (const char* option : {"--layout", "--piece", "--lines", "--rects", "--format", "--quality",
+                             "--out", "--quiet"}) {
+    EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
+  }
+}
+
+}  // namespace
