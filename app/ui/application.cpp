@@ -1,7 +1,8 @@
 #include "app/ui/application.h"
 
-#include <QMessageBox>
 #include <exception>
+
+#include "app/ui/messages.h"
 
 namespace kt::app {
 
@@ -19,9 +20,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void Application::showError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvo Tilvara"), message, QMessageBox::Ok);
-  box.exec();
-}
+void Application::showError(const QString& message) { Messages::error(message); }
 
 }  // namespace kt::app

@@ -1,6 +1,9 @@
 #include "app/ui/window_sets.h"
 
+#include "app/ui/fm3.h"
+#include "app/ui/unit1.h"
 #include "setup/ui/setup_windows.h"
+#include "workspace/ui/url.h"
 
 namespace kt::app {
 
@@ -8,9 +11,14 @@ void createWindowSet(WindowSet set, std::vector<QWidget*>& windows) {
   switch (set) {
     case WindowSet::Main:
       {
-        auto* w = new QWidget;
-        w->setWindowTitle(QStringLiteral("Korvo Tilvara 1.3"));
-        windows.push_back(w);
+        auto* form1 = new TForm1;
+        auto* about = new TAboutBox;
+        auto* form2 = new kt::workspace::TForm2;
+        form1->setAboutBox(about);
+        form1->setPropertiesDialog(form2);
+        windows.push_back(form1);
+        windows.push_back(about);
+        windows.push_back(form2);
       }
       break;
     case WindowSet::Setup:

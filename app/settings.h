@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kt::app {
+
+// The main window's stored settings: bounds and JPEG quality, kept under
+// HKEY_LOCAL_MACHINE "\SOFTWARE\Korvo Tilvara" as 32-bit integers.
+struct StoredSettings {
+  // False when the key could not be opened: nothing is applied, not even
+  // the defaults.
+  bool applied = false;
+  std::optional<int> height;  // keep the design height when missing
+  std::optional<int> width;   // keep the design width when missing
+  int left = 40;
+  int top = 40;
+  int quality = 50;  // as stored; the spin edit brings it into 10..100
+  // "Invalid data type for '%s'" for each value of the wrong type; such a
+  // value counts as missing and the other values still apply.
+  QStringList errors;
+};
+
+StoredSettings loadSettings();
+
+// Writes Height, Width, Left, Top and Quality in that order. A key that
+// cannot be opened makes it do nothing; a subkey that cannot be created or
+// a value that cannot be written throws with the store's message.
+void saveSettings(int height, int width, int left, int top, int quality);
+
+// A quality set from outside the spin edit's range goes to the nearer end.
+int clampQuality(int quality);
+
+}  // namespace kt::app

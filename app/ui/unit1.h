@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "workspace/equal_pieces.h"
+#include "workspace/line_layout.h"
+#include "workspace/rect_layout.h"
+
+namespace kt::workspace {
+class PictureView;
+class TForm2;
+}
+
+namespace kt::app {
+
+class TAboutBox;
+
+// The main window: the picture workspace above, the layout pages and the
+// output panel below. Handlers read their controls, call the core and show
+// the result; the rules live in the core libraries.
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void setAboutBox(TAboutBox* about) { m_about = about; }
+  void setPropertiesDialog(kt::workspace::TForm2* dialog);
+
+  // Controls, named as the window's design names them.
+  QWidget* Panel1;  // lower area
+  QWidget* Panel2;  // upper area
+  QFrame* Panel3;   // information picture's panel
+  QWidget* Panel4;
+  QWidget* Panel5;  // output panel
+  QWidget* Panel6;  // left strip
+  QWidget* Panel7;  // bottom strip
+  QWidget* Panel8;  // viewport
+  QLabel* Label7Strip;  // the bottom strip's caption
+  QLabel* Label8;       // vertical help text of the left strip
+  QScrollBar* ScrollBar1;
+  QScrollBar* ScrollBar2;
+  kt::workspace::PictureView* Image1;
+  QLabel* Image3;
+
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  QWidget* TabSheet3;
+
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QComboBox* ComboBox1;
+  QComboBox* ComboBox2;
+
+  QLabel* Label6;
+  QLabel* Label7;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  QGroupBox* GroupBox1;
+  QPushButton* Button6;
+  QPushButton* Button7;
+
+  QLabel* Label10;
+  QLabel* Label11;
+  QLabel* Label12;
+  QPushButton* Button10;
+  QPushButton* Button11;
+  QGroupBox* GroupBox2;
+  QPushButton* Button8;
+  QPushButton* Button9;
+
+  QLabel* Label9;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QRadioButton* RadioButton3;
+  QLineEdit* Edit7;
+  QSpinBox* SpinEdit5;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+
+  // State shared with the layouts and the split.
+  QImage picture;
+  QString PictureName;
+  QString PictureExt;
+  QString StartDir;
+  kt::workspace::EqualPieces equalPieces;
+  kt::workspace::LineLayout lines;
+  kt::workspace::RectLayout rects;
+
+  // Handlers.
+  void FormCreate();
+  void FormClose();
+  void FormDestroy();
+  void FormResize();
+  void Button1Click();
+  void Button3Click();
+  void ShowQuality();
+  void ShowAboutBox();
+  void ScrollBar1Change();
+  void ScrollBar2Change();
+  void PageControl1Change();
+  void ComboBox1Change();
+  void ComboBox2Change();
+  void Image1MouseDown(Qt::MouseButton button, int x, int y);
+  void Image1MouseMove(Qt::MouseButtons buttons, int x, int y);
+  void Image1MouseUp(int x, int y);
+  void Image1DblClick(int x, int y);
+  void Button4Click();
+  void Button5Click();
+  void Button10Click();
+  void Button11Click();
+
+  // Steps of Load, callable without the dialog.
+  void LoadPicture(const QString& file);
+  void FitScrollBars();
+  void LoadSettings();
+  void SaveSettings();
+
+  // Makes a page active from code, without the page-change steps.
+  void setPageFromCode(int index);
+
+  // The vertical help text of the left strip.
+  static QString verticalHelpText();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildUpperArea();
+  void buildLowerArea();
+  QWidget* buildEqualPiecesPage();
+  QWidget* buildLinesPage();
+  QWidget* buildRectanglesPage();
+  QWidget* buildOutputPanel();
+
+  // Shows the layouts' counters, instructions and button states.
+  void showLayoutState();
+  void showEqualPieces();
+  // Makes the program's own folder the current folder.
+  static void enterProgramFolder();
+  void connectLayoutControls();
+  int activePage() const { return PageControl1->currentIndex(); }
+
+  TAboutBox* m_about = nullptr;
+  kt::workspace::TForm2* m_form2 = nullptr;
+  bool m_settingPage = false;
+  bool m_pictureChosen = false;
+};
+
+}  // namespace kt::app

@@ -1,0 +1,55 @@
+// TForm1: creation, closing and the stored settings.
+#include <QDir>
+#include <QEvent>
+#include <QMouseEvent>
+#include <exception>
+
+#include "app/settings.h"
+#include "app/ui/messages.h"
+#include "app/ui/unit1.h"
+
+namespace kt::app {
+
+void TForm1::FormCreate() {
+  rects.resetRectangles();
+  LoadSettings();
+  StartDir = QDir::currentPath();
+  Label8->setText(verticalHelpText());
+  setPageFromCode(0);
+}
+
+void TForm1::LoadSettings() {
+  const StoredSettings s = kt::app::loadSettings();
+  if (!s.applied) return;
+  if (s.height) resize(width(), *s.height);
+  if (s.width) resize(*s.width, height());
+  move(s.left, s.top);
+  SpinEdit5->setValue(clampQuality(s.quality));
+  for (const QString& message : s.errors) Messages::error(message);
+}
+
+void TForm1::SaveSettings() {
+  const QPoint pos = this->pos();
+  kt::app::saveSettings(height(), width(), pos.x(), pos.y(), SpinEdit5->value());
+}
+
+void TForm1::FormClose() { SaveSettings(); }
+
+void TForm1::FormDestroy() {
+  // A second save with the same values; a failure was already shown at close.
+  try {
+    SaveSettings();
+  } catch (const std::exception&) {
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Image3 || watched == Panel3) && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    ShowAboutBox();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kt::app

@@ -1,0 +1,125 @@
+// TForm1: Load, the viewport's scroll bars and the equal pieces page.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSignalBlocker>
+
+#include "app/ui/picture_dialog.h"
+#include "app/ui/unit1.h"
+#include "platform/error.h"
+#include "workspace/page_change.h"
+#include "workspace/picture_loader.h"
+#include "workspace/ui/picture_view.h"
+#include "workspace/viewport.h"
+
+namespace kt::app {
+
+using kt::workspace::LayoutPage;
+
+void TForm1::enterProgramFolder() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  if (!QDir::setCurrent(folder)) {
+    throw kt::Error(QStringLiteral("Cannot enter the folder %1").arg(folder).toStdString());
+  }
+}
+
+void TForm1::Button1Click() {
+  enterProgramFolder();
+  // Leaving a page from code skips the page-change steps, but the marks of
+  // the page left must still come off: a split of equal pieces would cut
+  // them into the pieces.
+  setPageFromCode(static_cast<int>(LayoutPage::EqualPieces));
+  kt::workspace::onPageChanged(picture, LayoutPage::EqualPieces, true, lines, rects);
+  showLayoutState();
+  const QString file = choosePictureFile(this);
+  if (!file.isEmpty()) {
+    LoadPicture(file);
+    rects.pictureLoaded();
+    showLayoutState();
+  }
+  enterProgramFolder();
+}
+
+void TForm1::LoadPicture(const QString& file) {
+  GroupBox1->show();
+  GroupBox2->show();
+  Button7->show();
+  Button9->show();
+  // The picture is read before anything changes, so a file that cannot be
+  // read leaves the picture, its names and its layouts as they were.
+  kt::workspace::LoadedPicture loaded = kt::workspace::loadPicture(file);
+  PictureExt = loaded.ext;
+  PictureName = loaded.name;
+  picture = std::move(loaded.image);
+  m_pictureChosen = true;
+  Image1->setPicture(&picture);
+  equalPieces.fill(picture.width(), picture.height());
+  showEqualPieces();
+  Image1->move(0, 0);
+  {
+    const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2);
+    ScrollBar1->setValue(0);
+    ScrollBar2->setValue(0);
+  }
+  FitScrollBars();
+  Button2->show();
+  lines.pictureLoaded();
+  showLayoutState();
+  enterProgramFolder();
+}
+
+void TForm1::FormResize() { FitScrollBars(); }
+
+void TForm1::FitScrollBars() {
+  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), picture.size(), ScrollBar1->value(),
+                                                ScrollBar2->value());
+  const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2);
+  ScrollBar1->setRange(0, fit.vertical.maximum);
+  ScrollBar1->setValue(fit.vertical.position);
+  ScrollBar1->setGeometry(0, 0, Panel6->width(), fit.vertical.length);
+  ScrollBar1->setVisible(fit.vertical.shown);
+  Label8->setVisible(!fit.vertical.shown);
+  ScrollBar2->setRange(0, fit.horizontal.maximum);
+  ScrollBar2->setValue(fit.horizontal.position);
+  ScrollBar2->setGeometry(Panel6->width(), 0, fit.horizontal.length, Panel7->height());
+  ScrollBar2->setVisible(fit.horizontal.shown);
+  Label7Strip->setVisible(!fit.horizontal.shown);
+  Image1->move(fit.pictureLeft.value_or(Image1->x()), fit.pictureTop);
+}
+
+void TForm1::ScrollBar1Change() {
+  Image1->move(Image1->x(), kt::workspace::pictureTopFor(ScrollBar1->value()));
+}
+
+void TForm1::ScrollBar2Change() {
+  if (const auto left =
+          kt::workspace::pictureLeftFor(ScrollBar2->value(), ScrollBar2->maximum())) {
+    Image1->move(*left, Image1->y());
+  }
+}
+
+void TForm1::showEqualPieces() {
+  const QSignalBlocker b1(ComboBox1), b2(ComboBox2);
+  ComboBox1->clear();
+  ComboBox1->addItems(equalPieces.widthEntries());
+  ComboBox1->setCurrentIndex(equalPieces.widthIndex());
+  ComboBox2->clear();
+  ComboBox2->addItems(equalPieces.heightEntries());
+  ComboBox2->setCurrentIndex(equalPieces.heightIndex());
+  Label1->setText(equalPieces.widthLabel());
+  Label2->setText(equalPieces.heightLabel());
+  Label3->setText(equalPieces.counterText());
+}
+
+void TForm1::ComboBox1Change() {
+  // Typing leaves the list without a chosen entry; the core snaps it back.
+  const bool typed = ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex());
+  if (equalPieces.selectWidth(typed ? -1 : ComboBox1->currentIndex())) showEqualPieces();
+}
+
+void TForm1::ComboBox2Change() {
+  const bool typed = ComboBox2->currentText() != ComboBox2->itemText(ComboBox2->currentIndex());
+  if (equalPieces.selectHeight(typed ? -1 : ComboBox2->currentIndex())) showEqualPieces();
+}
+
+}  // namespace kt::app

@@ -1,0 +1,38 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <vector>
+
+#include "workspace/rect_layout.h"
+
+namespace {
+
+// One drag step of a rectangle while the list is full: every step checks
+// the overlap rule over all corners of all rectangles.
+void BM_MoveStepWithFullList(benchmark::State& state) {
+  QImage picture(1600, 1200, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  kt::workspace::RectLayout rects;
+  std::vector<kt::workspace::TMRect> list;
+  for (int i = 0; i < kt::workspace::kMaxRects; ++i) {
+    kt::workspace::TMRect r;
+    r.x1 = i % 40 * 40;
+    r.y1 = i / 40 * 40;
+    r.x2 = r.x1 + 30;
+    r.y2 = r.y1 + 30;
+    list.push_back(r);
+  }
+  rects.replaceList(picture, list);
+  rects.showAllOutlines(picture);
+  rects.hover(15, 15);
+  rects.press(15, 15, true);
+  int dx = 0;
+  for (auto _ : state) {
+    dx = (dx + 1) % 4;
+    rects.move(picture, 15 + dx, 15, true);
+  }
+  rects.release(picture);
+}
+BENCHMARK(BM_MoveStepWithFullList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "cli/split_options.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+
+namespace kt::cli {
+
+namespace {
+
+[[noreturn]] void fail(const QString& message) { throw kt::Error(message.toStdString()); }
+
+int parseInt(const QString& option, const QString& text) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok) fail(QStringLiteral("%1: '%2' is not a whole number").arg(option, text));
+  return value;
+}
+
+}  // namespace
+
+QString usageText() {
+  return QStringLiteral(
+      "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
+      "                     [--rects FILE.tvr] [--format jpeg|bmp|gif] [--quality N]\n"
+      "                     [--out DIR] [--quiet] PICTURE\n"
+      "\n"
+      "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
+      "for JPEG and GIF pieces, into the folder DIR/NAME, NAME being the picture's file\n"
+      "name without its extension. Prints that folder.\n"
+      "\n"
+      "  --layout L     equal (default): a grid of equal pieces; lines: the cut lines of\n"
+      "                 --lines; rects: the rectangles of --rects\n"
+      "  --piece WxH    piece width and height for equal pieces; both must divide the\n"
+      "                 picture's size (default: the whole picture, one piece)\n"
+      "  --lines FILE   a line cutting file (.tvl)\n"
+      "  --rects FILE   a rectangle cutting file (.tvr)\n"
+      "  --format F     jpeg (default), bmp or gif\n"
+      "  --quality N    JPEG quality, 10 to 100 (default 50)\n"
+      "  --out DIR      the folder in which the output folder is made (default: the\n"
+      "                 current folder)\n"
+      "  --quiet        no progress line\n"
+      "  --help         this text\n");
+}
+
+SplitOptions parseSplitOptions(const QStringList& args) {
+  SplitOptions o;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() -> QString {
+      if (i + 1 >= args.size()) fail(QStringLiteral("%1 needs a value").arg(a));
+      return args[++i];
+    };
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      o.help = true;
+    } else if (a == QLatin1String("--quiet")) {
+      o.quiet = true;
+    } else if (a == QLatin1String("--layout")) {
+      const QString v = value();
+      if (v == QLatin1String("equal")) o.layout = LayoutChoice::Equal;
+      else if (v == QLatin1String("lines")) o.layout = LayoutChoice::Lines;
+      else if (v == QLatin1String("rects")) o.layout = LayoutChoice::Rects;
+      else fail(QStringLiteral("--layout: '%1' is none of equal, lines, rects").arg(v));
+    } else if (a == QLatin1String("--format")) {
+      const QString v = value();
+      if (v == QLatin1String("jpeg") || v == QLatin1String("jpg")) o.format = FormatChoice::Jpeg;
+      else if (v == QLatin1String("bmp")) o.format = FormatChoice::Bmp;
+      else if (v == QLatin1String("gif")) o.format = FormatChoice::Gif;
+      else fail(QStringLiteral("--format: '%1' is none of jpeg, bmp, gif").arg(v));
+    } else if (a == QLatin1String("--piece")) {
+      const QString v = value();
+      const QStringList parts = v.split(QLatin1Char('x'));
+      if (parts.size() != 2) fail(QStringLiteral("--piece: '%1' is not WIDTHxHEIGHT").arg(v));
+      o.pieceWidth = parseInt(QStringLiteral("--piece"), parts[0]);
+      o.pieceHeight = parseInt(QStringLiteral("--piece"), parts[1]);
+      if (o.pieceWidth < 1 || o.pieceHeight < 1) {
+        fail(QStringLiteral("--piece: '%1' needs a width and a height of at least 1").arg(v));
+      }
+    } else if (a == QLatin1String("--lines")) {
+      o.linesFile = value();
+    } else if (a == QLatin1String("--rects")) {
+      o.rectsFile = value();
+    } else if (a == QLatin1String("--quality")) {
+      o.quality = std::clamp(parseInt(QStringLiteral("--quality"), value()), 10, 100);
+    } else if (a == QLatin1String("--out")) {
+      o.outDir = value();
+    } else if (a.startsWith(QLatin1String("--"))) {
+      fail(QStringLiteral("unknown option %1 (see --help)").arg(a));
+    } else if (o.picture.isEmpty()) {
+      o.picture = a;
+    } else {
+      fail(QStringLiteral("only one picture can be split at a time; '%1' is one too many").arg(a));
+    }
+  }
+  if (o.help) return o;
+  if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
+  if (o.layout == LayoutChoice::Lines && o.linesFile.isEmpty()) {
+    fail(QStringLiteral("--layout lines needs --lines FILE.tvl"));
+  }
+  if (o.layout == LayoutChoice::Rects && o.rectsFile.isEmpty()) {
+    fail(QStringLiteral("--layout rects needs --rects FILE.tvr"));
+  }
+  return o;
+}
+
+}  // namespace kt::cli

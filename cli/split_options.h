@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kt::cli {
+
+enum class LayoutChoice { Equal, Lines, Rects };
+enum class FormatChoice { Jpeg, Bmp, Gif };
+
+struct SplitOptions {
+  LayoutChoice layout = LayoutChoice::Equal;
+  int pieceWidth = 0;  // 0: the whole width (one piece)
+  int pieceHeight = 0;
+  QString linesFile;
+  QString rectsFile;
+  FormatChoice format = FormatChoice::Jpeg;
+  int quality = 50;
+  QString outDir;  // empty: the current folder
+  QString picture;
+  bool quiet = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program name; throws kt::Error with a
+// message that names the bad argument.
+SplitOptions parseSplitOptions(const QStringList& args);
+
+QString usageText();
+
+}  // namespace kt::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "split/piece_raster.h"
+
+class QIODevice;
+
+namespace kt::split {
+
+// Writes the raster as a 24-bit Windows bitmap: the 14-byte file header, the
+// 40-byte info header, then the rows from the bottom row up, each padded with
+// zero bytes to a multiple of 4. A raster without pixels writes nothing.
+// A write that takes fewer bytes than offered fails with "Stream write error".
+void writeBmp(const PieceRaster& raster, QIODevice& out);
+
+// The same file as bytes in memory.
+QByteArray encodeBmp(const PieceRaster& raster);
+
+// Saves the raster as a BMP file at the full path, replacing the file only
+// when the new one is complete.
+void saveBmp(const PieceRaster& raster, const QString& path);
+
+}  // namespace kt::split

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kt::split {
+
+// The cut positions of a grid along both axes: ascending, without repeats,
+// from 0 to the picture's width (xs) and height (ys). Column c (from 1)
+// covers x from xs[c - 1] to xs[c] - 1, row r likewise from ys.
+struct Grid {
+  std::vector<int> xs;
+  std::vector<int> ys;
+
+  int columns() const { return static_cast<int>(xs.size()) - 1; }
+  int rows() const { return static_cast<int>(ys.size()) - 1; }
+};
+
+// The equal-pieces grid. Fails with a message naming what is wrong when the
+// picture is empty, a size is not selected (0) or does not divide the picture.
+Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHeight);
+
+// The custom-lines grid from the line store: an entry holding a lower-case
+// "x" anywhere is a horizontal line at the y of its text from the second
+// character on, any other entry a vertical line at that x. Positions outside
+// the picture are moved onto its edge, so that every band holds pixels.
+// Fails, naming the entry, when an entry's number is not a whole number.
+Grid linesGrid(int pictureWidth, int pictureHeight, const QStringList& store);
+
+}  // namespace kt::split

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "platform/error.h"
+#include "split/piece_raster.h"
+
+namespace kt::split {
+
+// Raised when libjpeg reports a fatal error: "JPEG error #%d" with the
+// library's message code.
+class EJPEG : public kt::Error {
+ public:
+  using kt::Error::Error;
+};
+
+// Compresses the raster into a baseline JFIF stream with libjpeg's defaults
+// at the given quality, of which only the low 8 bits count (the library
+// takes 0 as 1 and anything above 100 as 100). A raster without pixels
+// gives an empty stream. The raster is not changed.
+QByteArray encodeJpeg(const PieceRaster& raster, int quality);
+
+// The JPEG encoder object of one piece: takes the quality and the raster,
+// compresses on the first save and keeps the stream for later saves.
+class TJPEGImage {
+ public:
+  // Low 8 bits of the value, as the encoder's setting holds it.
+  void setCompressionQuality(int quality) { m_quality = static_cast<uint8_t>(quality & 0xFF); }
+  int compressionQuality() const { return m_quality; }
+
+  // Keeps a reference to the raster, which must outlive the object.
+  void assign(const PieceRaster& raster);
+
+  const QByteArray& compressedStream();
+
+  // Writes the stream to the full path. The stream is made before the file
+  // is touched, so a failure leaves any earlier file of that name as it was.
+  void saveToFile(const QString& path);
+
+ private:
+  uint8_t m_quality = 90;
+  const PieceRaster* m_raster = nullptr;
+  bool m_made = false;
+  QByteArray m_stream;
+};
+
+}  // namespace kt::split

@@ -1,0 +1,61 @@
+#include "split/split_command.h"
+
+#include <QDir>
+
+#include "split/grid_layout.h"
+#include "split/grid_split.h"
+#include "split/split_run.h"
+
+namespace kt::split {
+
+namespace {
+
+// Each layout checks its data before the run is opened, so that a layout
+// that cannot be cut fails before anything is written.
+SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+                      const EqualLayout& layout) {
+  const Grid grid =
+      equalGrid(picture.width(), picture.height(), layout.pieceWidth, layout.pieceHeight);
+  SplitRun run(request);
+  run.open();
+  splitGrid(picture, grid, LayoutKind::EqualPieces, run);
+  return run.finish();
+}
+
+SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+                      const LinesLayout& layout) {
+  const Grid grid = linesGrid(picture.width(), picture.height(), layout.store);
+  SplitRun run(request);
+  run.open();
+  splitGrid(picture, grid, LayoutKind::CustomLines, run);
+  return run.finish();
+}
+
+}  // namespace
+
+SplitResult runSplit(const SplitRequest& request) {
+  // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
+  const bool direct = request.picture.format() == QImage::Format_RGB32 ||
+                      request.picture.format() == QImage::Format_ARGB32;
+  const QImage picture =
+      direct ? request.picture : request.picture.convertToFormat(QImage::Format_RGB32);
+  return std::visit([&](const auto& layout) { return runLayout(picture, request, layout); },
+                    request.layout);
+}
+
+QString savedMessage(const QString& startDir, const QString& pictureName) {
+  return "All pieces of image was saved in " + QDir::toNativeSeparators(startDir) +
+         QDir::separator() + pictureName + " directory!";
+}
+
+QString previewQuestion(const QString& startDir, const QString& pictureName) {
+  return savedMessage(startDir, pictureName) + "\n\rDo you want to preview " + pictureName +
+         ".htm file?";
+}
+
+QString completionMessage(Format format, const QString& startDir, const QString& pictureName) {
+  return formatHasPage(format) ? previewQuestion(startDir, pictureName)
+                               : savedMessage(startDir, pictureName);
+}
+
+}  // namespace kt::split

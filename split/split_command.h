@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+#include "split/page_text.h"
+#include "split/piece_format.h"
+
+namespace kt::split {
+
+// Equal pieces: the selected piece width and height (0 when none is selected).
+struct EqualLayout {
+  int pieceWidth = 0;
+  int pieceHeight = 0;
+};
+
+// Custom lines: the line store, entries such as "x120" and "y57".
+struct LinesLayout {
+  QStringList store;
+};
+
+// The layout of the active cut page.
+using SplitLayout = std::variant<EqualLayout, LinesLayout>;
+
+// Everything one split takes. The picture is the one the workspace shows,
+// with the layout's marks already taken off by the caller.
+struct SplitRequest {
+  QImage picture;
+  QString startDir;
+  QString pictureName;
+  Format format = Format::Jpeg;
+  int quality = 90;
+  SplitLayout layout;
+};
+
+// What a split wrote.
+struct SplitResult {
+  QString outputFolder;  // absolute path of startDir/pictureName
+  QString pagePath;      // absolute path of the page; empty when none is written (BMP)
+  QStringList files;     // every file written, pieces in the order saved, the page last
+  PageLines pageLines;   // the page's lines; empty when none is written
+};
+
+// Runs one split: checks the layout, makes the output folder, cuts and saves
+// every piece and, for JPEG and GIF, writes the page pictureName.htm beside
+// them. A layout that cannot be cut fails before anything is written; an
+// encoder failure stops the split at that piece, with the pieces saved so
+// far kept and no page written.
+SplitResult runSplit(const SplitRequest& request);
+
+// "All pieces of image was saved in <folder> directory!"
+QString savedMessage(const QString& startDir, const QString& pictureName);
+
+// The question that offers the page after a JPEG or GIF split: the saved
+// message, a line feed and a carriage return, then
+// "Do you want to preview <name>.htm file?".
+QString previewQuestion(const QString& startDir, const QString& pictureName);
+
+// The completion text for the format: the preview question when a page was
+// written, the saved message alone for BMP.
+QString completionMessage(Format format, const QString& startDir, const QString& pictureName);
+
+}  // namespace kt::split

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <ostream>
+
+#include "workspace/mark_pen.h"
+
+namespace kt::test {
+
+// A picture of pseudo-random pixels: any stray inverted pixel shows.
+inline QImage noisePicture(int w, int h, uint32_t seed = 12345) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      line[x] = 0xFF000000u | (seed >> 8);
+    }
+  }
+  return img;
+}
+
+inline int changedPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return n;
+}
+
+// The reference outline: the pen goes round from the first corner.
+inline void drawReferenceOutline(QImage* picture, int x1, int y1, int x2, int y2) {
+  workspace::MarkPen pen(picture);
+  pen.moveTo(x1, y1);
+  pen.lineTo(x2, y1);
+  pen.lineTo(x2, y2);
+  pen.lineTo(x1, y2);
+  pen.lineTo(x1, y1);
+}
+
+}  // namespace kt::test
+
+// Lets GoogleTest print texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Opens equal-pieces and custom-lines JPEG pages in headless Chromium and
+# checks that the table shows the pieces side by side, without gap or seam.
+# Needs KT_SPLIT_PAGES (the test tool that writes the pages).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+
+if [ ! -x "${KT_SPLIT_PAGES:-}" ]; then
+  echo "KT_SPLIT_PAGES does not name the split_pages test tool" >&2
+  exit 1
+fi
+
+install_missing() {
+  [ "$(id -u)" -eq 0 ] || return 1
+  apt-get update -qq >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
+}
+if ! command -v chromium >/dev/null 2>&1 && ! install_missing chromium fonts-dejavu-core; then
+  echo "SKIP: chromium is not installed and cannot be installed here"
+  exit 77
+fi
+if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
+  echo "SKIP: python3-pil is not installed and cannot be installed here"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapfile -t pages < <("$KT_SPLIT_PAGES" "$work/out")
+[ ${#pages[@]} -eq 2 ] || { echo "FAIL: the tool wrote ${#pages[@]} pages, not 2"; exit 1; }
+
+for page in "${pages[@]}"; do
+  shot="$work/$(basename "$page" .htm).png"
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
+    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
+    --user-data-dir="$work/profile" --window-size=640,480 --screenshot="$shot" \
+    "file://$page" >/dev/null 2>&1 || true
+  [ -s "$shot" ] || { echo "FAIL: chromium made no screenshot of $(basename "$page")"; exit 1; }
+  "$python" "$here/grid_page_check.py" "$page" "$shot"
+done

@@ -1,0 +1,132 @@
+#include "workspace/jpeg_reader.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <csetjmp>
+#include <memory>
+#include <vector>
+
+#include "platform/error.h"
+#include "workspace/picture_file.h"
+#include "workspace/picture_memory.h"
+
+namespace kt::workspace {
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not
+// return; it jumps back to the decoder, which then throws. Warnings and
+// trace messages are dropped.
+struct JpegErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+void jumpOut(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void dropMessage(j_common_ptr) {}
+
+// Decoded rows that RGB32 takes as they are: bytes blue, green, red, 0xFF
+// on a little-endian machine, 0xFF, red, green, blue on a big-endian one.
+constexpr J_COLOR_SPACE kPictureColourSpace =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Rows asked of the library per call.
+constexpr int kRowBatch = 16;
+
+// Everything the decoding touches lives here, out of the frame that calls
+// setjmp, so a jump back leaves nothing half-destroyed. The destructor
+// releases the library's object whether or not decoding finished.
+struct Decoding {
+  jpeg_decompress_struct cinfo{};
+  JpegErrorManager errors{};
+  QImage picture;
+  std::vector<JSAMPLE> cmykRow;
+  char message[JMSG_LENGTH_MAX] = {};
+
+  ~Decoding() { jpeg_destroy_decompress(&cinfo); }
+};
+
+// CMYK rows to RGB. Adobe's files (the usual source of CMYK JPEGs) store
+// the inks inverted, so 255 there means no ink.
+void cmykToPicture(const JSAMPLE* cmyk, uint32_t* out, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+    uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    out[x] =
+        0xFF000000u | (c * k + 127) / 255 << 16 | (m * k + 127) / 255 << 8 | (y * k + 127) / 255;
+  }
+}
+
+// Runs the library over the file's bytes. Returns false after a fatal
+// library error, with its text in job->message. May throw kt::Error (from
+// newPicture) outside any library call.
+bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
+  jpeg_decompress_struct* cinfo = &job->cinfo;
+  cinfo->err = jpeg_std_error(&job->errors.pub);
+  job->errors.pub.error_exit = jumpOut;
+  job->errors.pub.output_message = dropMessage;
+  if (setjmp(job->errors.jump)) {
+    job->errors.pub.format_message(reinterpret_cast<j_common_ptr>(cinfo), job->message);
+    return false;
+  }
+  jpeg_create_decompress(cinfo);
+  jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
+  jpeg_read_header(cinfo, TRUE);
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
+  jpeg_start_decompress(cinfo);
+
+  const JDIMENSION width = cinfo->output_width;
+  job->picture = newPicture(width, cinfo->output_height);
+  uchar* const base = job->picture.bits();
+  const qsizetype stride = job->picture.bytesPerLine();
+  if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
+
+  JSAMPROW rows[kRowBatch];
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const JDIMENSION top = cinfo->output_scanline;
+    if (cmyk) {
+      rows[0] = job->cmykRow.data();
+      if (jpeg_read_scanlines(cinfo, rows, 1) == 1) {
+        cmykToPicture(rows[0], reinterpret_cast<uint32_t*>(base + top * stride), width,
+                      cinfo->saw_Adobe_marker);
+      }
+      continue;
+    }
+    const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, cinfo->output_height - top);
+    for (JDIMENSION i = 0; i < batch; ++i) rows[i] = base + (top + i) * stride;
+    jpeg_read_scanlines(cinfo, rows, batch);
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+}  // namespace
+
+QImage readJpegFile(const QString& path) {
+  const PictureFile file(path);
+  // An empty file still goes to the library, which names the fault.
+  static const uchar kNoBytes[1] = {};
+  const uchar* bytes = file.size() > 0 ? file.data() : kNoBytes;
+
+  auto job = std::make_unique<Decoding>();
+  if (!decode(job.get(), bytes, file.size())) {
+    throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
+                    .arg(path, QString::fromLocal8Bit(job->message))
+                    .toStdString());
+  }
+  return std::move(job->picture);
+}
+
+}  // namespace kt::workspace

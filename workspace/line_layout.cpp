@@ -1,0 +1,119 @@
+#include "workspace/line_layout.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "workspace/line_entry.h"
+#include "workspace/mark_pen.h"
+
+namespace kt::workspace {
+
+void LineLayout::drawBand(QImage& picture) const { drawLine(&picture, m_x0, m_y0, m_xc, m_yc); }
+
+void LineLayout::drawEntry(QImage& picture, bool horizontal, int position) const {
+  if (horizontal) {
+    drawLine(&picture, 0, position, m_width, position);
+  } else {
+    drawLine(&picture, position, 0, position, m_height);
+  }
+}
+
+void LineLayout::press(QImage& picture, int x, int y) {
+  // A second press before the release would otherwise leave its band behind.
+  if (m_dragging) drawBand(picture);
+  m_x0 = m_xc = x;
+  m_y0 = m_yc = y;
+  m_width = picture.width();
+  m_height = picture.height();
+  m_dragging = true;
+}
+
+void LineLayout::move(QImage& picture, int x, int y) {
+  if (!m_dragging) return;
+  drawBand(picture);
+  m_xc = x;
+  m_yc = y;
+  drawBand(picture);
+}
+
+void LineLayout::release(QImage& picture, int x, int y) {
+  if (m_dragging) drawBand(picture);
+  m_dragging = false;
+  m_xc = x;
+  m_yc = y;
+  // No line for a press on the top row or the left column. The line lies at
+  // the press point; the release point only gives its direction, and equal
+  // extents or a plain click give a vertical line.
+  if (m_x0 > 0 && m_y0 > 0) {
+    const bool horizontal = std::llabs(int64_t{m_x0} - x) > std::llabs(int64_t{m_y0} - y);
+    const int position = horizontal ? m_y0 : m_x0;
+    m_store.append(horizontal ? horizontalEntry(position) : verticalEntry(position));
+    // While the lines are off the picture a new one joins them unseen, so
+    // that every stored line stays either on the picture or off it.
+    if (m_linesShown) drawEntry(picture, horizontal, position);
+  }
+  m_buttonsEnabled = true;
+  m_saveShown = true;
+  countLinePieces();
+}
+
+void LineLayout::undo(QImage& picture) {
+  if (m_store.isEmpty()) return;
+  const LineEntry last = parseLineEntry(m_store.last());
+  if (m_linesShown) drawEntry(picture, last.horizontal, last.position);
+  m_store.removeLast();
+  if (m_store.isEmpty()) m_buttonsEnabled = false;
+  countLinePieces();
+}
+
+void LineLayout::removeAll(QImage& picture, bool pageActive) {
+  // Only lines on the picture are erased; drawing hidden ones would leave
+  // them there for good once the store is empty.
+  if (m_linesShown) toggleLines(picture);
+  m_store.clear();
+  countLinePieces();
+  m_buttonsEnabled = false;
+  // On the active page the empty set counts as shown, so that lines drawn
+  // next are hidden when the user leaves the page.
+  if (pageActive) m_linesShown = true;
+}
+
+void LineLayout::toggleLines(QImage& picture) {
+  std::vector<LineEntry> lines;
+  lines.reserve(static_cast<size_t>(m_store.size()));
+  for (const QString& entry : m_store) lines.push_back(parseLineEntry(entry));
+  for (const LineEntry& line : lines) drawEntry(picture, line.horizontal, line.position);
+  m_linesShown = !m_linesShown;
+}
+
+void LineLayout::countLinePieces() {
+  int64_t columns = 1, rows = 1;
+  for (const QString& entry : m_store) {
+    if (isHorizontalEntry(entry)) {
+      ++rows;
+    } else {
+      ++columns;
+    }
+  }
+  m_counterText = QString::number(rows * columns) + QStringLiteral(" piece(s)");
+}
+
+void LineLayout::pictureLoaded() {
+  m_store.clear();
+  m_dragging = false;
+  countLinePieces();
+  m_linesShown = false;
+}
+
+void LineLayout::replaceStore(QImage& picture, const QStringList& entries) {
+  // Shown lines are erased with the lengths they were drawn with.
+  removeAll(picture, false);
+  m_width = picture.width();
+  m_height = picture.height();
+  m_store = entries;
+  countLinePieces();
+  m_buttonsEnabled = true;
+  m_saveShown = true;
+}
+
+}  // namespace kt::workspace

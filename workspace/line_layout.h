@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace kt::workspace {
+
+// The custom lines layout: the store of cut lines that run right across the
+// picture, the mouse drag that adds them and the buttons that take them
+// away. Lines and the rubber band are inverted into the picture's pixels, so
+// every call that may draw takes the current picture. The main window reads
+// the texts and flags after each call and shows them.
+class LineLayout {
+ public:
+  // Mouse on the picture while the lines page is active (any button).
+  void press(QImage& picture, int x, int y);
+  void move(QImage& picture, int x, int y);
+  void release(QImage& picture, int x, int y);
+
+  // The Undo and Remove All buttons. pageActive tells whether the lines
+  // page is the active page: then the emptied line set counts as shown.
+  void undo(QImage& picture);
+  void removeAll(QImage& picture, bool pageActive);
+
+  // Draws every stored line once, which shows or hides them all, and flips
+  // linesShown(). Throws kt::Error on an entry whose position is not a
+  // whole number, before anything is drawn.
+  void toggleLines(QImage& picture);
+
+  // Recomputes the counter text from the store.
+  void countLinePieces();
+
+  // A new picture was loaded: it carries no marks, so the store is emptied
+  // without drawing. The button states are kept.
+  void pictureLoaded();
+
+  // A line cutting file was read: removes every line as Remove All does on
+  // an inactive page, takes the entries as the new store (not drawn until
+  // the lines page is entered), enables Undo and Remove All and shows Save.
+  // The line lengths become the picture's size.
+  void replaceStore(QImage& picture, const QStringList& entries);
+
+  // The store, one entry per line in the order drawn.
+  const QStringList& store() const { return m_store; }
+  bool linesShown() const { return m_linesShown; }
+  bool dragging() const { return m_dragging; }
+
+  // Shown by the main window.
+  const QString& counterText() const { return m_counterText; }
+  bool undoEnabled() const { return m_buttonsEnabled; }
+  bool removeAllEnabled() const { return m_buttonsEnabled; }
+  bool saveShown() const { return m_saveShown; }
+
+ private:
+  void drawBand(QImage& picture) const;
+  void drawEntry(QImage& picture, bool horizontal, int position) const;
+
+  QStringList m_store;
+  bool m_linesShown = false;
+  bool m_dragging = false;
+  int m_x0 = 0, m_y0 = 0;         // press point
+  int m_xc = 0, m_yc = 0;         // current end of the rubber band
+  int m_width = 0, m_height = 0;  // line lengths
+  QString m_counterText = QStringLiteral("1 piece");
+  bool m_buttonsEnabled = false;
+  bool m_saveShown = false;
+};
+
+}  // namespace kt::workspace

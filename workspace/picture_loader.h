@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace kt::workspace {
+
+// A picture read from a file, with the names the split takes from it.
+struct LoadedPicture {
+  QImage image;  // always QImage::Format_RGB32
+  QString name;  // PictureName
+  QString ext;   // PictureExt
+};
+
+// PictureExt: the extension of the file name with its dot, from the last
+// dot of the name (folders aside); empty when the name has no dot.
+QString pictureExtension(const QString& path);
+
+// PictureName: the file name without its folder, cut just before the first
+// occurrence of the extension in it ("x.bmp.bmp" gives "x"); a name without
+// extension is taken whole.
+QString pictureName(const QString& path);
+
+// Whether a file with this extension is decoded as JPEG: ".jpg" or ".jpeg"
+// in any letter case. Every other file is read as a Windows bitmap.
+bool isJpegExtension(const QString& ext);
+
+// Reads the picture file. Throws kt::Error on any failure ("Bitmap image is
+// not valid" for a bad bitmap), so a caller that keeps its current picture
+// until this returns never sees a name without its picture.
+LoadedPicture loadPicture(const QString& path);
+
+}  // namespace kt::workspace

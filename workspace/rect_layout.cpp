@@ -1,0 +1,362 @@
+#include "workspace/rect_layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "workspace/mark_pen.h"
+
+namespace kt::workspace {
+
+namespace {
+
+// Coordinates from a cutting file may lie anywhere in the 32-bit range, so
+// sums and differences are taken in 64 bits and stored back saturated.
+int32_t saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool strictlyInside(const TMRect& r, int x, int y) {
+  return r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2;
+}
+
+bool onEdge(const TMRect& r, int x, int y) {
+  return ((x == r.x1 || x == r.x2) && r.y1 < y && y < r.y2) ||
+         ((y == r.y1 || y == r.y2) && r.x1 < x && x < r.x2);
+}
+
+// Whether the rectangle reaches beyond the picture. Its corners may be out
+// of order in the middle of an edge drag, so both edges of an axis count.
+bool beyond(const TMRect& r, QSize picture) {
+  return std::min(r.x1, r.x2) < 0 || std::min(r.y1, r.y2) < 0 ||
+         std::max(r.x1, r.x2) > picture.width() || std::max(r.y1, r.y2) > picture.height();
+}
+
+void drawOutline(QImage& picture, const TMRect& r) {
+  MarkPen pen(&picture);
+  pen.moveTo(r.x1, r.y1);
+  pen.lineTo(r.x2, r.y1);
+  pen.lineTo(r.x2, r.y2);
+  pen.lineTo(r.x1, r.y2);
+  pen.lineTo(r.x1, r.y1);
+}
+
+}  // namespace
+
+int RectLayout::pointInside(int x, int y) const {
+  for (int n = 1; n <= m_count; ++n) {
+    if (strictlyInside(at(n), x, y)) return n;
+  }
+  return 0;
+}
+
+int RectLayout::pointOnEdge(int x, int y) const {
+  for (int n = 1; n <= m_count; ++n) {
+    if (onEdge(at(n), x, y)) return n;
+  }
+  return 0;
+}
+
+Edge RectLayout::edgeAt(int x, int y, int n) const {
+  if (n == 0 || pointOnEdge(x, y) != n) return Edge::None;
+  const TMRect& r = at(n);
+  Edge edge = Edge::None;
+  if (y == r.y1) edge = Edge::Top;
+  if (x == r.x2) edge = Edge::Right;
+  if (y == r.y2) edge = Edge::Bottom;
+  if (x == r.x1) edge = Edge::Left;
+  return edge;
+}
+
+bool RectLayout::anyCornerInside() const {
+  for (int n = 1; n <= m_count; ++n) {
+    const TMRect& r = at(n);
+    if (pointInside(r.x1, r.y1) > 0 || pointInside(r.x1, r.y2) > 0 || pointInside(r.x2, r.y1) > 0 ||
+        pointInside(r.x2, r.y2) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RectLayout::outsidePicture(int n, QSize picture) const {
+  const TMRect& r = rect(n);
+  return r.drawn && beyond(r, picture);
+}
+
+int RectLayout::rectAtCentre(const TMRect& r) const {
+  if (m_count == 0) return 0;
+  // Integer division truncates toward zero, as the page's cell owner needs.
+  const int cx = static_cast<int>((int64_t{r.x1} + r.x2) / 2);
+  const int cy = static_cast<int>((int64_t{r.y1} + r.y2) / 2);
+  const int inside = pointInside(cx, cy);
+  return inside != 0 ? inside : pointOnEdge(cx, cy);
+}
+
+void RectLayout::showOutline(QImage& picture, int n) {
+  TMRect& r = at(n);
+  if (r.drawn) return;
+  drawOutline(picture, r);
+  r.drawn = true;
+}
+
+void RectLayout::hideOutline(QImage& picture, int n) {
+  TMRect& r = at(n);
+  if (!r.drawn) return;
+  drawOutline(picture, r);
+  r.drawn = false;
+}
+
+void RectLayout::showAllOutlines(QImage& picture) {
+  for (int n = 1; n <= m_count; ++n) showOutline(picture, n);
+}
+
+void RectLayout::hideAllOutlines(QImage& picture) {
+  for (int n = 1; n <= m_count; ++n) hideOutline(picture, n);
+}
+
+void RectLayout::clearDragState() {
+  m_mode = DragMode::None;
+  m_selected = 0;
+  m_edge = Edge::None;
+  m_toLeft = m_toTop = m_toRight = m_toBottom = 0;
+}
+
+void RectLayout::resetRectangles() {
+  m_count = 0;
+  clearDragState();
+}
+
+void RectLayout::updateCounter() {
+  m_counterText = QString::number(m_count) + QStringLiteral(" rectangle(s)");
+}
+
+void RectLayout::showDragText(const TMRect& r) {
+  m_instructionText =
+      QStringLiteral("[ (%1,%2) , (%3,%4) ]").arg(r.x1).arg(r.y1).arg(r.x2).arg(r.y2);
+}
+
+PointerShape RectLayout::hover(int x, int y) {
+  m_shape = PointerShape::Default;
+  if (pointInside(x, y) > 0) m_shape = PointerShape::Hand;
+  if (const int n = pointOnEdge(x, y); n != 0) {
+    const Edge edge = edgeAt(x, y, n);
+    m_shape =
+        edge == Edge::Top || edge == Edge::Bottom ? PointerShape::VSplit : PointerShape::HSplit;
+  }
+  return m_shape;
+}
+
+void RectLayout::press(int x, int y, bool leftButton) {
+  if (!leftButton) return;
+  clearDragState();
+  m_instructionText = QStringLiteral("(%1,%2)").arg(x).arg(y);
+  switch (m_shape) {
+    case PointerShape::Hand:
+      m_selected = pointInside(x, y);
+      if (m_selected != 0) {
+        const TMRect& r = at(m_selected);
+        m_toLeft = int64_t{x} - r.x1;
+        m_toTop = int64_t{y} - r.y1;
+        m_toRight = int64_t{r.x2} - x;
+        m_toBottom = int64_t{r.y2} - y;
+        m_mode = DragMode::Move;
+      }
+      break;
+    case PointerShape::VSplit:
+    case PointerShape::HSplit:
+      m_selected = pointOnEdge(x, y);
+      if (m_selected != 0) {
+        m_edge = edgeAt(x, y, m_selected);
+        m_mode = DragMode::Resize;
+      }
+      break;
+    case PointerShape::Default:
+      if (m_count == kMaxRects) {
+        m_instructionText = QStringLiteral("At most 1000 rectangles can be drawn.");
+        break;
+      }
+      ++m_count;
+      at(m_count) = TMRect{};
+      at(m_count).x1 = at(m_count).x2 = x;
+      at(m_count).y1 = at(m_count).y2 = y;
+      updateCounter();
+      m_selected = m_count;
+      m_mode = DragMode::Add;
+      break;
+  }
+}
+
+void RectLayout::dragNewRect(QImage& picture, int x, int y) {
+  TMRect& r = at(m_selected);
+  hideOutline(picture, m_selected);
+  const int32_t oldX2 = r.x2, oldY2 = r.y2;
+  r.x2 = x;
+  r.y2 = y;
+  // The moving corner stays at its last allowed place while the pointer
+  // goes on into another rectangle. The picture does not limit new ones.
+  if (anyCornerInside()) {
+    r.x2 = oldX2;
+    r.y2 = oldY2;
+  }
+  showOutline(picture, m_selected);
+  showDragText(r);
+}
+
+void RectLayout::dragEdge(QImage& picture, int x, int y) {
+  TMRect& r = at(m_selected);
+  hideOutline(picture, m_selected);
+  const TMRect before = r;
+  switch (m_edge) {
+    case Edge::Top:
+      r.y1 = y;
+      break;
+    case Edge::Right:
+      r.x2 = x;
+      break;
+    case Edge::Bottom:
+      r.y2 = y;
+      break;
+    case Edge::Left:
+      r.x1 = x;
+      break;
+    case Edge::None:
+      break;
+  }
+  // The edge moves only while the pointer is at least 2 pixels from every
+  // edge line of the rectangle as it stood before this step.
+  const bool nearAnEdge =
+      std::llabs(int64_t{before.x1} - x) < 2 || std::llabs(int64_t{before.x2} - x) < 2 ||
+      std::llabs(int64_t{before.y1} - y) < 2 || std::llabs(int64_t{before.y2} - y) < 2;
+  if (nearAnEdge || anyCornerInside() || beyond(r, picture.size())) {
+    r.x1 = before.x1;
+    r.y1 = before.y1;
+    r.x2 = before.x2;
+    r.y2 = before.y2;
+  }
+  showOutline(picture, m_selected);
+  showDragText(r);
+}
+
+void RectLayout::dragWhole(QImage& picture, int x, int y) {
+  TMRect& r = at(m_selected);
+  hideOutline(picture, m_selected);
+  const TMRect before = r;
+  r.x1 = saturate(int64_t{x} - m_toLeft);
+  r.y1 = saturate(int64_t{y} - m_toTop);
+  r.x2 = saturate(int64_t{x} + m_toRight);
+  r.y2 = saturate(int64_t{y} + m_toBottom);
+  if (anyCornerInside() || beyond(r, picture.size())) {
+    r.x1 = before.x1;
+    r.y1 = before.y1;
+    r.x2 = before.x2;
+    r.y2 = before.y2;
+  }
+  showOutline(picture, m_selected);
+  showDragText(r);
+}
+
+void RectLayout::drag(QImage& picture, int x, int y) {
+  // The rectangle a press picked may have gone since (Undo by keyboard).
+  if (m_selected < 1 || m_selected > m_count) return;
+  switch (m_mode) {
+    case DragMode::Add:
+      dragNewRect(picture, x, y);
+      break;
+    case DragMode::Resize:
+      dragEdge(picture, x, y);
+      break;
+    case DragMode::Move:
+      dragWhole(picture, x, y);
+      break;
+    case DragMode::None:
+      break;
+  }
+}
+
+void RectLayout::move(QImage& picture, int x, int y, bool leftHeld) {
+  if (leftHeld) {
+    drag(picture, x, y);
+  } else {
+    hover(x, y);
+  }
+}
+
+void RectLayout::release(QImage& picture) {
+  clearDragState();
+  for (int n = 1; n <= m_count; ++n) {
+    TMRect& r = at(n);
+    if (r.x1 > r.x2 || r.y1 > r.y2) {
+      // A drawn outline is taken off with the corners it was drawn with;
+      // redrawing it from other corners would invert other pixels.
+      hideOutline(picture, n);
+      if (r.x1 > r.x2) std::swap(r.x1, r.x2);
+      if (r.y1 > r.y2) std::swap(r.y1, r.y2);
+    }
+    showOutline(picture, n);
+  }
+  m_buttonsEnabled = true;
+  m_saveShown = true;
+}
+
+void RectLayout::undo(QImage& picture) {
+  hideAllOutlines(picture);
+  if (m_count > 0) {
+    at(m_count) = TMRect{};
+    --m_count;
+  }
+  showAllOutlines(picture);
+  updateCounter();
+}
+
+void RectLayout::removeAll(QImage& picture) {
+  hideAllOutlines(picture);
+  resetRectangles();
+  updateCounter();
+}
+
+void RectLayout::pictureLoaded() {
+  resetRectangles();
+  updateCounter();
+}
+
+void RectLayout::replaceList(QImage& picture, const std::vector<TMRect>& records) {
+  hideAllOutlines(picture);
+  clearDragState();
+  m_count = static_cast<int>(std::min<size_t>(records.size(), kMaxRects));
+  for (int n = 1; n <= m_count; ++n) {
+    at(n) = records[static_cast<size_t>(n - 1)];
+    at(n).drawn = false;
+  }
+  if (m_count > 0) m_buttonsEnabled = true;
+  updateCounter();
+}
+
+std::optional<RectProperties> RectLayout::propertiesAt(int x, int y) const {
+  const int n = pointInside(x, y);
+  if (n == 0) return std::nullopt;
+  const TMRect& r = at(n);
+  RectProperties p;
+  p.number = n;
+  p.caption = QStringLiteral("[ (%1,%2) ]").arg(int64_t{r.x2} - r.x1).arg(int64_t{r.y2} - r.y1);
+  p.url = r.url;
+  p.MOImg = r.MOImg;
+  p.ALT = r.ALT;
+  return p;
+}
+
+void RectLayout::storeProperties(int n, const QString& url, const QString& MOImg,
+                                 const QString& ALT) {
+  // A number above RectCount (its rectangle undone since the dialog opened)
+  // still names a record of the list: the texts wait there unread, and a
+  // rectangle drawn later under that number starts with empty texts.
+  if (n < 1 || n > kMaxRects) return;
+  TMRect& r = at(n);
+  r.url = url;
+  r.MOImg = MOImg;
+  r.ALT = ALT;
+}
+
+}  // namespace kt::workspace

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "workspace/tmrect.h"
+
+namespace kt::workspace {
+
+// The pointer shape over the picture on the rectangles page; it decides what
+// the next left press does. The main window maps it to a cursor.
+enum class PointerShape { Default, Hand, VSplit, HSplit };
+
+// Edges of a rectangle as EdgeAt numbers them.
+enum class Edge { None = 0, Top = 1, Right = 2, Bottom = 3, Left = 4 };
+
+// What the properties dialog shows for the rectangle under a double click.
+struct RectProperties {
+  int number = 0;   // becomes the dialog's EditedRect
+  QString caption;  // "[ (w,h) ]"
+  QString url;
+  QString MOImg;
+  QString ALT;
+};
+
+// The custom pieces layout: up to 1000 rectangles, numbered from 1, drawn,
+// moved and resized with the mouse. Outlines are inverted into the
+// picture's pixels, so every call that may draw takes the current picture.
+// Rectangles may touch but no corner of one may lie strictly inside
+// another. The main window reads the texts and flags after each call.
+class RectLayout {
+ public:
+  // Rectangles 1 to RectCount() in order; element 0 is rectangle 1.
+  int RectCount() const { return m_count; }
+  std::span<const TMRect> RectList() const {
+    return std::span<const TMRect>(m_list.data(), static_cast<size_t>(m_count));
+  }
+  // Any record of the list, 1 to kMaxRects, also beyond RectCount().
+  const TMRect& rect(int n) const { return m_list.at(static_cast<size_t>(n - 1)); }
+
+  // Queries: rectangles are examined from 1 upwards, the first match wins,
+  // 0 means none.
+  int pointInside(int x, int y) const;  // strictly inside
+  int pointOnEdge(int x, int y) const;  // on an edge, corners excluded
+  // The edge of rectangle n under the point: the last of the tests top,
+  // right, bottom, left that holds; None unless pointOnEdge gives n.
+  Edge edgeAt(int x, int y, int n) const;
+  // True when a corner of some rectangle lies strictly inside some rectangle.
+  bool anyCornerInside() const;
+  // True when rectangle n's outline is drawn and it reaches beyond the
+  // picture on any side.
+  bool outsidePicture(int n, QSize picture) const;
+  // The rectangle that holds the centre of r strictly inside, else the one
+  // whose edge passes through it; 0 when there is none.
+  int rectAtCentre(const TMRect& r) const;
+
+  // Outlines: drawing one twice restores the picture.
+  void showOutline(QImage& picture, int n);
+  void hideOutline(QImage& picture, int n);
+  void showAllOutlines(QImage& picture);
+  void hideAllOutlines(QImage& picture);
+
+  // Empties the list and clears the drag state; the records' texts stay.
+  void resetRectangles();
+
+  // Mouse on the picture while the rectangles page is active. Without the
+  // left button a move only chooses the pointer shape; with it held it
+  // drags what the last left press started.
+  PointerShape hover(int x, int y);
+  void press(int x, int y, bool leftButton);
+  void drag(QImage& picture, int x, int y);
+  void move(QImage& picture, int x, int y, bool leftHeld);
+  void release(QImage& picture);
+
+  // The Undo and Remove All buttons.
+  void undo(QImage& picture);
+  void removeAll(QImage& picture);
+
+  // A new picture was loaded: it carries no outlines; the list is emptied.
+  void pictureLoaded();
+
+  // A rectangle cutting file was read: hides the current outlines and takes
+  // the records as they are (at most kMaxRects), none drawn. Undo and
+  // Remove All are enabled when the new list is not empty.
+  void replaceList(QImage& picture, const std::vector<TMRect>& records);
+
+  // The properties dialog: the rectangle strictly around the point, if any,
+  // and storing the dialog's texts into record number n (1 to kMaxRects;
+  // other numbers store nothing).
+  std::optional<RectProperties> propertiesAt(int x, int y) const;
+  void storeProperties(int n, const QString& url, const QString& MOImg, const QString& ALT);
+
+  // Shown by the main window.
+  PointerShape pointerShape() const { return m_shape; }
+  const QString& counterText() const { return m_counterText; }
+  const QString& instructionText() const { return m_instructionText; }
+  bool undoEnabled() const { return m_buttonsEnabled; }
+  bool removeAllEnabled() const { return m_buttonsEnabled; }
+  bool saveShown() const { return m_saveShown; }
+
+ private:
+  enum class DragMode { None, Add, Move, Resize };
+
+  TMRect& at(int n) { return m_list[static_cast<size_t>(n - 1)]; }
+  const TMRect& at(int n) const { return m_list[static_cast<size_t>(n - 1)]; }
+  void clearDragState();
+  void updateCounter();
+  void showDragText(const TMRect& r);
+  void dragNewRect(QImage& picture, int x, int y);
+  void dragEdge(QImage& picture, int x, int y);
+  void dragWhole(QImage& picture, int x, int y);
+
+  std::array<TMRect, kMaxRects> m_list;
+  int m_count = 0;
+
+  PointerShape m_shape = PointerShape::Default;
+  DragMode m_mode = DragMode::None;
+  int m_selected = 0;
+  Edge m_edge = Edge::None;
+  // Taken at a press that grabs a whole rectangle: pointer minus x1 and y1,
+  // x2 and y2 minus pointer.
+  int64_t m_toLeft = 0, m_toTop = 0, m_toRight = 0, m_toBottom = 0;
+
+  QString m_counterText = QStringLiteral("0 rectangle");
+  QString m_instructionText = QStringLiteral("Use mouse to draw spliting rectangles!");
+  bool m_buttonsEnabled = false;
+  bool m_saveShown = false;
+};
+
+}  // namespace kt::workspace

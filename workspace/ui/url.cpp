@@ -1,0 +1,47 @@
+#include "workspace/ui/url.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kt::workspace {
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Form2"));
+  setFixedSize(382, 289);
+  Label1 = new QLabel(QStringLiteral("URL:"), this);
+  Edit1 = new QLineEdit(QStringLiteral("http://"), this);
+  Label3 = new QLabel(QStringLiteral("ALT text:"), this);
+  Edit3 = new QLineEdit(this);
+  Label2 = new QLabel(QStringLiteral("OnMouseOver Image:"), this);
+  Edit2 = new QLineEdit(this);
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Label1->setGeometry(16, 16, 340, 16);
+  Edit1->setGeometry(16, 34, 340, 22);
+  Label3->setGeometry(16, 72, 340, 16);
+  Edit3->setGeometry(16, 90, 340, 22);
+  Label2->setGeometry(16, 128, 340, 16);
+  Edit2->setGeometry(16, 146, 340, 22);
+  Button1->setGeometry(153, 210, 75, 25);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->geometry().center() - rect().center());
+  }
+}
+
+void TForm2::openFor(const RectProperties& rect) {
+  setWindowTitle(rect.caption);
+  EditedRect = rect.number;
+  Edit1->setText(rect.url);
+  Edit2->setText(rect.MOImg);
+  Edit3->setText(rect.ALT);
+  show();
+  raise();
+}
+
+void TForm2::Button1Click() {
+  emit stored(EditedRect, Edit1->text(), Edit2->text(), Edit3->text());
+  close();
+}
+
+}  // namespace kt::workspace
