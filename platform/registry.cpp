@@ -1,6 +1,10 @@
 #include "platform/registry.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <algorithm>
+#include <functional>
 
 #include "platform/error.h"
 #include "platform/registry_store.h"
@@ -26,6 +30,25 @@ QString rootTitle(RootKey root) {
   throw Error(formatMessage(pattern, name.toStdString()));
 }
 
+enum class Change { Failed, None, Made };
+
+// Applies a change to the stored root and saves it when something changed.
+// A lock file beside the store is held meanwhile, so that two programs
+// writing at once do not undo each other's changes.
+Change changeStore(RootKey root, const std::function<Change(RegistryStore&)>& change) {
+  const QString file = Registry::storeFile(root);
+  if (!registryStoreWritable(file) || !QDir().mkpath(QFileInfo(file).absolutePath())) {
+    return Change::Failed;
+  }
+  QLockFile lock(file + QStringLiteral(".lock"));
+  if (!lock.tryLock(5000)) return Change::Failed;
+  std::optional<RegistryStore> store = loadRegistryStore(file);
+  if (!store) return Change::Failed;
+  const Change result = change(*store);
+  if (result != Change::Made) return result;
+  return saveRegistryStore(file, *store, rootTitle(root)) ? Change::Made : Change::Failed;
+}
+
 }  // namespace
 
 Registry::Registry(RootKey root) : m_root(root) {}
@@ -40,20 +63,19 @@ QString Registry::storeFile(RootKey root) {
 bool Registry::openKey(const QString& path, bool canCreate) {
   const std::optional<QString> wanted = normalizeKeyPath(path);
   if (!wanted) return false;
-  const QString file = storeFile(m_root);
-  std::optional<RegistryStore> store = loadRegistryStore(file);
-  if (!store) return false;
+  // Keys are opened for full access, which a store that cannot be written
+  // does not grant.
   QString opened;
-  if (const RegistryKey* key = store->findKey(*wanted)) {
-    // Keys are opened for full access, which a store that cannot be
-    // written does not grant.
-    if (!registryStoreWritable(file)) return false;
-    opened = key->path;
-  } else {
-    if (!canCreate) return false;
-    opened = store->addKey(*wanted).path;
-    if (!saveRegistryStore(file, *store, rootTitle(m_root))) return false;
-  }
+  const Change outcome = changeStore(m_root, [&](RegistryStore& store) {
+    if (const RegistryKey* key = store.findKey(*wanted)) {
+      opened = key->path;
+      return Change::None;
+    }
+    if (!canCreate) return Change::Failed;
+    opened = store.addKey(*wanted).path;
+    return Change::Made;
+  });
+  if (outcome == Change::Failed) return false;
   m_current = opened;
   m_open = true;
   return true;
@@ -83,20 +105,20 @@ bool Registry::keyExists(const QString& path) const {
 
 void Registry::createKey(const QString& path) {
   const std::optional<QString> wanted = normalizeKeyPath(path);
-  const QString file = storeFile(m_root);
-  std::optional<RegistryStore> store = loadRegistryStore(file);
-  if (!wanted || !store) fail("Failed to create key %s", path);
-  if (store->findKey(*wanted) != nullptr) return;
-  store->addKey(*wanted);
-  if (!saveRegistryStore(file, *store, rootTitle(m_root))) fail("Failed to create key %s", path);
+  const Change outcome = changeStore(m_root, [&](RegistryStore& store) {
+    if (!wanted) return Change::Failed;
+    if (store.findKey(*wanted) != nullptr) return Change::None;
+    store.addKey(*wanted);
+    return Change::Made;
+  });
+  if (outcome == Change::Failed) fail("Failed to create key %s", path);
 }
 
 bool Registry::deleteKey(const QString& path) {
   const std::optional<QString> wanted = normalizeKeyPath(path);
-  const QString file = storeFile(m_root);
-  std::optional<RegistryStore> store = loadRegistryStore(file);
-  if (!wanted || !store || !store->removeKey(*wanted)) return false;
-  return saveRegistryStore(file, *store, rootTitle(m_root));
+  return changeStore(m_root, [&](RegistryStore& store) {
+           return wanted && store.removeKey(*wanted) ? Change::Made : Change::Failed;
+         }) == Change::Made;
 }
 
 bool Registry::valueExists(const QString& name) const {
@@ -124,21 +146,20 @@ QString Registry::readString(const QString& name) const {
 }
 
 void Registry::writeValue(const RegistryValue& value) {
-  const QString file = storeFile(m_root);
-  std::optional<RegistryStore> store = loadRegistryStore(file);
-  // The open key may have been deleted by another session meanwhile.
-  RegistryKey* key = store ? store->findKey(m_current) : nullptr;
-  if (key == nullptr) fail("Failed to set data for '%s'", value.name);
-  if (RegistryValue* old = RegistryStore::findValue(*key, value.name)) {
-    const QString spelling = old->name;
-    *old = value;
-    old->name = spelling;
-  } else {
-    key->values.push_back(value);
-  }
-  if (!saveRegistryStore(file, *store, rootTitle(m_root))) {
-    fail("Failed to set data for '%s'", value.name);
-  }
+  const Change outcome = changeStore(m_root, [&](RegistryStore& store) {
+    // The open key may have been deleted by another session meanwhile.
+    RegistryKey* key = store.findKey(m_current);
+    if (key == nullptr) return Change::Failed;
+    if (RegistryValue* old = RegistryStore::findValue(*key, value.name)) {
+      const QString spelling = old->name;
+      *old = value;
+      old->name = spelling;
+    } else {
+      key->values.push_back(value);
+    }
+    return Change::Made;
+  });
+  if (outcome == Change::Failed) fail("Failed to set data for '%s'", value.name);
 }
 
 void Registry::writeInteger(const QString& name, int32_t value) {
@@ -158,16 +179,14 @@ void Registry::writeString(const QString& name, const QString& value) {
 }
 
 bool Registry::deleteValue(const QString& name) {
-  const QString file = storeFile(m_root);
-  std::optional<RegistryStore> store = loadRegistryStore(file);
-  RegistryKey* key = store ? store->findKey(m_current) : nullptr;
-  if (key == nullptr) return false;
-  const auto before = key->values.size();
-  std::erase_if(key->values, [&](const RegistryValue& v) {
-    return v.name.compare(name, Qt::CaseInsensitive) == 0;
-  });
-  if (key->values.size() == before) return false;
-  return saveRegistryStore(file, *store, rootTitle(m_root));
+  return changeStore(m_root, [&](RegistryStore& store) {
+           RegistryKey* key = store.findKey(m_current);
+           if (key == nullptr) return Change::Failed;
+           const auto removed = std::erase_if(key->values, [&](const RegistryValue& v) {
+             return v.name.compare(name, Qt::CaseInsensitive) == 0;
+           });
+           return removed > 0 ? Change::Made : Change::Failed;
+         }) == Change::Made;
 }
 
 QStringList Registry::valueNames() const {

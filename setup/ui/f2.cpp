@@ -7,6 +7,13 @@
 
 namespace kt::setup {
 
+namespace {
+
+// The room beside the page icon, within the page's margins.
+constexpr int kTitleWidth = 370 - 70;
+
+}  // namespace
+
 Tfs1::Tfs1(QWidget* parent) : QWidget(parent) {
   setUpWindow(this, QStringLiteral("Korvo Tilvara program installation"), 370, 220);
   CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -17,7 +24,7 @@ Tfs1::Tfs1(QWidget* parent) : QWidget(parent) {
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(makePageIcon(this), 0, 0, Qt::AlignTop);
-  grid->addWidget(makeTitle(QStringLiteral("Welcome!"), this), 0, 1);
+  grid->addWidget(makeTitle(QStringLiteral("Welcome!"), kTitleWidth, this), 0, 1);
   grid->addWidget(makeText(QStringLiteral("This installation program will install Korvo Tilvara."),
                            false, this),
                   1, 1);

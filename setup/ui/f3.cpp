@@ -16,6 +16,9 @@ namespace kt::setup {
 
 namespace {
 
+// The room beside the page icon, within the page's margins.
+constexpr int kTitleWidth = 460 - 70;
+
 QFrame* makePanel(QWidget* parent) {
   auto* panel = new QFrame(parent);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -68,7 +71,8 @@ Tfs2::Tfs2(QWidget* parent)
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(makePageIcon(this), 0, 0, Qt::AlignTop);
-  grid->addWidget(makeTitle(QStringLiteral("Select Destination Directory"), this), 0, 1);
+  grid->addWidget(makeTitle(QStringLiteral("Select Destination Directory"), kTitleWidth, this), 0,
+                  1);
   grid->addWidget(makeText(QStringLiteral("Please select the directory where Korvo Tilvara "
                                           "program files are to be installed."),
                            false, this),

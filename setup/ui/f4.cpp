@@ -11,13 +11,21 @@
 
 namespace kt::setup {
 
+namespace {
+
+// The room beside the page icon, within the page's margins.
+constexpr int kTitleWidth = 370 - 70;
+
+}  // namespace
+
 Tfs3::Tfs3(QWidget* parent) : QWidget(parent) {
   setUpWindow(this, QStringLiteral("Korvo Tilvara program installation"), 370, 220);
-  TitleLabel = makeTitle(completionTitle({}), this);
+  TitleLabel = makeTitle(completionTitle({}), kTitleWidth, this);
   TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
   MessageLabel = makeText(completionText({}), false, this);
   MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
   MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QuestionLabel = makeText(QStringLiteral("Do you want to run Korvo Tilvara now?"), false, this);
   QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
   NoButton = new QPushButton(QStringLiteral("&No"), this);

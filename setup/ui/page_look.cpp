@@ -1,6 +1,7 @@
 #include "setup/ui/page_look.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -15,13 +16,16 @@ QFont formFont() {
   return font;
 }
 
-QLabel* makeTitle(const QString& text, QWidget* parent) {
+QLabel* makeTitle(const QString& text, int maxWidth, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font(QStringLiteral("Arial"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(27);
   font.setBold(true);
   font.setItalic(true);
+  for (int pixels = 27; pixels >= 16; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(text) <= maxWidth) break;
+  }
   label->setFont(font);
   return label;
 }

@@ -12,8 +12,9 @@ namespace kt::setup {
 // "MS Sans Serif", 8 points, for every window (the desktop substitutes a
 // similar face where it is missing).
 QFont formFont();
-// The big page titles: "Arial" bold italic, 27 pixels high.
-QLabel* makeTitle(const QString& text, QWidget* parent);
+// The big page titles: "Arial" bold italic, 27 pixels high, or a little
+// smaller where the desktop's substitute for Arial is too wide for maxWidth.
+QLabel* makeTitle(const QString& text, int maxWidth, QWidget* parent);
 // The 32-by-32 icon at the top left of each wizard page: a picture cut
 // into four pieces.
 QLabel* makePageIcon(QWidget* parent);

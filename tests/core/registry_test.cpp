@@ -59,7 +59,7 @@ TEST(Registry, KeepsValuesAndTheirTypesInAReadableFile) {
   EXPECT_FALSE(Registry(RootKey::CurrentUser).keyExists(QStringLiteral("SOFTWARE")));
 }
 
-TEST(Registry, TextsWithSpecialCharactersSurviveTheFile) {
+TEST(Registry, TextsWithQuotesAndControlCharactersSurviveTheFile) {
   SetupSandbox box;
   const QString tricky =
       QString::fromUtf8("a \"quoted\" C:\\path\nline\ttab\r\x01 \xC3\xA9\xE2\x98\x83");
