@@ -259,6 +259,29 @@ TEST(BmpReader, LongRowsAndColumns) {
   EXPECT_EQ(b.pixel(0, 29999), kBlue);
 }
 
+// Pictures of 32 MiB and more get memory of their own (huge pages on
+// Linux); they must behave as any other picture, copies included.
+TEST(BmpReader, LargePictureBehavesAsAnyOther) {
+  Bmp big;
+  big.width = 4096;
+  big.height = 2048;
+  big.bits = 8;
+  big.compression = 1;
+  big.colorsUsed = 2;
+  big.palette = {kBlue, kRed};
+  big.pixels = {2, 1, 0, 1};  // two red pixels at the start of the bottom row
+  QImage image = decode(big.bytes());
+  ASSERT_EQ(image.format(), QImage::Format_RGB32);
+  EXPECT_EQ(image.pixel(1, 2047), kRed);
+  EXPECT_EQ(image.pixel(2, 2047), kBlue);
+  EXPECT_EQ(image.pixel(4095, 0), kBlue);
+  QImage copy = image;
+  copy.setPixel(0, 0, kRed);
+  EXPECT_EQ(image.pixel(0, 0), kBlue);
+  image.setPixel(4095, 2047, kRed);
+  EXPECT_EQ(image.pixel(4095, 2047), kRed);
+}
+
 TEST(BmpReader, PictureBeyondTheSizeLimitIsRefused) {
   Bmp huge;
   huge.width = 70000;

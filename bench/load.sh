@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Compares the time our loader takes for an 8000 x 6000 JPEG (quality 90)
+# with libjpeg's own djpeg on the same file; the target is at most 1.5 times
+# djpeg. The picture is made from the largest JPEG photo of an installed
+# wallpaper package (for example: apt-get install mate-backgrounds), else
+# from a synthetic photo-like picture (python3-pil). Also times the bitmap
+# reader on the same picture as a 24-bit BMP, for information.
+# Usage: bench/load.sh [runs]   (KT_BENCH_PHOTO=file picks the source photo)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j2 --target tilvara_bench >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/dev/shm}/kt-load-bench.XXXXXX" 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work"' EXIT
+jpeg=$work/big.jpg
+
+photo=${KT_BENCH_PHOTO:-}
+if [ -z "$photo" ]; then
+  photo=$(find /usr/share/backgrounds /usr/share/wallpapers /usr/share/images/desktop-base \
+            -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -printf '%s %p\n' 2>/dev/null |
+          sort -rn | head -n1 | cut -d' ' -f2- || true)
+fi
+if [ -n "$photo" ]; then
+  echo "Source: $photo, scaled to 8000x6000"
+  /usr/bin/convert "$photo" -resize '8000x6000!' -quality 90 "$jpeg"
+else
+  echo "Source: synthetic (no wallpaper photo installed)"
+  /usr/bin/python3 - "$jpeg" <<'PY'
+import sys
+from PIL import Image, ImageChops, ImageFilter
+W, H = 8000, 6000
+# Soft colour areas from blurred coarse noise, with fine grain on top.
+channels = [Image.effect_noise((W // 32, H // 32), 90).filter(ImageFilter.GaussianBlur(4))
+            .resize((W, H), Image.BICUBIC) for _ in range(3)]
+grain = Image.effect_noise((W, H), 12)
+Image.merge("RGB", [ImageChops.add(c, grain, 1.0, -128) for c in channels]).save(
+    sys.argv[1], quality=90)
+PY
+fi
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+  "$jpeg" "$work/big.bmp"
+echo "File: $(stat -c %s "$jpeg") bytes, $(identify -format '%wx%h' "$jpeg")"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+djpeg_ms=$(for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  djpeg -outfile /dev/null "$jpeg"
+  echo $(( ($(date +%s%N) - start) / 1000 ))
+done | median | awk '{printf "%.1f", $1 / 1000}')
+
+bench_median() {
+  build/bench/tilvara_bench --benchmark_filter="^$1/" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, -v name="\"$1/real_time_median\"" '$1 == name {printf "%.1f", $3}'
+}
+ours_ms=$(KT_BENCH_JPEG=$jpeg bench_median BM_LoadJpeg)
+bmp_ms=$(KT_BENCH_BMP=$work/big.bmp bench_median BM_LoadBmp)
+
+echo "djpeg -outfile /dev/null:  $djpeg_ms ms (median of $runs)"
+echo "our JPEG load:             $ours_ms ms (median of $runs)"
+echo "our 24-bit BMP load:       $bmp_ms ms (median of $runs)"
+if [ -z "$ours_ms" ]; then echo "The benchmark gave no time" >&2; exit 1; fi
+awk -v o="$ours_ms" -v d="$djpeg_ms" 'BEGIN {
+  r = o / d; printf "ratio ours/djpeg: %.2f (target <= 1.50): %s\n", r, (r <= 1.5 ? "met" : "NOT MET");
+  exit (r <= 1.5 ? 0 : 1) }'

@@ -1,0 +1,30 @@
+// Time to load a picture file into memory, for bench/load.sh. The file is
+// named by KT_BENCH_JPEG (and KT_BENCH_BMP for the bitmap reader).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "workspace/picture_loader.h"
+
+namespace {
+
+void loadFromEnvironment(benchmark::State& state, const char* variable) {
+  const char* path = std::getenv(variable);
+  if (path == nullptr) {
+    state.SkipWithError("the picture file is not set");
+    return;
+  }
+  for (auto _ : state) {
+    const kt::workspace::LoadedPicture picture =
+        kt::workspace::loadPicture(QString::fromLocal8Bit(path));
+    benchmark::DoNotOptimize(picture.image.constBits());
+  }
+}
+
+void BM_LoadJpeg(benchmark::State& state) { loadFromEnvironment(state, "KT_BENCH_JPEG"); }
+void BM_LoadBmp(benchmark::State& state) { loadFromEnvironment(state, "KT_BENCH_BMP"); }
+
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
