@@ -7,8 +7,10 @@
 namespace kt::app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The name only: a display name would be appended, after a dash, to every
+  // window's caption. Message boxes still take the name as their title,
+  // since the display name defaults to it.
   setApplicationName(QStringLiteral("Korvo Tilvara"));
-  setApplicationDisplayName(QStringLiteral("Korvo Tilvara"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -49,6 +50,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Korvo Tilvara 1.3"));
   setWindowIcon(programIcon());
+  // The design font; where it is missing, the system's sans serif at the
+  // same size. The controls' places are laid out for it.
+  QFont designFont(QStringLiteral("MS Sans Serif"));
+  designFont.setPointSize(8);
+  designFont.setStyleHint(QFont::SansSerif);
+  setFont(designFont);
   resize(kDesignWidth, kDesignHeight);
   buildUpperArea();
   buildLowerArea();
@@ -154,9 +161,9 @@ QWidget* TForm1::buildRectanglesPage() {
   auto* page = new QWidget;
   Label10 = makeLabel(page, QStringLiteral("0 rectangle"), QRect(8, 6, 150, 16));
   Label11 = makeLabel(page, QStringLiteral("Use mouse to draw spliting rectangles!"),
-                      QRect(8, 24, 210, 16));
+                      QRect(8, 24, 222, 16));
   Label12 = makeLabel(page, QStringLiteral("Double click to edit its Properties !"),
-                      QRect(8, 40, 200, 16));
+                      QRect(8, 40, 222, 16));
   Button11 = makeButton(page, QStringLiteral("&Undo"), QStringLiteral("Remove last drawed line"),
                         QRect(8, 60, 75, 25));
   Button10 = makeButton(page, QStringLiteral("Remove &All"),
@@ -164,9 +171,9 @@ QWidget* TForm1::buildRectanglesPage() {
   Button10->setEnabled(false);
   Button11->setEnabled(false);
   GroupBox2 = new QGroupBox(QStringLiteral("Cutting files:"), page);
-  GroupBox2->setGeometry(220, 4, 100, 80);
-  Button8 = makeButton(GroupBox2, QStringLiteral("Save"), QString(), QRect(12, 20, 75, 25));
-  Button9 = makeButton(GroupBox2, QStringLiteral("Load"), QString(), QRect(12, 48, 75, 25));
+  GroupBox2->setGeometry(232, 4, 82, 80);
+  Button8 = makeButton(GroupBox2, QStringLiteral("Save"), QString(), QRect(8, 20, 66, 25));
+  Button9 = makeButton(GroupBox2, QStringLiteral("Load"), QString(), QRect(8, 48, 66, 25));
   GroupBox2->hide();
   Button8->hide();
   Button9->hide();
