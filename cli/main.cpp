@@ -52,7 +52,8 @@ int run(const QStringList& args) {
       request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
       break;
     case LayoutChoice::Rects:
-      throw kt::Error("--layout rects is not available yet");
+      request.layout = kt::split::RectsLayout{kt::cutfiles::loadRectangleFile(options.rectsFile).rects};
+      break;
   }
   request.picture = std::move(loaded.image);
   const kt::split::SplitResult result = kt::split::runSplit(request);

@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(cmake g++ make qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
             libbenchmark-dev libgl-dev libgif-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
-           python3 python3-pil chromium fonts-dejavu-core)
+           python3 python3-pil chromium fonts-dejavu-core nodejs npm)
 # The manual's screenshots: a virtual display with a window manager, so the
 # windows have their title bars.
 screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core)

@@ -4,6 +4,8 @@
 
 #include "split/grid_layout.h"
 #include "split/grid_split.h"
+#include "split/rect_page.h"
+#include "split/rect_split.h"
 #include "split/split_run.h"
 
 namespace kt::split {
@@ -28,6 +30,17 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
   SplitRun run(request);
   run.open();
   splitGrid(picture, grid, LayoutKind::CustomLines, run);
+  return run.finish();
+}
+
+// The grid is built, and a layout of too many cells refused, before the
+// output folder is made.
+SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+                      const RectsLayout& layout) {
+  const RectGrid grid = buildRectGrid(layout.rects, picture.width(), picture.height());
+  SplitRun run(request);
+  run.open();
+  splitRects(picture, grid, layout.rects, run);
   return run.finish();
 }
 

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <variant>
+#include <vector>
 
 #include "split/page_text.h"
 #include "split/piece_format.h"
+#include "workspace/tmrect.h"
 
 namespace kt::split {
 
@@ -21,8 +23,17 @@ struct LinesLayout {
   QStringList store;
 };
 
+// Custom pieces: the rectangle list, rectangle 1 first, as the rectangles
+// page holds it or a cutting file gave it. The outlines are drawn into the
+// picture's pixels: the caller hides them all before runSplit and shows them
+// again afterwards, also when the split fails, so that no outline reaches a
+// piece and none is lost.
+struct RectsLayout {
+  std::vector<kt::workspace::TMRect> rects;
+};
+
 // The layout of the active cut page.
-using SplitLayout = std::variant<EqualLayout, LinesLayout>;
+using SplitLayout = std::variant<EqualLayout, LinesLayout, RectsLayout>;
 
 // Everything one split takes. The picture is the one the workspace shows,
 // with the layout's marks already taken off by the caller.

@@ -22,6 +22,12 @@ void SplitRun::savePiece(const PieceRaster& raster, const QString& baseName, Lay
                                              m_request.format, m_request.quality, layout));
 }
 
+void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
+  const QString path = QDir(m_result.outputFolder).filePath(fileName);
+  saveFileAtomically(path, bytes);
+  m_result.files.append(path);
+}
+
 SplitResult SplitRun::finish() {
   if (writesPage()) {
     m_result.pageLines += pageEndLines();

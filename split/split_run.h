@@ -27,6 +27,10 @@ class SplitRun {
   // Saves the piece as baseName plus the extension of the format and layout.
   void savePiece(const PieceRaster& raster, const QString& baseName, LayoutKind layout);
 
+  // Saves ready bytes as the file fileName in the output folder, such as
+  // the spacer image of a rectangle page.
+  void saveFile(const QString& fileName, const QByteArray& bytes);
+
   // Appends the end lines and saves the page (JPEG and GIF), then hands over
   // what was written.
   SplitResult finish();

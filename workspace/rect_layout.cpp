@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "workspace/mark_pen.h"
+#include "workspace/rect_queries.h"
 
 namespace kt::workspace {
 
@@ -16,15 +17,6 @@ namespace {
 int32_t saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-bool strictlyInside(const TMRect& r, int x, int y) {
-  return r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2;
-}
-
-bool onEdge(const TMRect& r, int x, int y) {
-  return ((x == r.x1 || x == r.x2) && r.y1 < y && y < r.y2) ||
-         ((y == r.y1 || y == r.y2) && r.x1 < x && x < r.x2);
 }
 
 // Whether the rectangle reaches beyond the picture. Its corners may be out
@@ -46,17 +38,11 @@ void drawOutline(QImage& picture, const TMRect& r) {
 }  // namespace
 
 int RectLayout::pointInside(int x, int y) const {
-  for (int n = 1; n <= m_count; ++n) {
-    if (strictlyInside(at(n), x, y)) return n;
-  }
-  return 0;
+  return kt::workspace::pointInside(RectList(), x, y);
 }
 
 int RectLayout::pointOnEdge(int x, int y) const {
-  for (int n = 1; n <= m_count; ++n) {
-    if (onEdge(at(n), x, y)) return n;
-  }
-  return 0;
+  return kt::workspace::pointOnEdge(RectList(), x, y);
 }
 
 Edge RectLayout::edgeAt(int x, int y, int n) const {
@@ -87,12 +73,7 @@ bool RectLayout::outsidePicture(int n, QSize picture) const {
 }
 
 int RectLayout::rectAtCentre(const TMRect& r) const {
-  if (m_count == 0) return 0;
-  // Integer division truncates toward zero, as the page's cell owner needs.
-  const int cx = static_cast<int>((int64_t{r.x1} + r.x2) / 2);
-  const int cy = static_cast<int>((int64_t{r.y1} + r.y2) / 2);
-  const int inside = pointInside(cx, cy);
-  return inside != 0 ? inside : pointOnEdge(cx, cy);
+  return kt::workspace::rectAtCentre(RectList(), r);
 }
 
 void RectLayout::showOutline(QImage& picture, int n) {

@@ -64,7 +64,9 @@ void TForm1::Button2Click() {
       request.layout = kt::split::LinesLayout{lines.store()};
       break;
     case LayoutPage::CustomPieces:
-      throw kt::Error("The split of custom pieces is not available yet");
+      request.layout = kt::split::RectsLayout{
+          std::vector<kt::workspace::TMRect>(rects.RectList().begin(), rects.RectList().end())};
+      break;
   }
   kt::split::SplitResult result;
   try {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <span>
+
+#include "split/rect_page.h"
+#include "split/split_run.h"
+#include "workspace/tmrect.h"
+
+namespace kt::split {
+
+// Splits the picture along a rectangle grid. Appends the rollover script,
+// the body start and the table line, saves the transparent spacer "0" + E
+// (GIF data whatever the format), appends the spacer row and the rows, and
+// only then cuts every live cell, in cell order, as a device raster saved
+// as its number + E. The run must be open; the picture must carry no
+// outlines.
+void splitRects(const QImage& picture, const RectGrid& grid,
+                std::span<const workspace::TMRect> rects, SplitRun& run);
+
+}  // namespace kt::split

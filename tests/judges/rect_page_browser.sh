@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Opens custom-pieces pages (JPEG and GIF pieces) in headless Chromium,
+# driven through its DevTools protocol by playwright-core from npm: the table
+# must show the picture exactly, the spacer must be transparent, and moving
+# the mouse onto each linked piece must show its mouse-over image, moving it
+# off must bring the piece back. Needs KT_RECT_PAGES (the test tool that
+# writes the pages); KT_JUDGE_CACHE names a folder to keep the npm install in.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+chromium=/usr/bin/chromium
+playwright_version=1.66.0
+
+if [ ! -x "${KT_RECT_PAGES:-}" ]; then
+  echo "KT_RECT_PAGES does not name the rect_pages test tool" >&2
+  exit 1
+fi
+
+install_missing() {
+  [ "$(id -u)" -eq 0 ] || return 1
+  apt-get update -qq >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
+}
+if [ ! -x "$chromium" ] && ! install_missing chromium fonts-dejavu-core; then
+  echo "SKIP: chromium is not installed and cannot be installed here"
+  exit 77
+fi
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  if ! install_missing nodejs npm; then
+    echo "SKIP: node and npm are not installed and cannot be installed here"
+    exit 77
+  fi
+fi
+if ! command -v giftext >/dev/null 2>&1 && ! install_missing giflib-tools; then
+  echo "SKIP: giflib-tools is not installed and cannot be installed here"
+  exit 77
+fi
+if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
+  echo "SKIP: python3-pil is not installed and cannot be installed here"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# playwright-core only drives a browser; it downloads none.
+cache=${KT_JUDGE_CACHE:-$work/cache}
+playwright="$cache/node_modules/playwright-core"
+if [ ! -f "$playwright/package.json" ] ||
+   ! grep -q "\"version\": \"$playwright_version\"" "$playwright/package.json"; then
+  mkdir -p "$cache"
+  if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+          "playwright-core@$playwright_version" >"$work/npm.log" 2>&1); then
+    echo "SKIP: playwright-core could not be installed from npm:"
+    tail -5 "$work/npm.log"
+    exit 77
+  fi
+fi
+
+mapfile -t pages < <("$KT_RECT_PAGES" "$work/out")
+[ ${#pages[@]} -eq 2 ] || { echo "FAIL: the tool wrote ${#pages[@]} pages, not 2"; exit 1; }
+
+# giflib reads every GIF of the pages, the spacers included.
+for gif in "$work"/out/*/*.gif; do
+  giftext -r "$gif" >/dev/null 2>&1 || { echo "FAIL: giflib cannot read $(basename "$gif")"; exit 1; }
+done
+
+for page in "${pages[@]}"; do
+  shots="$work/shots-$(basename "$page" .htm)"
+  mkdir -p "$shots"
+  timeout 180 node "$here/rect_page_hover.cjs" "$playwright" "$chromium" "$page" "$shots"
+  "$python" "$here/rect_page_check.py" "$page" "$shots"
+done
