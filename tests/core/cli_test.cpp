@@ -49,6 +49,23 @@ TEST(SplitTool, LinesFileAndBmpFormat) {
   EXPECT_EQ(files, (QStringList{"f-24_1_1.bmp", "f-24_1_2.bmp", "f-24_2_1.bmp", "f-24_2_2.bmp"}));
 }
 
+TEST(SplitTool, RectangleFileGivesNumberedPiecesAndSpacer) {
+  QTemporaryDir dir;
+  QFile rects(dir.filePath(QStringLiteral("cut.tvr")));
+  ASSERT_TRUE(rects.open(QIODevice::WriteOnly));
+  rects.write("[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=2\r\n1y1=2\r\n1x2=8\r\n1y2=6\r\n"
+              "1url=next.htm\r\n");
+  rects.close();
+  const QString out = dir.filePath(QStringLiteral("out"));
+  QDir().mkpath(out);
+  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
+                          rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
+                          QStringLiteral("--out"), out, picture()});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files, (QStringList{"0.gif", "1.gif", "4.gif", "5.gif", "6.gif", "7.gif", "f-24.htm"}));
+}
+
 TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
   QTemporaryDir dir;
   struct Case {
