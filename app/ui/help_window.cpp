@@ -2,14 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kt::app {
 
 namespace {
+QString& helpFileOverride() {
+  static QString file;
+  return file;
+}
+
 HelpWindow* sharedHelpWindow() {
   static HelpWindow* window = nullptr;
   if (window == nullptr) window = new HelpWindow;
@@ -19,7 +24,7 @@ HelpWindow* sharedHelpWindow() {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Korvo Tilvara Help"));
-  resize(640, 560);
+  resize(700, 600);
   m_browser = new QTextBrowser(this);
   m_browser->setOpenExternalLinks(true);
   auto* layout = new QVBoxLayout(this);
@@ -27,7 +32,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(m_browser);
 }
 
+void HelpWindow::setHelpFile(const QString& file) { helpFileOverride() = file; }
+
 QString HelpWindow::helpFile() {
+  if (!helpFileOverride().isEmpty()) return helpFileOverride();
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tilvara.hlp"));
 }
 

@@ -16,7 +16,10 @@ class HelpWindow : public QWidget {
   // naming the file that was looked for.
   void showContext(int context);
 
+  // The manual's path: tilvara.hlp in the program's folder, unless a test
+  // has pointed it elsewhere with setHelpFile (an empty path restores it).
   static QString helpFile();
+  static void setHelpFile(const QString& file);
   QTextBrowser* browser() const { return m_browser; }
 
  private:
