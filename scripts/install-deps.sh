@@ -6,13 +6,19 @@ set -euo pipefail
 build_pkgs=(cmake g++ make qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
             libbenchmark-dev libgl-dev libgif-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
-           python3 python3-pil chromium fonts-dejavu-core nodejs npm)
+           python3 python3-pil chromium fonts-dejavu-core)
+# Node.js with npm runs the browser judges' mouse driver; a machine may have
+# its own Node.js outside Debian's packages, which then serves.
+node_pkgs=(nodejs npm)
 # The manual's screenshots: a virtual display with a window manager, so the
 # windows have their title bars.
 screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core)
 
 want=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
+if [ "${1:-build}" = test ]; then
+  want+=("${test_pkgs[@]}")
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then want+=("${node_pkgs[@]}"); fi
+fi
 if [ "${1:-build}" = screenshots ]; then want+=("${screenshot_pkgs[@]}"); fi
 
 missing=()
@@ -30,4 +36,16 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install() { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
+if ! install "${missing[@]}"; then
+  # One package that cannot be had must not keep the others out; the build
+  # packages are checked again below, the test tools are skipped by the
+  # tests that need them.
+  for p in "${missing[@]}"; do install "$p" || echo "Could not install $p" >&2; done
+fi
+for p in "${build_pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "The build needs the Debian package $p, which could not be installed." >&2
+    exit 1
+  fi
+done
