@@ -116,7 +116,8 @@ class HelpTest : public QObject {
   }
 
   // Every link inside the manual leads to a section of it, and every picture
-  // lies in the manual's folder at the size that the manual gives it.
+  // is inside the manual, as the help window reads it, at the size that the
+  // manual gives it.
   void manualLinksAndPicturesAreSound() {
     const QString html = readManual();
     QVERIFY(!html.isEmpty());
@@ -134,10 +135,15 @@ class HelpTest : public QObject {
 
     static const QRegularExpression picture(
         QStringLiteral("<img\\s+src=\"([^\"]+)\"\\s+width=\"(\\d+)\"\\s+height=\"(\\d+)\""));
-    const QDir folder = QFileInfo(manualSource()).dir();
+    struct ManualDocument : QTextDocument {
+      using QTextDocument::loadResource;
+    } manual;
     int pictures = 0;
     for (const auto& m : picture.globalMatch(html)) {
-      const QImage image(folder.filePath(m.captured(1)));
+      QVERIFY(m.captured(1).startsWith(QStringLiteral("data:image/png;base64,")));
+      const QVariant data = manual.loadResource(QTextDocument::ImageResource, QUrl(m.captured(1)));
+      const QImage image = qvariant_cast<QPixmap>(data).toImage();
+      QVERIFY2(!image.isNull(), qPrintable(m.captured(1).left(60)));
       QVERIFY2(!image.isNull(), qPrintable(m.captured(1)));
       QCOMPARE(image.size(), QSize(m.captured(2).toInt(), m.captured(3).toInt()));
       ++pictures;
@@ -146,16 +152,11 @@ class HelpTest : public QObject {
     QVERIFY(pictures > 0);
   }
 
-  // A build puts the manual and its pictures beside the program, where F1 looks.
+  // A build puts the manual beside the program, where F1 looks.
   void buildPutsTheManualBesideTheProgram() {
     const QDir source = QFileInfo(manualSource()).dir();
     const QDir built(programFolder());
-    QStringList files{QStringLiteral("tilvara.hlp")};
-    const QStringList pictures = QDir(source.filePath(QStringLiteral("manual")))
-                                     .entryList({QStringLiteral("*.png")}, QDir::Files);
-    QVERIFY(!pictures.isEmpty());
-    for (const QString& name : pictures) files << QStringLiteral("manual/") + name;
-    for (const QString& file : files) {
+    for (const QString& file : {QStringLiteral("tilvara.hlp")}) {
       QFile shipped(source.filePath(file)), copy(built.filePath(file));
       QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(file));
       QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(built.filePath(file)));
