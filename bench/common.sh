@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the benchmark scripts; source it, do not run it.
 
 # Installs the Debian packages of the list that are missing (as root, or
@@ -86,6 +87,7 @@ kt_measure() {
 # mate-backgrounds when none is there). KT_BENCH_PHOTO=file picks the photo;
 # KT_BENCH_SIZE=WxH makes a smaller picture for a quick try of the script.
 # Sets KT_SPLIT (the program) and KT_PHOTO (the photo used).
+# shellcheck disable=SC2034  # both are read by the calling script
 kt_split_bench_setup() {
   kt_need_packages imagemagick libjpeg-turbo-progs python3-pil time
   KT_PHOTO=${KT_BENCH_PHOTO:-$(kt_pick_photo)}

@@ -23,15 +23,17 @@ echo "Source photo: $KT_PHOTO, as $(/usr/bin/identify -format '%wx%h' "$jpeg") J
 echo "Work folder on: $(stat -f -c %T "$work"); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 ours=$(kt_measure "$runs" "$out" "$KT_SPLIT" --layout equal --piece 800x600 --format jpeg \
   --quality 75 --out "$out" "$jpeg")
+# shellcheck disable=SC2016  # the inner shell expands its own arguments
 bound=$(kt_measure "$runs" "$out" sh -c 'djpeg -outfile "$1/whole.ppm" "$2" &&
   cjpeg -quality 75 -baseline -outfile "$1/whole.jpg" "$1/whole.ppm"' sh "$out" "$jpeg")
 im=$(kt_measure "$runs" "$out" /usr/bin/convert "$jpeg" -crop 800x600 -quality 75 +repage \
   "$out/p_%d.jpg")
 
 printf '%-30s %8s %9s\n' "median of $runs" "time (s)" "peak (MB)"
-printf '%-30s %8s %9s\n' "tilvara-split, 800x600 pieces" $ours
-printf '%-30s %8s %9s\n' "djpeg + cjpeg, whole picture" $bound
-printf '%-30s %8s %9s\n' "convert -crop, 800x600 pieces" $im
+line() { printf '%-30s %8s %9s\n' "$1" "${2%% *}" "${2#* }"; }
+line "tilvara-split, 800x600 pieces" "$ours"
+line "djpeg + cjpeg, whole picture" "$bound"
+line "convert -crop, 800x600 pieces" "$im"
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v o="${ours%% *}" -v b="${bound%% *}" -v i="${im%% *}" 'BEGIN {
   r = o / b

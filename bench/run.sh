@@ -60,6 +60,7 @@ echo "Timing (this takes several minutes)..." >&2
 for piece in 800x600 80x60; do
   o=$(ours "$jpeg" "$piece" jpeg)
   if [ "$piece" = 800x600 ]; then
+    # shellcheck disable=SC2016  # the inner shell expands its own arguments
     jpeg_bound=$(measure sh -c 'djpeg -outfile "$1/whole.ppm" "$2" &&
       cjpeg -quality 75 -baseline -outfile "$1/whole.jpg" "$1/whole.ppm"' sh "$out" "$jpeg")
   fi
