@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Compares the time our loader takes for an 8000 x 6000 JPEG (quality 90)
 # with libjpeg's own djpeg on the same file; the target is at most 1.5 times
-# djpeg. The picture is made from the largest JPEG photo of an installed
+# djpeg. The picture is made from the largest camera photo of an installed
 # wallpaper package (for example: apt-get install mate-backgrounds), else
 # from a synthetic photo-like picture (python3-pil). Also times the bitmap
 # reader on the same picture as a 24-bit BMP, for information.
 # Usage: bench/load.sh [runs]   (KT_BENCH_PHOTO=file picks the source photo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/common.sh
+source bench/common.sh
 runs=${1:-7}
 
 cmake --preset default >/dev/null
@@ -17,15 +19,10 @@ work=$(mktemp -d "${TMPDIR:-/dev/shm}/kt-load-bench.XXXXXX" 2>/dev/null || mktem
 trap 'rm -rf "$work"' EXIT
 jpeg=$work/big.jpg
 
-photo=${KT_BENCH_PHOTO:-}
-if [ -z "$photo" ]; then
-  photo=$(find /usr/share/backgrounds /usr/share/wallpapers /usr/share/images/desktop-base \
-            -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -printf '%s %p\n' 2>/dev/null |
-          sort -rn | head -n1 | cut -d' ' -f2- || true)
-fi
+photo=${KT_BENCH_PHOTO:-$(kt_pick_photo)}
 if [ -n "$photo" ]; then
   echo "Source: $photo, scaled to 8000x6000"
-  /usr/bin/convert "$photo" -resize '8000x6000!' -quality 90 "$jpeg"
+  kt_make_photo "$photo" "$jpeg"
 else
   echo "Source: synthetic (no wallpaper photo installed)"
   /usr/bin/python3 - "$jpeg" <<'PY'
@@ -44,13 +41,11 @@ fi
   "$jpeg" "$work/big.bmp"
 echo "File: $(stat -c %s "$jpeg") bytes, $(identify -format '%wx%h' "$jpeg")"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-
 djpeg_ms=$(for _ in $(seq "$runs"); do
   start=$(date +%s%N)
   djpeg -outfile /dev/null "$jpeg"
   echo $(( ($(date +%s%N) - start) / 1000 ))
-done | median | awk '{printf "%.1f", $1 / 1000}')
+done | kt_median | awk '{printf "%.1f", $1 / 1000}')
 
 bench_median() {
   build/bench/tilvara_bench --benchmark_filter="^$1/" --benchmark_repetitions="$runs" \
