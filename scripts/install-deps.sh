@@ -11,8 +11,9 @@ test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
 # its own Node.js outside Debian's packages, which then serves.
 node_pkgs=(nodejs npm)
 # The manual's screenshots: a virtual display with a window manager, so the
-# windows have their title bars.
-screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core)
+# windows have their title bars; xdotool drives the installer's windows
+# (tools/setup-by-hand.sh).
+screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core xdotool)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
