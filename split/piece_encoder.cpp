@@ -1,9 +1,11 @@
 #include "split/piece_encoder.h"
 
 #include <QDir>
+#include <QImage>
+#include <QRect>
 
-#include "platform/error.h"
 #include "gif/gif_image.h"
+#include "platform/error.h"
 #include "split/bmp_writer.h"
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
@@ -27,6 +29,28 @@ QByteArray encodePiece(const PieceRaster& raster, Format format, int quality, La
         kt::gif::DefaultReductionMethod = kt::gif::TReductionMethod::OptimizedWithSystemColors;
       }
       kt::gif::TGIFImage gif;
+      gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
+      gif.assign(raster);
+      const std::vector<uint8_t> bytes = gif.saveToBytes();
+      return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<qsizetype>(bytes.size()));
+    }
+  }
+  return {};
+}
+
+QByteArray encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding) {
+  const QRect area(job.left, job.top, job.width, job.height);
+  switch (encoding.format) {
+    case Format::Jpeg:
+      return encodeJpeg(picture, area, encoding.quality);
+    case Format::Bmp:
+      return encodeBmp(picture, area);
+    case Format::Gif: {
+      const PieceRaster raster =
+          PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);
+      kt::gif::TGIFImage gif;
+      gif.ReductionMethod = encoding.reduction;
       gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
       gif.assign(raster);
       const std::vector<uint8_t> bytes = gif.saveToBytes();

@@ -5,6 +5,7 @@
 #include "split/file_output.h"
 #include "split/output_folder.h"
 #include "split/piece_encoder.h"
+#include "split/piece_pipeline.h"
 
 namespace kt::split {
 
@@ -17,9 +18,28 @@ void SplitRun::appendLine(const QByteArray& line) {
   if (writesPage()) m_result.pageLines.append(line);
 }
 
-void SplitRun::savePiece(const PieceRaster& raster, const QString& baseName, LayoutKind layout) {
-  m_result.files.append(kt::split::savePiece(raster, m_result.outputFolder, baseName,
-                                             m_request.format, m_request.quality, layout));
+void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout) {
+  PieceEncoding encoding{m_request.format, m_request.quality, {}};
+  if (m_request.format == Format::Gif) {
+    // Equal pieces and rectangles switch the run's default reduction for
+    // good before their first piece; custom lines take whatever it is.
+    if (layout != LayoutKind::CustomLines && plan.count > 0) {
+      kt::gif::DefaultReductionMethod = kt::gif::TReductionMethod::OptimizedWithSystemColors;
+    }
+    encoding.reduction = kt::gif::DefaultReductionMethod.load();
+  }
+  const QDir folder(m_result.outputFolder);
+  std::size_t saved = 0;
+  const bool complete = runPiecePlan(
+      plan, [&](const PieceJob& job) { return encodePiece(picture, job, encoding); },
+      [&](const PieceJob& job, const QByteArray& bytes) {
+        const QString path = folder.filePath(job.fileName);
+        saveFileAtomically(path, bytes);
+        m_result.files.append(path);
+        ++saved;
+      },
+      m_request.threads, m_request.progress);
+  if (!complete) throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
 }
 
 void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
