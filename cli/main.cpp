@@ -14,7 +14,7 @@
 #include "platform/terminal.h"
 #include "split/split_command.h"
 #include "workspace/equal_pieces.h"
-#include "workspace/picture_loader.h"
+#include "workspace/picture_reading.h"
 
 namespace {
 
@@ -39,7 +39,10 @@ int run(const QStringList& args) {
     std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
     return 0;
   }
-  kt::workspace::LoadedPicture loaded = kt::workspace::loadPicture(options.picture);
+  // The picture is decoded on a thread of its own while the layout is read
+  // and the first pieces are encoded.
+  kt::workspace::PictureReading reading(options.picture);
+  const kt::workspace::LoadedPicture& loaded = reading.picture();
   kt::split::SplitRequest request;
   request.startDir =
       QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
@@ -61,7 +64,8 @@ int run(const QStringList& args) {
       break;
   }
   request.threads = options.threads;
-  request.picture = std::move(loaded.image);
+  request.picture = loaded.image;
+  request.arrival = &reading;
   std::optional<kt::cli::ProgressLine> progress;
   if (!options.quiet && kt::platform::stderrIsTerminal()) {
     progress.emplace();

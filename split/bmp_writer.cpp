@@ -4,9 +4,11 @@
 #include <QIODevice>
 #include <QImage>
 #include <QRect>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -99,33 +101,36 @@ QByteArray encodeBmp(const PieceRaster& raster) {
   return bytes;
 }
 
-QByteArray encodeBmp(const QImage& picture, const QRect& area) {
-  if (area.isEmpty()) return {};
+void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes) {
+  bytes.resize(0);
+  if (area.isEmpty()) return;
   if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
       (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
     throw std::invalid_argument("BMP piece outside the picture or not 32-bit");
   }
   const auto headers = bmpHeaders(area.width(), area.height());
   const std::size_t stride = PieceRaster::strideFor(area.width());
-  const auto height = static_cast<std::size_t>(area.height());
-  QByteArray bytes(static_cast<qsizetype>(headers.size() + stride * height), Qt::Uninitialized);
+  const auto width = static_cast<std::size_t>(area.width());
+  bytes.resize(
+      static_cast<qsizetype>(headers.size() + stride * static_cast<std::size_t>(area.height())));
   char* out = std::copy(headers.begin(), headers.end(), bytes.data());
 
   // Rows from the bottom up: blue, green, red of each pixel, then zero bytes
-  // up to the stride.
-  const std::size_t padding = stride - static_cast<std::size_t>(area.width()) * 3;
+  // up to the stride. Each pixel but the last of a row is stored as four
+  // bytes whose last one the next pixel overwrites.
+  const std::size_t padding = stride - width * 3;
   for (int y = area.bottom(); y >= area.top(); --y) {
     const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + area.left();
-    for (int x = 0; x < area.width(); ++x) {
-      const uint32_t px = in[x];
-      out[0] = static_cast<char>(px & 0xFF);
-      out[1] = static_cast<char>((px >> 8) & 0xFF);
-      out[2] = static_cast<char>((px >> 16) & 0xFF);
-      out += 3;
+    for (std::size_t x = 0; x + 1 < width; ++x, out += 3) {
+      const uint32_t px = qToLittleEndian(in[x]);
+      std::memcpy(out, &px, 4);
     }
-    out = std::fill_n(out, padding, '\0');
+    const uint32_t last = in[width - 1];
+    out[0] = static_cast<char>(last & 0xFF);
+    out[1] = static_cast<char>((last >> 8) & 0xFF);
+    out[2] = static_cast<char>((last >> 16) & 0xFF);
+    out = std::fill_n(out + 3, padding, '\0');
   }
-  return bytes;
 }
 
 void saveBmp(const PieceRaster& raster, const QString& path) {

@@ -21,9 +21,10 @@ void writeBmp(const PieceRaster& raster, QIODevice& out);
 QByteArray encodeBmp(const PieceRaster& raster);
 
 // The same file for an area of a 32-bit RGB picture, read straight from the
-// picture's rows without cutting a raster. The area must lie inside the
+// picture's rows without cutting a raster, put into `bytes` in place of
+// what it held (its memory is reused). The area must lie inside the
 // picture.
-QByteArray encodeBmp(const QImage& picture, const QRect& area);
+void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes);
 
 // Saves the raster as a BMP file at the full path, replacing the file only
 // when the new one is complete.

@@ -30,10 +30,10 @@ class TemporaryFile {
   // target's name may already be as long as the file system allows).
   bool create(const QString& folder) {
     static std::atomic<unsigned> serial{0};
+    static const qint64 pid = QCoreApplication::applicationPid();
+    const QString prefix = folder + QStringLiteral("/.tilvara-%1-").arg(pid);
     for (int i = 0; i < kNameTries; ++i) {
-      m_file.setFileName(QDir(folder).filePath(QStringLiteral(".tilvara-%1-%2.tmp")
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(serial.fetch_add(1))));
+      m_file.setFileName(prefix + QString::number(serial.fetch_add(1)) + QStringLiteral(".tmp"));
       if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
       if (!m_file.exists()) return false;
     }
@@ -58,7 +58,8 @@ class TemporaryFile {
 void saveFileAtomically(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(path);
   // An existing file that may not be written is not replaced either.
-  if (target.exists() && (!target.isFile() || !target.isWritable())) cannotCreate(path);
+  const bool exists = target.exists();
+  if (exists && (!target.isFile() || !target.isWritable())) cannotCreate(path);
 
   TemporaryFile temp;
   if (!temp.create(target.absolutePath())) cannotCreate(path);
@@ -66,7 +67,7 @@ void saveFileAtomically(const QString& path, const QByteArray& bytes) {
   if (file.write(bytes) != bytes.size()) throw kt::Error("Stream write error");
   file.close();
   if (file.error() != QFileDevice::NoError) throw kt::Error("Stream write error");
-  if (target.exists()) file.setPermissions(target.permissions());
+  if (exists) file.setPermissions(target.permissions());
 
   // The rename replaces the target in one step and is the only write the
   // target sees. The data are not forced to disk first: a crash of the

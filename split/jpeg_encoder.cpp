@@ -136,9 +136,10 @@ bool compress(jpeg_compress_struct* cinfo, ErrorManager* err, MemoryDestination*
   return true;
 }
 
-QByteArray compressRows(const RowSource& rows, int quality) {
-  QByteArray stream;
-  if (rows.width <= 0 || rows.height <= 0) return stream;
+// Replaces the stream's bytes by the compressed rows, keeping its memory.
+void compressRows(const RowSource& rows, int quality, QByteArray& stream) {
+  stream.resize(0);
+  if (rows.width <= 0 || rows.height <= 0) return;
 
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
@@ -157,19 +158,21 @@ QByteArray compressRows(const RowSource& rows, int quality) {
     if (dest.outOfMemory) throw kt::Error("Out of memory while expanding memory stream");
     throw EJPEG(kt::formatMessage("JPEG error #%d", std::to_string(err.pub.msg_code)));
   }
-  return stream;
 }
 
 }  // namespace
 
 QByteArray encodeJpeg(const PieceRaster& raster, int quality) {
-  if (raster.empty()) return {};
-  return compressRows(
-      {raster.row(0), raster.stride(), raster.width(), raster.height(), JCS_EXT_BGR, 3}, quality);
+  QByteArray stream;
+  if (raster.empty()) return stream;
+  compressRows({raster.row(0), raster.stride(), raster.width(), raster.height(), JCS_EXT_BGR, 3},
+               quality, stream);
+  return stream;
 }
 
-QByteArray encodeJpeg(const QImage& picture, const QRect& area, int quality) {
-  if (area.isEmpty()) return {};
+void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream) {
+  stream.resize(0);
+  if (area.isEmpty()) return;
   if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
       (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
     throw std::invalid_argument("JPEG piece outside the picture or not 32-bit");
@@ -180,7 +183,7 @@ QByteArray encodeJpeg(const QImage& picture, const QRect& area, int quality) {
   const auto stride = static_cast<std::size_t>(picture.bytesPerLine());
   const uint8_t* first =
       picture.constScanLine(area.top()) + static_cast<std::size_t>(area.left()) * 4;
-  return compressRows({first, stride, area.width(), area.height(), kSpace, 4}, quality);
+  compressRows({first, stride, area.width(), area.height(), kSpace, 4}, quality, stream);
 }
 
 void TJPEGImage::assign(const PieceRaster& raster) {

@@ -26,9 +26,10 @@ class EJPEG : public kt::Error {
 QByteArray encodeJpeg(const PieceRaster& raster, int quality);
 
 // The same stream for an area of a 32-bit RGB picture, read straight from
-// the picture's rows without cutting a raster. The area must lie inside the
+// the picture's rows without cutting a raster, put into `stream` in place
+// of what it held (its memory is reused). The area must lie inside the
 // picture.
-QByteArray encodeJpeg(const QImage& picture, const QRect& area, int quality);
+void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream);
 
 // The JPEG encoder object of one piece: takes the quality and the raster,
 // compresses on the first save and keeps the stream for later saves.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 
 #include "gif/gif_image.h"
 #include "platform/error.h"
@@ -39,13 +40,16 @@ QByteArray encodePiece(const PieceRaster& raster, Format format, int quality, La
   return {};
 }
 
-QByteArray encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding) {
+void encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+                 QByteArray& bytes) {
   const QRect area(job.left, job.top, job.width, job.height);
   switch (encoding.format) {
     case Format::Jpeg:
-      return encodeJpeg(picture, area, encoding.quality);
+      encodeJpeg(picture, area, encoding.quality, bytes);
+      return;
     case Format::Bmp:
-      return encodeBmp(picture, area);
+      encodeBmp(picture, area, bytes);
+      return;
     case Format::Gif: {
       const PieceRaster raster =
           PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);
@@ -53,12 +57,12 @@ QByteArray encodePiece(const QImage& picture, const PieceJob& job, const PieceEn
       gif.ReductionMethod = encoding.reduction;
       gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
       gif.assign(raster);
-      const std::vector<uint8_t> bytes = gif.saveToBytes();
-      return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<qsizetype>(bytes.size()));
+      const std::vector<uint8_t> stream = gif.saveToBytes();
+      bytes.resize(static_cast<qsizetype>(stream.size()));
+      std::copy(stream.begin(), stream.end(), bytes.begin());
+      return;
     }
   }
-  return {};
 }
 
 QString savePiece(const PieceRaster& raster, const QString& folder, const QString& baseName,

@@ -31,10 +31,12 @@ struct PieceEncoding {
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
 };
 
-// Encodes the job's area of a 32-bit RGB picture: the same bytes as
-// cutting its raster and encoding that, but JPEG and BMP read the picture's
+// Encodes the job's area of a 32-bit RGB picture into `bytes`, in place of
+// what it held (its memory is reused): the same bytes as cutting the
+// piece's raster and encoding that, but JPEG and BMP read the picture's
 // rows directly and make no raster. Only reads the picture and touches no
 // shared setting, so pieces may be encoded on several threads at once.
-QByteArray encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding);
+void encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+                 QByteArray& bytes);
 
 }  // namespace kt::split

@@ -6,8 +6,11 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kt::split {
@@ -22,7 +25,15 @@ constexpr std::size_t kPiecesPerThread = 3;
 // How often a piece that takes long lets the progress callback run.
 constexpr std::chrono::milliseconds kProgressTick{50};
 
-// A piece from the moment it is handed to a worker until it is saved.
+// How often new rows of an arriving picture are looked for.
+constexpr std::chrono::milliseconds kArrivalTick{2};
+
+// Encoded pieces held, at most, while the picture still arrives; more wait
+// in the workers' slots until every row is there.
+constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
+
+// A piece from the moment it is handed to a worker until it is saved. The
+// slot's buffer keeps its memory from one piece to the next.
 struct Slot {
   PieceJob job;
   QByteArray bytes;
@@ -31,7 +42,9 @@ struct Slot {
 };
 
 // The worker threads and the pieces handed to them. Piece n lives in slot
-// n modulo the window until it is taken. Destroying the pool drops the
+// n modulo the window. Between being handed over and being done a slot
+// belongs to a worker, afterwards to the thread that saves, until it hands
+// over the piece that takes the slot next. Destroying the pool drops the
 // queued pieces, lets those in flight finish and joins the threads.
 class EncoderPool {
  public:
@@ -54,25 +67,25 @@ class EncoderPool {
   EncoderPool(const EncoderPool&) = delete;
   EncoderPool& operator=(const EncoderPool&) = delete;
 
-  // Hands piece `index` to the workers; its slot must be free.
+  // Hands piece `index` to the workers; its slot must be done with.
   void submit(std::size_t index, PieceJob job) {
     {
       const std::lock_guard lock(m_mutex);
-      slotOf(index) = Slot{std::move(job), {}, {}, false};
+      Slot& slot = slotOf(index);
+      slot.job = std::move(job);
+      slot.error = nullptr;
+      slot.done = false;
       m_queue.push_back(index);
     }
     m_workReady.notify_one();
   }
 
-  // Waits at most `timeout` for piece `index`. When it is done, moves it
-  // out, frees its slot and returns true.
-  bool take(std::size_t index, std::chrono::milliseconds timeout, Slot& piece) {
+  // Waits at most `timeout` for piece `index`: its slot once it is done,
+  // else null.
+  Slot* wait(std::size_t index, std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
     Slot& slot = slotOf(index);
-    if (!m_pieceDone.wait_for(lock, timeout, [&slot] { return slot.done; })) return false;
-    piece = std::move(slot);
-    slot = Slot{};
-    return true;
+    return m_pieceDone.wait_for(lock, timeout, [&slot] { return slot.done; }) ? &slot : nullptr;
   }
 
  private:
@@ -88,20 +101,15 @@ class EncoderPool {
         index = m_queue.front();
         m_queue.pop_front();
       }
-      // The job was stored before its number was queued, and its slot is
-      // not touched again until the piece is marked done below.
-      const PieceJob& job = slotOf(index).job;
-      QByteArray bytes;
+      Slot& slot = slotOf(index);
       std::exception_ptr error;
       try {
-        bytes = m_encode(job);
+        m_encode(slot.job, slot.bytes);
       } catch (...) {
         error = std::current_exception();
       }
       {
         const std::lock_guard lock(m_mutex);
-        Slot& slot = slotOf(index);
-        slot.bytes = std::move(bytes);
         slot.error = error;
         slot.done = true;
       }
@@ -127,17 +135,28 @@ int workerThreadCount(int requested) {
 }
 
 bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob& save, int threads,
-                  const SplitProgress& progress) {
+                  const SplitProgress& progress, kt::workspace::PictureArrival* arrival) {
   const std::size_t total = plan.count;
-  auto goOn = [&](std::size_t saved) { return !progress || progress(saved, total); };
-  if (!goOn(0)) return false;
+  std::size_t saved = 0;
+  auto lastReport = std::chrono::steady_clock::now();
+  auto report = [&] {
+    lastReport = std::chrono::steady_clock::now();
+    return !progress || progress(saved, total);
+  };
+  auto saveNext = [&](const PieceJob& job, const QByteArray& bytes) {
+    save(job, bytes);
+    ++saved;
+    return report();
+  };
 
   const auto workers = static_cast<std::size_t>(workerThreadCount(threads));
   if (workers == 1) {
+    if (arrival != nullptr) arrival->waitForAll();
+    QByteArray bytes;
     for (std::size_t i = 0; i < total; ++i) {
       const PieceJob job = plan.job(i);
-      save(job, encode(job));
-      if (!goOn(i + 1)) return false;
+      encode(job, bytes);
+      if (!saveNext(job, bytes)) return false;
     }
     return true;
   }
@@ -146,16 +165,69 @@ bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob&
   // keeps running while it is encoded.
   const std::size_t window = workers * kPiecesPerThread;
   EncoderPool pool(encode, window, std::min(workers, std::max<std::size_t>(total, 1)));
-  std::size_t next = 0;
-  for (std::size_t saved = 0; saved < total; ++saved) {
-    for (; next < total && next < saved + window; ++next) pool.submit(next, plan.job(next));
-    Slot piece;
-    while (!pool.take(saved, kProgressTick, piece)) {
-      if (!goOn(saved)) return false;
+
+  // While the picture arrives, pieces are handed out as their rows come in
+  // and, once encoded, held here in order until every row is there.
+  bool arrived = arrival == nullptr;
+  std::deque<std::pair<PieceJob, QByteArray>> held;
+  std::size_t heldBytes = 0;
+  auto waitForPicture = [&] {
+    arrival->waitForAll();
+    arrived = true;
+  };
+
+  std::optional<PieceJob> pending;  // made, waiting for its rows
+  std::size_t next = 0;             // the next piece to hand out
+  std::size_t taken = 0;            // pieces taken from the workers: held or saved
+  while (saved < total) {
+    int rows = std::numeric_limits<int>::max();
+    if (!arrived) {
+      rows = arrival->rowsReady();
+      arrived = rows >= arrival->rowCount();
     }
-    if (piece.error) std::rethrow_exception(piece.error);
-    save(piece.job, piece.bytes);
-    if (!goOn(saved + 1)) return false;
+    if (arrived) {
+      for (; !held.empty(); held.pop_front()) {
+        if (!saveNext(held.front().first, held.front().second)) return false;
+      }
+    }
+    for (; next < total && next < taken + window; ++next) {
+      if (!pending) pending = plan.job(next);
+      if (!arrived && pending->top + pending->height > rows) break;
+      pool.submit(next, std::move(*pending));
+      pending.reset();
+    }
+    if (taken == total) {  // all held: only the picture's last rows are missing
+      waitForPicture();
+      continue;
+    }
+    const bool waiting = !arrived && next == taken;  // for the next piece's rows
+    Slot* piece = waiting ? nullptr : pool.wait(taken, arrived ? kProgressTick : kArrivalTick);
+    if (piece == nullptr) {
+      if (waiting) std::this_thread::sleep_for(kArrivalTick);
+      if (std::chrono::steady_clock::now() - lastReport >= kProgressTick && !report()) {
+        return false;
+      }
+      continue;
+    }
+    if (piece->error) {
+      // A picture that cannot be read to its end fails first; else the
+      // pieces before this one are saved, as one thread would have.
+      if (!arrived) waitForPicture();
+      for (; !held.empty(); held.pop_front()) {
+        if (!saveNext(held.front().first, held.front().second)) return false;
+      }
+      std::rethrow_exception(piece->error);
+    }
+    if (arrived) {
+      ++taken;
+      if (!saveNext(piece->job, piece->bytes)) return false;
+    } else if (heldBytes + static_cast<std::size_t>(piece->bytes.size()) <= kHeldBytes) {
+      heldBytes += static_cast<std::size_t>(piece->bytes.size());
+      held.emplace_back(std::move(piece->job), std::move(piece->bytes));
+      ++taken;
+    } else {
+      waitForPicture();  // the piece stays in its slot and is saved next round
+    }
   }
   return true;
 }

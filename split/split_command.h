@@ -9,6 +9,7 @@
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
+#include "workspace/picture_arrival.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
@@ -50,6 +51,11 @@ struct SplitRequest {
   // Threads that cut and encode the pieces; 0 or less: one per core. The
   // files are the same, byte for byte, whatever the count.
   int threads = 0;
+  // Optional: the picture's rows are still arriving (its file is being
+  // read). Pieces are encoded as their rows come in, but nothing is saved
+  // before every row is there, so a picture that cannot be read to its
+  // end fails the split with nothing written.
+  kt::workspace::PictureArrival* arrival = nullptr;
   // Optional: told the pieces saved of the total after every piece and,
   // while a piece takes long, about every 50 ms; it runs on the calling
   // thread. Returning false cancels the split (see runSplit).

@@ -10,7 +10,7 @@
 namespace kt::split {
 
 void SplitRun::open() {
-  m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName);
+  m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
   if (writesPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
 }
 
@@ -30,22 +30,54 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
   }
   const QDir folder(m_result.outputFolder);
   std::size_t saved = 0;
-  const bool complete = runPiecePlan(
-      plan, [&](const PieceJob& job) { return encodePiece(picture, job, encoding); },
-      [&](const PieceJob& job, const QByteArray& bytes) {
-        const QString path = folder.filePath(job.fileName);
-        saveFileAtomically(path, bytes);
-        m_result.files.append(path);
-        ++saved;
-      },
-      m_request.threads, m_request.progress);
+  bool complete = false;
+  try {
+    complete = runPiecePlan(
+        plan,
+        [&](const PieceJob& job, QByteArray& bytes) { encodePiece(picture, job, encoding, bytes); },
+        [&](const PieceJob& job, const QByteArray& bytes) {
+          const QString path = folder.filePath(job.fileName);
+          saveFileAtomically(path, bytes);
+          m_result.files.append(path);
+          ++saved;
+        },
+        m_request.threads, m_request.progress, m_request.arrival);
+  } catch (...) {
+    if (readingFailed()) dropUnusedFolder();
+    throw;
+  }
   if (!complete) throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
 }
 
 void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
+  // Nothing is written before the whole picture is there.
+  if (m_request.arrival != nullptr) {
+    try {
+      m_request.arrival->waitForAll();
+    } catch (...) {
+      dropUnusedFolder();
+      throw;
+    }
+  }
   const QString path = QDir(m_result.outputFolder).filePath(fileName);
   saveFileAtomically(path, bytes);
   m_result.files.append(path);
+}
+
+bool SplitRun::readingFailed() const {
+  if (m_request.arrival == nullptr) return false;
+  try {
+    m_request.arrival->rowsReady();
+  } catch (...) {
+    return true;
+  }
+  return false;
+}
+
+void SplitRun::dropUnusedFolder() {
+  // A picture that could not be read to its end leaves no trace: not even
+  // the output folder, when this split made it and nothing went into it.
+  if (m_madeFolder && m_result.files.isEmpty()) QDir().rmdir(m_result.outputFolder);
 }
 
 SplitResult SplitRun::finish() {

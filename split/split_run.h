@@ -44,8 +44,13 @@ class SplitRun {
   bool writesPage() const { return formatHasPage(m_request.format); }
 
  private:
+  // Whether the arriving picture could not be read to its end.
+  bool readingFailed() const;
+  void dropUnusedFolder();
+
   const SplitRequest& m_request;
   SplitResult m_result;
+  bool m_madeFolder = false;  // the output folder was made by this split
 };
 
 }  // namespace kt::split

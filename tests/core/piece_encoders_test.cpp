@@ -242,12 +242,14 @@ TEST(PieceFiles, ExtensionsFollowFormatAndLayout) {
 
 // Pieces read straight from the picture's rows are the pieces cut into a
 // raster first, byte for byte: at the edges, one pixel wide or high, and
-// from a picture with an alpha channel (which is ignored).
+// from a picture with an alpha channel (which is ignored). The buffer they
+// go into is reused from piece to piece and holds nothing of the last one.
 TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
   const QImage rgb = patternPicture(37, 23);
   const QImage argb = rgb.convertToFormat(QImage::Format_ARGB32);
   const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1),   QRect(36, 0, 1, 23),
                          QRect(0, 22, 37, 1), QRect(11, 5, 13, 7), QRect(30, 16, 7, 7)};
+  QByteArray reused;
   for (const QImage& picture : {rgb, argb}) {
     for (const QRect& area : areas) {
       SCOPED_TRACE(::testing::Message()
@@ -255,13 +257,18 @@ TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
       const PieceRaster raster = PieceRaster::cut(picture, area.x(), area.y(), area.width(),
                                                   area.height(), RasterKind::Direct24);
       for (int quality : {10, 75, 100}) {
-        EXPECT_EQ(encodeJpeg(picture, area, quality), encodeJpeg(raster, quality)) << quality;
+        encodeJpeg(picture, area, quality, reused);
+        EXPECT_EQ(reused, encodeJpeg(raster, quality)) << quality;
       }
-      EXPECT_EQ(encodeBmp(picture, area), encodeBmp(raster));
+      encodeBmp(picture, area, reused);
+      EXPECT_EQ(reused, encodeBmp(raster));
     }
   }
-  EXPECT_TRUE(encodeJpeg(rgb, QRect(3, 3, 0, 5), 75).isEmpty());
-  EXPECT_TRUE(encodeBmp(rgb, QRect(3, 3, 5, 0)).isEmpty());
+  encodeJpeg(rgb, QRect(3, 3, 0, 5), 75, reused);
+  EXPECT_TRUE(reused.isEmpty());
+  encodeBmp(rgb, QRect(0, 0, 37, 23), reused);
+  encodeBmp(rgb, QRect(3, 3, 5, 0), reused);
+  EXPECT_TRUE(reused.isEmpty());
 }
 
 // A save replaces the file in one step through a temporary file that does

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
+#include "workspace/picture_arrival.h"
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -140,7 +143,9 @@ TEST(SplitThreads, GifReductionSwitchesAsInOneThread) {
   first.width = 7;
   first.height = 10;
   auto expected = [&](TReductionMethod method) {
-    return encodePiece(pic, first, PieceEncoding{Format::Gif, 75, method});
+    QByteArray bytes;
+    encodePiece(pic, first, PieceEncoding{Format::Gif, 75, method}, bytes);
+    return bytes;
   };
   auto linesPiece = [&] {
     QTemporaryDir start;
@@ -262,6 +267,132 @@ TEST(SplitThreads, FailingPieceInTheMiddle) {
       expected.sort();
       EXPECT_EQ(entriesOf(start.filePath("pic")), expected);
       EXPECT_EQ(readFile(start.filePath("pic/pic.htm")), "earlier page");
+    }
+  }
+}
+
+namespace {
+
+// A picture that arrives a few rows at a time: every look at the rows
+// copies the next few from the source into the picture, so a piece encoded
+// before its rows are there would come out wrong. Optionally reading fails
+// after a number of rows.
+class TricklingPicture final : public kt::workspace::PictureArrival {
+ public:
+  TricklingPicture(const QImage& source, int rowsPerLook, int failAfter = -1)
+      : m_source(source),
+        m_picture(source.size(), QImage::Format_RGB32),
+        m_pixels(m_picture.bits()),
+        m_rowsPerLook(rowsPerLook),
+        m_failAfter(failAfter) {
+    m_picture.fill(Qt::black);
+  }
+
+  // Shares the pixels that the rows are copied into.
+  const QImage& picture() const { return m_picture; }
+
+  int rowCount() const override { return m_source.height(); }
+  int rowsReady() override {
+    const int rows = std::min(m_rows + m_rowsPerLook, rowCount());
+    if (m_failAfter >= 0 && rows > m_failAfter) throw kt::Error("the file ends too soon");
+    for (; m_rows < rows; ++m_rows) {
+      std::memcpy(m_pixels + m_rows * m_picture.bytesPerLine(), m_source.constScanLine(m_rows),
+                  static_cast<std::size_t>(m_picture.bytesPerLine()));
+    }
+    return m_rows;
+  }
+  void waitForAll() override {
+    while (rowsReady() < rowCount()) {
+    }
+  }
+
+ private:
+  QImage m_source;
+  QImage m_picture;
+  uchar* m_pixels;
+  int m_rowsPerLook;
+  int m_failAfter;
+  int m_rows = 0;
+};
+
+}  // namespace
+
+// Pieces of a picture that still arrives are encoded from their rows once
+// they are there and saved after the last row: the files are those of the
+// whole picture.
+TEST(SplitThreads, ArrivingPictureGivesTheSameFiles) {
+  const DefaultReduction reduction(TReductionMethod::OptimizedWithSystemColors);
+  const struct {
+    const char* name;
+    const SplitLayout& layout;
+    Format format;
+  } cases[] = {{"equal", kEqual, Format::Jpeg},
+               {"lines", kLines, Format::Gif},
+               {"rects", kRects, Format::Jpeg}};
+  for (const auto& c : cases) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      QTemporaryDir whole;
+      QTemporaryDir arriving;
+      const SplitResult a = runSplit(request(whole.path(), c.layout, c.format, threads));
+      TricklingPicture trickle(picture(), 3);
+      SplitRequest r = request(arriving.path(), c.layout, c.format, threads);
+      r.picture = trickle.picture();
+      r.arrival = &trickle;
+      const SplitResult b = runSplit(r);
+      EXPECT_EQ(fileNames(b.files), fileNames(a.files));
+      for (int i = 0; i < a.files.size() && i < b.files.size(); ++i) {
+        EXPECT_EQ(readFile(b.files[i]), readFile(a.files[i])) << a.files[i].toStdString();
+      }
+    }
+  }
+}
+
+// More encoded pieces than are held in memory while the picture arrives
+// (32 MiB): the rest wait for the last row, and the files are the same.
+TEST(SplitThreads, ArrivingPictureBeyondTheHeldPieces) {
+  QImage big(4000, 3000, QImage::Format_RGB32);
+  for (int y = 0; y < big.height(); ++y) {
+    std::memset(big.scanLine(y), y % 251, static_cast<std::size_t>(big.bytesPerLine()));
+  }
+  QTemporaryDir whole;
+  QTemporaryDir arriving;
+  SplitRequest r = request(whole.path(), EqualLayout{400, 300}, Format::Bmp, 4);
+  r.picture = big;
+  const SplitResult a = runSplit(r);
+  TricklingPicture trickle(big, 40);
+  r.startDir = arriving.path();
+  r.picture = trickle.picture();
+  r.arrival = &trickle;
+  const SplitResult b = runSplit(r);
+  ASSERT_EQ(b.files.size(), 100);
+  for (int i = 0; i < a.files.size(); ++i) {
+    EXPECT_EQ(readFile(b.files[i]), readFile(a.files[i])) << a.files[i].toStdString();
+  }
+}
+
+// A picture that cannot be read to its end fails the split with its error
+// and nothing written: no piece, no spacer, no page, and not the output
+// folder either when the split made it.
+TEST(SplitThreads, ArrivingPictureThatFailsWritesNothing) {
+  for (const SplitLayout* layout : {&kEqual, &kRects}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(threads);
+      QTemporaryDir start;
+      TricklingPicture trickle(picture(), 3, 40);
+      SplitRequest r = request(start.path(), *layout, Format::Jpeg, threads);
+      r.picture = trickle.picture();
+      r.arrival = &trickle;
+      EXPECT_EQ(errorOf(r), "the file ends too soon");
+      EXPECT_TRUE(entriesOf(start.path()).isEmpty());
+
+      ASSERT_TRUE(QDir(start.path()).mkdir("pic"));
+      kt::test::writeBytes(start.filePath("pic/pic.htm"), "earlier page");
+      TricklingPicture again(picture(), 3, 40);
+      r.picture = again.picture();
+      r.arrival = &again;
+      EXPECT_EQ(errorOf(r), "the file ends too soon");
+      EXPECT_EQ(entriesOf(start.filePath("pic")), QStringList{"pic.htm"});
     }
   }
 }
