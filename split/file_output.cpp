@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -22,61 +24,81 @@ namespace {
 // Tries a few names before giving up on a folder where every try collides.
 constexpr int kNameTries = 100;
 
-// The temporary file of one save: removed again unless it was renamed
-// over the target.
-class TemporaryFile {
- public:
-  // Creates a new file of a short name of its own in the folder (the
-  // target's name may already be as long as the file system allows).
-  bool create(const QString& folder) {
-    static std::atomic<unsigned> serial{0};
-    static const qint64 pid = QCoreApplication::applicationPid();
-    const QString prefix = folder + QStringLiteral("/.tilvara-%1-").arg(pid);
-    for (int i = 0; i < kNameTries; ++i) {
-      m_file.setFileName(prefix + QString::number(serial.fetch_add(1)) + QStringLiteral(".tmp"));
-      if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-      if (!m_file.exists()) return false;
-    }
-    return false;
+// Opens a new file of a short name of its own in the folder (the target's
+// name may already be as long as the file system allows).
+bool createTemporary(const QString& folder, QFile& file) {
+  static std::atomic<unsigned> serial{0};
+  static const qint64 pid = QCoreApplication::applicationPid();
+  const QString prefix = folder + QStringLiteral("/.tilvara-%1-").arg(pid);
+  for (int i = 0; i < kNameTries; ++i) {
+    file.setFileName(prefix + QString::number(serial.fetch_add(1)) + QStringLiteral(".tmp"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+    if (!file.exists()) return false;
   }
-
-  ~TemporaryFile() {
-    if (m_file.isOpen()) m_file.close();
-    if (!m_renamed && !m_file.fileName().isEmpty()) m_file.remove();
-  }
-
-  QFile& file() { return m_file; }
-  void renamed() { m_renamed = true; }
-
- private:
-  QFile m_file;
-  bool m_renamed = false;
-};
+  return false;
+}
 
 }  // namespace
 
-void saveFileAtomically(const QString& path, const QByteArray& bytes) {
-  const QFileInfo target(path);
-  // An existing file that may not be written is not replaced either.
-  const bool exists = target.exists();
-  if (exists && (!target.isFile() || !target.isWritable())) cannotCreate(path);
-
-  TemporaryFile temp;
-  if (!temp.create(target.absolutePath())) cannotCreate(path);
-  QFile& file = temp.file();
-  if (file.write(bytes) != bytes.size()) throw kt::Error("Stream write error");
+StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(path) {
+  QFile file;
+  if (!createTemporary(QFileInfo(path).absolutePath(), file)) cannotCreate(path);
+  m_temporary = file.fileName();
+  const bool written = file.write(bytes) == bytes.size();
   file.close();
-  if (file.error() != QFileDevice::NoError) throw kt::Error("Stream write error");
-  if (exists) file.setPermissions(target.permissions());
+  if (!written || file.error() != QFileDevice::NoError) {
+    discard();
+    throw kt::Error("Stream write error");
+  }
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_temporary(std::exchange(other.m_temporary, QString())) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    m_path = std::move(other.m_path);
+    m_temporary = std::exchange(other.m_temporary, QString());
+  }
+  return *this;
+}
+
+void StagedFile::discard() {
+  if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
+  m_temporary.clear();
+}
+
+void StagedFile::commit() {
+  if (m_temporary.isEmpty()) throw std::logic_error("no staged file to commit");
+  const std::filesystem::path target = QFileInfo(m_path).filesystemFilePath();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(target, error);
+  if (std::filesystem::exists(status)) {
+    // A file that may not be written, or something else than a file, is
+    // not replaced; a file that is replaced keeps its permissions.
+    if (!std::filesystem::is_regular_file(status) || !QFileInfo(m_path).isWritable()) {
+      discard();
+      cannotCreate(m_path);
+    }
+    std::filesystem::permissions(QFileInfo(m_temporary).filesystemFilePath(), status.permissions(),
+                                 error);
+  }
 
   // The rename replaces the target in one step and is the only write the
-  // target sees. The data are not forced to disk first: a crash of the
-  // machine may lose the newest files, as it may lose any recent write.
-  std::error_code error;
-  std::filesystem::rename(QFileInfo(file.fileName()).filesystemFilePath(),
-                          target.filesystemFilePath(), error);
-  if (error) cannotCreate(path);
-  temp.renamed();
+  // target sees.
+  std::filesystem::rename(QFileInfo(m_temporary).filesystemFilePath(), target, error);
+  if (error) {
+    discard();
+    cannotCreate(m_path);
+  }
+  m_temporary.clear();
+}
+
+void saveFileAtomically(const QString& path, const QByteArray& bytes) {
+  StagedFile(path, bytes).commit();
 }
 
 }  // namespace kt::split

@@ -17,7 +17,7 @@ namespace kt::split {
 
 namespace {
 
-// How many pieces per worker may be encoded ahead of the next one to save:
+// How many pieces per worker may be done ahead of the next one to commit:
 // enough to keep every worker busy while one piece takes longer, few enough
 // to keep memory small.
 constexpr std::size_t kPiecesPerThread = 3;
@@ -28,30 +28,28 @@ constexpr std::chrono::milliseconds kProgressTick{50};
 // How often new rows of an arriving picture are looked for.
 constexpr std::chrono::milliseconds kArrivalTick{2};
 
-// Encoded pieces held, at most, while the picture still arrives; more wait
-// in the workers' slots until every row is there.
-constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
-
-// A piece from the moment it is handed to a worker until it is saved. The
-// slot's buffer keeps its memory from one piece to the next.
+// A piece from the moment it is handed to a worker until it is committed.
+// The slot's buffer keeps its memory from one piece to the next.
 struct Slot {
   PieceJob job;
   QByteArray bytes;
+  StagedFile file;
   std::exception_ptr error;
   bool done = false;
 };
 
 // The worker threads and the pieces handed to them. Piece n lives in slot
 // n modulo the window. Between being handed over and being done a slot
-// belongs to a worker, afterwards to the thread that saves, until it hands
+// belongs to a worker, afterwards to the committing thread, until it hands
 // over the piece that takes the slot next. Destroying the pool drops the
-// queued pieces, lets those in flight finish and joins the threads.
+// queued pieces, lets those in flight finish, joins the threads and
+// removes the files staged and not committed.
 class EncoderPool {
  public:
-  EncoderPool(const EncodeJob& encode, std::size_t window, std::size_t threads)
-      : m_encode(encode), m_slots(window) {
+  EncoderPool(const StageJob& stage, std::size_t window, std::size_t threads)
+      : m_stage(stage), m_slots(window), m_active(threads) {
     m_threads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { work(i); });
   }
 
   ~EncoderPool() {
@@ -80,6 +78,16 @@ class EncoderPool {
     m_workReady.notify_one();
   }
 
+  // Lets only the first `count` workers take pieces (at least one).
+  void setActiveWorkers(std::size_t count) {
+    {
+      const std::lock_guard lock(m_mutex);
+      if (std::max<std::size_t>(count, 1) == m_active) return;
+      m_active = std::max<std::size_t>(count, 1);
+    }
+    m_workReady.notify_all();
+  }
+
   // Waits at most `timeout` for piece `index`: its slot once it is done,
   // else null.
   Slot* wait(std::size_t index, std::chrono::milliseconds timeout) {
@@ -91,12 +99,13 @@ class EncoderPool {
  private:
   Slot& slotOf(std::size_t index) { return m_slots[index % m_slots.size()]; }
 
-  void work() {
+  void work(std::size_t worker) {
     for (;;) {
       std::size_t index = 0;
       {
         std::unique_lock lock(m_mutex);
-        m_workReady.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        m_workReady.wait(
+            lock, [this, worker] { return m_stopping || (!m_queue.empty() && worker < m_active); });
         if (m_stopping) return;
         index = m_queue.front();
         m_queue.pop_front();
@@ -104,7 +113,7 @@ class EncoderPool {
       Slot& slot = slotOf(index);
       std::exception_ptr error;
       try {
-        m_encode(slot.job, slot.bytes);
+        slot.file = m_stage(slot.job, slot.bytes);
       } catch (...) {
         error = std::current_exception();
       }
@@ -117,9 +126,10 @@ class EncoderPool {
     }
   }
 
-  const EncodeJob& m_encode;
+  const StageJob& m_stage;
   std::vector<Slot> m_slots;
   std::deque<std::size_t> m_queue;
+  std::size_t m_active;  // workers that take pieces
   bool m_stopping = false;
   std::mutex m_mutex;
   std::condition_variable m_workReady;
@@ -134,18 +144,19 @@ int workerThreadCount(int requested) {
   return std::clamp(count, 1, kMaxWorkerThreads);
 }
 
-bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob& save, int threads,
-                  const SplitProgress& progress, kt::workspace::PictureArrival* arrival) {
+bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
+                  int threads, const SplitProgress& progress,
+                  kt::workspace::PictureArrival* arrival) {
   const std::size_t total = plan.count;
-  std::size_t saved = 0;
+  std::size_t committed = 0;
   auto lastReport = std::chrono::steady_clock::now();
   auto report = [&] {
     lastReport = std::chrono::steady_clock::now();
-    return !progress || progress(saved, total);
+    return !progress || progress(committed, total);
   };
-  auto saveNext = [&](const PieceJob& job, const QByteArray& bytes) {
-    save(job, bytes);
-    ++saved;
+  auto commitNext = [&](const PieceJob& job, StagedFile& file) {
+    commit(job, file);
+    ++committed;
     return report();
   };
 
@@ -155,8 +166,8 @@ bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob&
     QByteArray bytes;
     for (std::size_t i = 0; i < total; ++i) {
       const PieceJob job = plan.job(i);
-      encode(job, bytes);
-      if (!saveNext(job, bytes)) return false;
+      StagedFile file = stage(job, bytes);
+      if (!commitNext(job, file)) return false;
     }
     return true;
   }
@@ -164,43 +175,45 @@ bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob&
   // Even a single piece goes to a worker, so that the progress callback
   // keeps running while it is encoded.
   const std::size_t window = workers * kPiecesPerThread;
-  EncoderPool pool(encode, window, std::min(workers, std::max<std::size_t>(total, 1)));
+  EncoderPool pool(stage, window, std::min(workers, std::max<std::size_t>(total, 1)));
 
   // While the picture arrives, pieces are handed out as their rows come in
-  // and, once encoded, held here in order until every row is there.
+  // to one worker fewer than there are, so that the reading keeps a core,
+  // and once staged they are held here in order until every row is there.
   bool arrived = arrival == nullptr;
-  std::deque<std::pair<PieceJob, QByteArray>> held;
-  std::size_t heldBytes = 0;
-  auto waitForPicture = [&] {
-    arrival->waitForAll();
-    arrived = true;
+  if (!arrived) pool.setActiveWorkers(workers - 1);
+  std::deque<std::pair<PieceJob, StagedFile>> held;
+  auto commitHeld = [&] {
+    for (; !held.empty(); held.pop_front()) {
+      if (!commitNext(held.front().first, held.front().second)) return false;
+    }
+    return true;
   };
 
   std::optional<PieceJob> pending;  // made, waiting for its rows
   std::size_t next = 0;             // the next piece to hand out
-  std::size_t taken = 0;            // pieces taken from the workers: held or saved
-  while (saved < total) {
+  std::size_t taken = 0;            // pieces taken from the workers: held or committed
+  while (committed < total) {
     int rows = std::numeric_limits<int>::max();
     if (!arrived) {
       rows = arrival->rowsReady();
       arrived = rows >= arrival->rowCount();
-    }
-    if (arrived) {
-      for (; !held.empty(); held.pop_front()) {
-        if (!saveNext(held.front().first, held.front().second)) return false;
+      if (arrived) {
+        pool.setActiveWorkers(workers);
+        if (!commitHeld()) return false;
       }
     }
     for (; next < total && next < taken + window; ++next) {
       if (!pending) pending = plan.job(next);
-      if (!arrived && pending->top + pending->height > rows) break;
+      if (pending->top + pending->height > rows) break;
       pool.submit(next, std::move(*pending));
       pending.reset();
     }
     if (taken == total) {  // all held: only the picture's last rows are missing
-      waitForPicture();
+      std::this_thread::sleep_for(kArrivalTick);
       continue;
     }
-    const bool waiting = !arrived && next == taken;  // for the next piece's rows
+    const bool waiting = next == taken;  // for the rows of the next piece
     Slot* piece = waiting ? nullptr : pool.wait(taken, arrived ? kProgressTick : kArrivalTick);
     if (piece == nullptr) {
       if (waiting) std::this_thread::sleep_for(kArrivalTick);
@@ -211,22 +224,18 @@ bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const SaveJob&
     }
     if (piece->error) {
       // A picture that cannot be read to its end fails first; else the
-      // pieces before this one are saved, as one thread would have.
-      if (!arrived) waitForPicture();
-      for (; !held.empty(); held.pop_front()) {
-        if (!saveNext(held.front().first, held.front().second)) return false;
+      // pieces before this one are committed, as one thread would have.
+      if (!arrived) {
+        arrival->waitForAll();
+        if (!commitHeld()) return false;
       }
       std::rethrow_exception(piece->error);
     }
+    ++taken;
     if (arrived) {
-      ++taken;
-      if (!saveNext(piece->job, piece->bytes)) return false;
-    } else if (heldBytes + static_cast<std::size_t>(piece->bytes.size()) <= kHeldBytes) {
-      heldBytes += static_cast<std::size_t>(piece->bytes.size());
-      held.emplace_back(std::move(piece->job), std::move(piece->bytes));
-      ++taken;
+      if (!commitNext(piece->job, piece->file)) return false;
     } else {
-      waitForPicture();  // the piece stays in its slot and is saved next round
+      held.emplace_back(std::move(piece->job), std::move(piece->file));
     }
   }
   return true;

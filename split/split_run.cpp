@@ -28,17 +28,20 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
     }
     encoding.reduction = kt::gif::DefaultReductionMethod.load();
   }
-  const QDir folder(m_result.outputFolder);
+  // Workers stage the files, so they get the folder as plain text.
+  const QString folder = m_result.outputFolder + QLatin1Char('/');
   std::size_t saved = 0;
   bool complete = false;
   try {
     complete = runPiecePlan(
         plan,
-        [&](const PieceJob& job, QByteArray& bytes) { encodePiece(picture, job, encoding, bytes); },
-        [&](const PieceJob& job, const QByteArray& bytes) {
-          const QString path = folder.filePath(job.fileName);
-          saveFileAtomically(path, bytes);
-          m_result.files.append(path);
+        [&](const PieceJob& job, QByteArray& bytes) {
+          encodePiece(picture, job, encoding, bytes);
+          return StagedFile(folder + job.fileName, bytes);
+        },
+        [&](const PieceJob&, StagedFile& file) {
+          file.commit();
+          m_result.files.append(file.path());
           ++saved;
         },
         m_request.threads, m_request.progress, m_request.arrival);

@@ -348,29 +348,6 @@ TEST(SplitThreads, ArrivingPictureGivesTheSameFiles) {
   }
 }
 
-// More encoded pieces than are held in memory while the picture arrives
-// (32 MiB): the rest wait for the last row, and the files are the same.
-TEST(SplitThreads, ArrivingPictureBeyondTheHeldPieces) {
-  QImage big(4000, 3000, QImage::Format_RGB32);
-  for (int y = 0; y < big.height(); ++y) {
-    std::memset(big.scanLine(y), y % 251, static_cast<std::size_t>(big.bytesPerLine()));
-  }
-  QTemporaryDir whole;
-  QTemporaryDir arriving;
-  SplitRequest r = request(whole.path(), EqualLayout{400, 300}, Format::Bmp, 4);
-  r.picture = big;
-  const SplitResult a = runSplit(r);
-  TricklingPicture trickle(big, 40);
-  r.startDir = arriving.path();
-  r.picture = trickle.picture();
-  r.arrival = &trickle;
-  const SplitResult b = runSplit(r);
-  ASSERT_EQ(b.files.size(), 100);
-  for (int i = 0; i < a.files.size(); ++i) {
-    EXPECT_EQ(readFile(b.files[i]), readFile(a.files[i])) << a.files[i].toStdString();
-  }
-}
-
 // A picture that cannot be read to its end fails the split with its error
 // and nothing written: no piece, no spacer, no page, and not the output
 // folder either when the split made it.
