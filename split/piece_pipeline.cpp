@@ -209,11 +209,9 @@ bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob&
       pool.submit(next, std::move(*pending));
       pending.reset();
     }
-    if (taken == total) {  // all held: only the picture's last rows are missing
-      std::this_thread::sleep_for(kArrivalTick);
-      continue;
-    }
-    const bool waiting = next == taken;  // for the rows of the next piece
+    // Nothing handed out: the next piece's rows, or (all pieces held) the
+    // picture's last rows, are still to come.
+    const bool waiting = next == taken;
     Slot* piece = waiting ? nullptr : pool.wait(taken, arrived ? kProgressTick : kArrivalTick);
     if (piece == nullptr) {
       if (waiting) std::this_thread::sleep_for(kArrivalTick);
