@@ -1,15 +1,27 @@
-// Split throughput on a large synthetic picture: cutting pieces, encoding
-// them, and a whole split with its files.
+// Split throughput: cutting pieces, encoding them, and whole splits with
+// their files, on one thread and on all cores; and the marks on a very large
+// picture.
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QImage>
+#include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "split/bmp_writer.h"
+#include "split/file_output.h"
 #include "split/jpeg_encoder.h"
+#include "split/piece_pipeline.h"
 #include "split/piece_raster.h"
 #include "split/split_command.h"
+#include "workspace/line_layout.h"
+#include "workspace/page_change.h"
+#include "workspace/picture_loader.h"
+#include "workspace/picture_memory.h"
+#include "workspace/rect_layout.h"
 
 namespace {
 
@@ -101,5 +113,206 @@ void BM_RunSplitJpeg(benchmark::State& state) {
   setPixels(state);
 }
 BENCHMARK(BM_RunSplitJpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Whole splits of an 8000 x 6000 picture (48 million pixels), files and page
+// included, on one thread and on one thread per core. The picture is the
+// JPEG named by KT_BENCH_JPEG when set (bench/split.sh makes one from a
+// photo), else a synthetic photo-like picture.
+namespace {
+
+constexpr int kBigWidth = 8000;
+constexpr int kBigHeight = 6000;
+
+const QImage& photo48() {
+  static const QImage picture = [] {
+    const QByteArray file = qgetenv("KT_BENCH_JPEG");
+    if (!file.isEmpty()) return kt::workspace::loadPicture(QString::fromLocal8Bit(file)).image;
+    QImage image = kt::workspace::newPicture(kBigWidth, kBigHeight);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kBigHeight; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < kBigWidth; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const int grain = static_cast<int>((noise >> 16) & 15);
+        row[x] = qRgb((x * 255 / kBigWidth + (x / 13 % 2) * 40 + grain) & 255,
+                      (y * 255 / kBigHeight + grain) & 255, ((x + y) / 3 + grain) & 255);
+      }
+    }
+    return image;
+  }();
+  return picture;
+}
+
+const char* formatName(kt::split::Format format) {
+  switch (format) {
+    case kt::split::Format::Jpeg:
+      return "JPEG q75";
+    case kt::split::Format::Bmp:
+      return "BMP";
+    case kt::split::Format::Gif:
+      return "GIF";
+  }
+  return "";
+}
+
+void runSplits(benchmark::State& state, const QImage& picture, kt::split::Format format,
+               int pieceWidth, int pieceHeight, int threads) {
+  QTemporaryDir dir;
+  kt::split::SplitRequest request;
+  request.picture = picture;
+  request.startDir = dir.path();
+  request.pictureName = "photo";
+  request.format = format;
+  request.quality = 75;
+  request.layout = kt::split::EqualLayout{pieceWidth, pieceHeight};
+  request.threads = threads;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kt::split::runSplit(request));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(picture.width()) *
+                          picture.height());
+  state.SetLabel(QStringLiteral("%1, %2 pieces, %3 thread(s), items = pixels")
+                     .arg(formatName(format))
+                     .arg((picture.width() / pieceWidth) * (picture.height() / pieceHeight))
+                     .arg(kt::split::workerThreadCount(threads))
+                     .toStdString());
+}
+
+// Arguments: format, pieces (100 or 10000), threads (0: one per core).
+void BM_Split48MP(benchmark::State& state) {
+  const auto format = static_cast<kt::split::Format>(state.range(0));
+  const int across = state.range(1) == 100 ? 10 : 100;
+  const QImage& picture = photo48();
+  runSplits(state, picture, format, picture.width() / across, picture.height() / across,
+            static_cast<int>(state.range(2)));
+}
+constexpr int kJpeg = static_cast<int>(kt::split::Format::Jpeg);
+constexpr int kBmp = static_cast<int>(kt::split::Format::Bmp);
+constexpr int kGif = static_cast<int>(kt::split::Format::Gif);
+BENCHMARK(BM_Split48MP)
+    ->ArgNames({"format", "pieces", "threads"})
+    ->Args({kJpeg, 100, 1})
+    ->Args({kJpeg, 100, 0})
+    ->Args({kJpeg, 10000, 1})
+    ->Args({kJpeg, 10000, 0})
+    ->Args({kBmp, 100, 1})
+    ->Args({kBmp, 100, 0})
+    ->Args({kGif, 100, 1})
+    ->Args({kGif, 100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// One 800 x 600 GIF piece: the whole split of a picture of that size.
+void BM_GifPiece800x600(benchmark::State& state) {
+  static const QImage piece = photo48().copy(2000, 1500, 800, 600);
+  runSplits(state, piece, kt::split::Format::Gif, 800, 600, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GifPiece800x600)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The marks on a 10000 x 10000 picture with 1000 rectangles and 20 lines:
+// drawing and taking off every outline, and the page switches that do so.
+// They run in the window's event handlers and must stay instant.
+struct MarkedPicture {
+  QImage picture = kt::workspace::newPicture(10000, 10000);
+  kt::workspace::RectLayout rects;
+  kt::workspace::LineLayout lines;
+
+  MarkedPicture() {
+    picture.fill(Qt::gray);
+    std::vector<kt::workspace::TMRect> list;
+    for (int i = 0; i < kt::workspace::kMaxRects; ++i) {
+      kt::workspace::TMRect r;
+      r.x1 = i % 40 * 250 + 10;
+      r.y1 = i / 40 * 400 + 10;
+      r.x2 = r.x1 + 200;
+      r.y2 = r.y1 + 350;
+      list.push_back(r);
+    }
+    rects.replaceList(picture, list);
+    QStringList store;
+    for (int i = 1; i <= 10; ++i) store << QStringLiteral("x%1").arg(i * 900);
+    for (int i = 1; i <= 10; ++i) store << QStringLiteral("y%1").arg(i * 900);
+    lines.replaceStore(picture, store);
+  }
+};
+
+MarkedPicture& markedPicture() {
+  static MarkedPicture marked;
+  return marked;
+}
+
+void BM_AllOutlinesOnAndOff(benchmark::State& state) {
+  MarkedPicture& m = markedPicture();
+  for (auto _ : state) {
+    m.rects.showAllOutlines(m.picture);
+    m.rects.hideAllOutlines(m.picture);
+  }
+  state.SetLabel("1000 rectangles shown and hidden, 10000x10000 picture");
+}
+BENCHMARK(BM_AllOutlinesOnAndOff)->Unit(benchmark::kMillisecond);
+
+// Lines page, custom pieces page, equal pieces page and back to the lines.
+void BM_PageSwitches(benchmark::State& state) {
+  using kt::workspace::LayoutPage;
+  MarkedPicture& m = markedPicture();
+  kt::workspace::onPageChanged(m.picture, LayoutPage::CustomLines, true, m.lines, m.rects);
+  for (auto _ : state) {
+    for (LayoutPage page :
+         {LayoutPage::CustomPieces, LayoutPage::EqualPieces, LayoutPage::CustomLines}) {
+      kt::workspace::onPageChanged(m.picture, page, true, m.lines, m.rects);
+    }
+  }
+  state.SetLabel("3 switches per iteration, 1000 rectangles and 20 lines, 10000x10000");
+}
+BENCHMARK(BM_PageSwitches)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Saving files into one folder as a split does: a temporary file renamed
+// over the target. The second and later rounds replace the files of the
+// first. The same through QSaveFile, which also waits for each file to
+// reach the disk, for comparison.
+namespace {
+
+void saveRound(const QDir& folder, int count, const QByteArray& bytes, bool syncEach) {
+  for (int i = 0; i < count; ++i) {
+    const QString path = folder.filePath(QStringLiteral("piece_%1.jpg").arg(i));
+    if (syncEach) {
+      QSaveFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qFatal("cannot save %s", qPrintable(path));
+      }
+    } else {
+      kt::split::saveFileAtomically(path, bytes);
+    }
+  }
+}
+
+// Arguments: files per round, bytes per file, whether each file is synced.
+void BM_SaveFiles(benchmark::State& state) {
+  QTemporaryDir dir;
+  const int count = static_cast<int>(state.range(0));
+  const QByteArray bytes(static_cast<qsizetype>(state.range(1)), 'x');
+  const bool sync = state.range(2) != 0;
+  for (auto _ : state) saveRound(QDir(dir.path()), count, bytes, sync);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetLabel(sync ? "QSaveFile, synced, items = files"
+                      : "temporary file and rename, items = files");
+}
+BENCHMARK(BM_SaveFiles)
+    ->ArgNames({"files", "bytes", "sync"})
+    ->Args({10000, 2000, 0})
+    ->Args({100, 150000, 0})
+    ->Args({100, 150000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

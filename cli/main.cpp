@@ -4,14 +4,17 @@
 #include <QDir>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
+#include "cli/progress_line.h"
 #include "cli/split_options.h"
 #include "cutfiles/line_file.h"
 #include "cutfiles/rect_file.h"
 #include "platform/error.h"
+#include "platform/terminal.h"
 #include "split/split_command.h"
 #include "workspace/equal_pieces.h"
-#include "workspace/picture_loader.h"
+#include "workspace/picture_reading.h"
 
 namespace {
 
@@ -36,9 +39,13 @@ int run(const QStringList& args) {
     std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
     return 0;
   }
-  kt::workspace::LoadedPicture loaded = kt::workspace::loadPicture(options.picture);
+  // The picture is decoded on a thread of its own while the layout is read
+  // and the first pieces are encoded.
+  kt::workspace::PictureReading reading(options.picture);
+  const kt::workspace::LoadedPicture& loaded = reading.picture();
   kt::split::SplitRequest request;
-  request.startDir = QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
+  request.startDir =
+      QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
   request.pictureName = loaded.name;
   request.format = toFormat(options.format);
   request.quality = options.quality;
@@ -52,11 +59,22 @@ int run(const QStringList& args) {
       request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
       break;
     case LayoutChoice::Rects:
-      request.layout = kt::split::RectsLayout{kt::cutfiles::loadRectangleFile(options.rectsFile).rects};
+      request.layout =
+          kt::split::RectsLayout{kt::cutfiles::loadRectangleFile(options.rectsFile).rects};
       break;
   }
-  request.picture = std::move(loaded.image);
+  request.threads = options.threads;
+  request.picture = loaded.image;
+  request.arrival = &reading;
+  std::optional<kt::cli::ProgressLine> progress;
+  if (!options.quiet && kt::platform::stderrIsTerminal()) {
+    progress.emplace();
+    request.progress = [&progress](std::size_t saved, std::size_t total) {
+      return progress->update(saved, total);
+    };
+  }
   const kt::split::SplitResult result = kt::split::runSplit(request);
+  progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
   return 0;
 }

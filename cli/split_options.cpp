@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "split/piece_pipeline.h"
 
 namespace kt::cli {
 
@@ -23,7 +24,7 @@ QString usageText() {
   return QStringLiteral(
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format jpeg|bmp|gif] [--quality N]\n"
-      "                     [--out DIR] [--quiet] PICTURE\n"
+      "                     [--out DIR] [--threads N] [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
       "for JPEG and GIF pieces, into the folder DIR/NAME, NAME being the picture's file\n"
@@ -39,7 +40,10 @@ QString usageText() {
       "  --quality N    JPEG quality, 10 to 100 (default 50)\n"
       "  --out DIR      the folder in which the output folder is made (default: the\n"
       "                 current folder)\n"
-      "  --quiet        no progress line\n"
+      "  --threads N    threads that encode the pieces (default 0: one per core);\n"
+      "                 the files are the same whatever the number\n"
+      "  --quiet        no progress line (it is shown only when standard error is a\n"
+      "                 terminal)\n"
       "  --help         this text\n");
 }
 
@@ -82,6 +86,13 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.rectsFile = value();
     } else if (a == QLatin1String("--quality")) {
       o.quality = std::clamp(parseInt(QStringLiteral("--quality"), value()), 10, 100);
+    } else if (a == QLatin1String("--threads")) {
+      o.threads = parseInt(QStringLiteral("--threads"), value());
+      if (o.threads < 0 || o.threads > kt::split::kMaxWorkerThreads) {
+        fail(QStringLiteral("--threads: '%1' is not a number from 0 to %2")
+                 .arg(o.threads)
+                 .arg(kt::split::kMaxWorkerThreads));
+      }
     } else if (a == QLatin1String("--out")) {
       o.outDir = value();
     } else if (a.startsWith(QLatin1String("--"))) {

@@ -18,6 +18,7 @@ struct SplitOptions {
   int quality = 50;
   QString outDir;  // empty: the current folder
   QString picture;
+  int threads = 0;  // 0: one per core
   bool quiet = false;
   bool help = false;
 };

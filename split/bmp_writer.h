@@ -6,6 +6,8 @@
 #include "split/piece_raster.h"
 
 class QIODevice;
+class QImage;
+class QRect;
 
 namespace kt::split {
 
@@ -17,6 +19,12 @@ void writeBmp(const PieceRaster& raster, QIODevice& out);
 
 // The same file as bytes in memory.
 QByteArray encodeBmp(const PieceRaster& raster);
+
+// The same file for an area of a 32-bit RGB picture, read straight from the
+// picture's rows without cutting a raster, put into `bytes` in place of
+// what it held (its memory is reused). The area must lie inside the
+// picture.
+void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes);
 
 // Saves the raster as a BMP file at the full path, replacing the file only
 // when the new one is complete.

@@ -1,6 +1,7 @@
 #include "split/grid_split.h"
 
 #include "split/grid_page.h"
+#include "split/piece_job.h"
 
 namespace kt::split {
 
@@ -10,18 +11,38 @@ void splitGrid(const QImage& picture, const Grid& grid, LayoutKind layout, Split
   const QString extension = pieceExtension(run.request().format, layout);
   for (int r = 1; r <= grid.rows(); ++r) {
     run.appendLine("<TR>");
-    const int top = grid.ys[static_cast<std::size_t>(r - 1)];
-    const int height = grid.ys[static_cast<std::size_t>(r)] - top;
+    const int height =
+        grid.ys[static_cast<std::size_t>(r)] - grid.ys[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= grid.columns(); ++c) {
-      const int left = grid.xs[static_cast<std::size_t>(c - 1)];
-      const int width = grid.xs[static_cast<std::size_t>(c)] - left;
-      const QString name = gridPieceName(layout, pictureName, r, c);
-      run.savePiece(PieceRaster::cut(picture, left, top, width, height, RasterKind::Direct24), name,
-                    layout);
-      run.appendLine(gridCellLine(name, extension, width, height));
+      const int width =
+          grid.xs[static_cast<std::size_t>(c)] - grid.xs[static_cast<std::size_t>(c - 1)];
+      run.appendLine(
+          gridCellLine(gridPieceName(layout, pictureName, r, c), extension, width, height));
     }
     run.appendLine("</TR>");
   }
+
+  // The pieces row by row from the top, left to right within a row. A
+  // page cell follows its piece; as the page is only written once every
+  // piece is saved, the cells can be appended first.
+  const auto columns = static_cast<std::size_t>(grid.columns());
+  PiecePlan plan;
+  plan.count = columns * static_cast<std::size_t>(grid.rows());
+  plan.job = [&grid, &pictureName, &extension, layout, columns](std::size_t index) {
+    const std::size_t row = index / columns;
+    const std::size_t column = index % columns;
+    PieceJob job;
+    job.left = grid.xs[column];
+    job.top = grid.ys[row];
+    job.width = grid.xs[column + 1] - job.left;
+    job.height = grid.ys[row + 1] - job.top;
+    job.kind = RasterKind::Direct24;
+    job.fileName = gridPieceName(layout, pictureName, static_cast<int>(row) + 1,
+                                 static_cast<int>(column) + 1) +
+                   extension;
+    return job;
+  };
+  run.savePieces(picture, plan, layout);
 }
 
 }  // namespace kt::split

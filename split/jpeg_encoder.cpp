@@ -4,10 +4,14 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <QImage>
+#include <QRect>
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "split/file_output.h"
@@ -82,41 +86,60 @@ void termDestination(j_compress_ptr cinfo) {
   if (used > 0 && !appendBlock(dest, used)) failWrite(cinfo);
 }
 
+// Rows handed to the library: `height` rows of `width` pixels, `stride`
+// bytes apart, in a pixel layout the library reads directly.
+struct RowSource {
+  const uint8_t* first;
+  std::size_t stride;
+  int width;
+  int height;
+  J_COLOR_SPACE space;
+  int components;
+};
+
+// Rows per call of jpeg_write_scanlines; the stream does not depend on it.
+constexpr int kRowBatch = 16;
+
 // Runs one compression; false when the library raised a fatal error, whose
 // code is then in err->pub.msg_code. Only objects without destructors live in
 // this frame, so the library's long jump back to it skips no clean-up.
 bool compress(jpeg_compress_struct* cinfo, ErrorManager* err, MemoryDestination* dest,
-              const PieceRaster* raster, int quality) {
+              const RowSource* rows, int quality) {
   if (setjmp(err->jump) != 0) {
     jpeg_destroy_compress(cinfo);
     return false;
   }
   jpeg_create_compress(cinfo);
   cinfo->dest = &dest->pub;
-  cinfo->image_width = static_cast<JDIMENSION>(raster->width());
-  cinfo->image_height = static_cast<JDIMENSION>(raster->height());
-  cinfo->input_components = 3;
-  // The rows are blue, green, red; libjpeg-turbo reads them as they are and
+  cinfo->image_width = static_cast<JDIMENSION>(rows->width);
+  cinfo->image_height = static_cast<JDIMENSION>(rows->height);
+  cinfo->input_components = rows->components;
+  // libjpeg-turbo reads blue-first (and padded) pixels as they are and
   // converts them exactly as it would red-first rows.
-  cinfo->in_color_space = JCS_EXT_BGR;
+  cinfo->in_color_space = rows->space;
   jpeg_set_defaults(cinfo);
   jpeg_set_quality(cinfo, quality, TRUE);
   jpeg_start_compress(cinfo, TRUE);
+  JSAMPROW batch[kRowBatch];
   while (cinfo->next_scanline < cinfo->image_height) {
+    const JDIMENSION top = cinfo->next_scanline;
+    const JDIMENSION count =
+        std::min<JDIMENSION>(kRowBatch, cinfo->image_height - cinfo->next_scanline);
     // The library only reads the rows it is given.
-    JSAMPROW row = const_cast<JSAMPROW>(raster->row(static_cast<int>(cinfo->next_scanline)));
-    jpeg_write_scanlines(cinfo, &row, 1);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      batch[i] = const_cast<JSAMPROW>(rows->first + (top + i) * rows->stride);
+    }
+    jpeg_write_scanlines(cinfo, batch, count);
   }
   jpeg_finish_compress(cinfo);
   jpeg_destroy_compress(cinfo);
   return true;
 }
 
-}  // namespace
-
-QByteArray encodeJpeg(const PieceRaster& raster, int quality) {
-  QByteArray stream;
-  if (raster.empty()) return stream;
+// Replaces the stream's bytes by the compressed rows, keeping its memory.
+void compressRows(const RowSource& rows, int quality, QByteArray& stream) {
+  stream.resize(0);
+  if (rows.width <= 0 || rows.height <= 0) return;
 
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
@@ -131,11 +154,36 @@ QByteArray encodeJpeg(const PieceRaster& raster, int quality) {
   dest.pub.term_destination = termDestination;
   dest.stream = &stream;
 
-  if (!compress(&cinfo, &err, &dest, &raster, quality & 0xFF)) {
+  if (!compress(&cinfo, &err, &dest, &rows, quality & 0xFF)) {
     if (dest.outOfMemory) throw kt::Error("Out of memory while expanding memory stream");
     throw EJPEG(kt::formatMessage("JPEG error #%d", std::to_string(err.pub.msg_code)));
   }
+}
+
+}  // namespace
+
+QByteArray encodeJpeg(const PieceRaster& raster, int quality) {
+  QByteArray stream;
+  if (raster.empty()) return stream;
+  compressRows({raster.row(0), raster.stride(), raster.width(), raster.height(), JCS_EXT_BGR, 3},
+               quality, stream);
   return stream;
+}
+
+void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream) {
+  stream.resize(0);
+  if (area.isEmpty()) return;
+  if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
+      (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
+    throw std::invalid_argument("JPEG piece outside the picture or not 32-bit");
+  }
+  // 32-bit pixels are blue, green, red, pad in memory on a little-endian
+  // machine and pad, red, green, blue on a big-endian one.
+  constexpr J_COLOR_SPACE kSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+  const auto stride = static_cast<std::size_t>(picture.bytesPerLine());
+  const uint8_t* first =
+      picture.constScanLine(area.top()) + static_cast<std::size_t>(area.left()) * 4;
+  compressRows({first, stride, area.width(), area.height(), kSpace, 4}, quality, stream);
 }
 
 void TJPEGImage::assign(const PieceRaster& raster) {

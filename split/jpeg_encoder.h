@@ -4,6 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+class QImage;
+class QRect;
+
 #include "platform/error.h"
 #include "split/piece_raster.h"
 
@@ -21,6 +24,12 @@ class EJPEG : public kt::Error {
 // takes 0 as 1 and anything above 100 as 100). A raster without pixels
 // gives an empty stream. The raster is not changed.
 QByteArray encodeJpeg(const PieceRaster& raster, int quality);
+
+// The same stream for an area of a 32-bit RGB picture, read straight from
+// the picture's rows without cutting a raster, put into `stream` in place
+// of what it held (its memory is reused). The area must lie inside the
+// picture.
+void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream);
 
 // The JPEG encoder object of one piece: takes the quality and the raster,
 // compresses on the first save and keeps the stream for later saves.

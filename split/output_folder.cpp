@@ -24,6 +24,12 @@ bool directoryTest(const QString& folder, const QString& name) {
 }
 
 QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
+  bool made = false;
+  return makeOutputFolder(startDir, pictureName, made);
+}
+
+QString makeOutputFolder(const QString& startDir, const QString& pictureName, bool& made) {
+  made = false;
   const QString start = QFileInfo(startDir).absoluteFilePath();
   const QString folder = QDir(start).filePath(pictureName);
   if (pictureName.isEmpty()) {
@@ -49,6 +55,7 @@ QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
   if (!QDir(start).mkdir(pictureName)) {
     throw kt::Error(kt::formatMessage("Cannot create the folder %s", shown(folder)));
   }
+  made = true;
   return folder;
 }
 

@@ -13,4 +13,7 @@ bool directoryTest(const QString& folder, const QString& name);
 // the way or the folder cannot be made; nothing is written in that case.
 QString makeOutputFolder(const QString& startDir, const QString& pictureName);
 
+// The same; `made` tells whether the folder was made now.
+QString makeOutputFolder(const QString& startDir, const QString& pictureName, bool& made);
+
 }  // namespace kt::split

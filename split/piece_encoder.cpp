@@ -1,9 +1,12 @@
 #include "split/piece_encoder.h"
 
 #include <QDir>
+#include <QImage>
+#include <QRect>
+#include <algorithm>
 
-#include "platform/error.h"
 #include "gif/gif_image.h"
+#include "platform/error.h"
 #include "split/bmp_writer.h"
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
@@ -35,6 +38,31 @@ QByteArray encodePiece(const PieceRaster& raster, Format format, int quality, La
     }
   }
   return {};
+}
+
+void encodePiece(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+                 QByteArray& bytes) {
+  const QRect area(job.left, job.top, job.width, job.height);
+  switch (encoding.format) {
+    case Format::Jpeg:
+      encodeJpeg(picture, area, encoding.quality, bytes);
+      return;
+    case Format::Bmp:
+      encodeBmp(picture, area, bytes);
+      return;
+    case Format::Gif: {
+      const PieceRaster raster =
+          PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);
+      kt::gif::TGIFImage gif;
+      gif.ReductionMethod = encoding.reduction;
+      gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
+      gif.assign(raster);
+      const std::vector<uint8_t> stream = gif.saveToBytes();
+      bytes.resize(static_cast<qsizetype>(stream.size()));
+      std::copy(stream.begin(), stream.end(), bytes.begin());
+      return;
+    }
+  }
 }
 
 QString savePiece(const PieceRaster& raster, const QString& folder, const QString& baseName,

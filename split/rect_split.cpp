@@ -1,7 +1,10 @@
 #include "split/rect_split.h"
 
+#include <vector>
+
 #include "gif/spacer_image.h"
 #include "split/piece_format.h"
+#include "split/piece_job.h"
 
 namespace kt::split {
 
@@ -17,13 +20,24 @@ void splitRects(const QImage& picture, const RectGrid& grid,
 
   for (const QByteArray& line : rectTableLines(grid, rects, extension)) run.appendLine(line);
 
+  // Every live cell, in cell order, named by its number.
+  std::vector<std::size_t> live;
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
-    const workspace::TMRect& cell = grid.cells[i];
-    if (isCleared(cell)) continue;
-    run.savePiece(PieceRaster::cut(picture, cell.x1, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1,
-                                   RasterKind::Device),
-                  QString::number(i + 1), LayoutKind::CustomPieces);
+    if (!isCleared(grid.cells[i])) live.push_back(i);
   }
+  PiecePlan plan;
+  plan.count = live.size();
+  plan.job = [&grid, &live, &extension](std::size_t index) {
+    const std::size_t n = live[index];
+    const workspace::TMRect& cell = grid.cells[n];
+    return PieceJob{cell.x1,
+                    cell.y1,
+                    cell.x2 - cell.x1,
+                    cell.y2 - cell.y1,
+                    RasterKind::Device,
+                    QString::number(n + 1) + extension};
+  };
+  run.savePieces(picture, plan, LayoutKind::CustomPieces);
 }
 
 }  // namespace kt::split

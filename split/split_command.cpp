@@ -1,6 +1,7 @@
 #include "split/split_command.h"
 
 #include <QDir>
+#include <stdexcept>
 
 #include "split/grid_layout.h"
 #include "split/grid_split.h"
@@ -50,6 +51,10 @@ SplitResult runSplit(const SplitRequest& request) {
   // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||
                       request.picture.format() == QImage::Format_ARGB32;
+  // An arriving picture cannot be converted before it is there.
+  if (!direct && request.arrival != nullptr) {
+    throw std::invalid_argument("an arriving picture must be a 32-bit picture");
+  }
   const QImage picture =
       direct ? request.picture : request.picture.convertToFormat(QImage::Format_RGB32);
   return std::visit([&](const auto& layout) { return runLayout(picture, request, layout); },

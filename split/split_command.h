@@ -8,6 +8,8 @@
 
 #include "split/page_text.h"
 #include "split/piece_format.h"
+#include "split/split_progress.h"
+#include "workspace/picture_arrival.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
@@ -36,7 +38,9 @@ struct RectsLayout {
 using SplitLayout = std::variant<EqualLayout, LinesLayout, RectsLayout>;
 
 // Everything one split takes. The picture is the one the workspace shows,
-// with the layout's marks already taken off by the caller.
+// with the layout's marks already taken off by the caller. The split only
+// reads it and shares its pixels rather than copying them, so the caller
+// must not change the picture while this request holds it.
 struct SplitRequest {
   QImage picture;
   QString startDir;
@@ -44,6 +48,18 @@ struct SplitRequest {
   Format format = Format::Jpeg;
   int quality = 90;
   SplitLayout layout;
+  // Threads that cut and encode the pieces; 0 or less: one per core. The
+  // files are the same, byte for byte, whatever the count.
+  int threads = 0;
+  // Optional: the picture's rows are still arriving (its file is being
+  // read). Pieces are encoded as their rows come in, but nothing is saved
+  // before every row is there, so a picture that cannot be read to its
+  // end fails the split with nothing written.
+  kt::workspace::PictureArrival* arrival = nullptr;
+  // Optional: told the pieces saved of the total after every piece and,
+  // while a piece takes long, about every 50 ms; it runs on the calling
+  // thread. Returning false cancels the split (see runSplit).
+  SplitProgress progress;
 };
 
 // What a split wrote.
@@ -58,7 +74,9 @@ struct SplitResult {
 // every piece and, for JPEG and GIF, writes the page pictureName.htm beside
 // them. A layout that cannot be cut fails before anything is written; an
 // encoder failure stops the split at that piece, with the pieces saved so
-// far kept and no page written.
+// far kept and no page written. A cancel through the progress callback
+// stops it the same way, after the pieces being encoded at that moment
+// (which are dropped), and throws SplitCancelled.
 SplitResult runSplit(const SplitRequest& request);
 
 // "All pieces of image was saved in <folder> directory!"

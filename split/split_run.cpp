@@ -5,11 +5,12 @@
 #include "split/file_output.h"
 #include "split/output_folder.h"
 #include "split/piece_encoder.h"
+#include "split/piece_pipeline.h"
 
 namespace kt::split {
 
 void SplitRun::open() {
-  m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName);
+  m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
   if (writesPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
 }
 
@@ -17,15 +18,69 @@ void SplitRun::appendLine(const QByteArray& line) {
   if (writesPage()) m_result.pageLines.append(line);
 }
 
-void SplitRun::savePiece(const PieceRaster& raster, const QString& baseName, LayoutKind layout) {
-  m_result.files.append(kt::split::savePiece(raster, m_result.outputFolder, baseName,
-                                             m_request.format, m_request.quality, layout));
+void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout) {
+  PieceEncoding encoding{m_request.format, m_request.quality, {}};
+  if (m_request.format == Format::Gif) {
+    // Equal pieces and rectangles switch the run's default reduction for
+    // good before their first piece; custom lines take whatever it is.
+    if (layout != LayoutKind::CustomLines && plan.count > 0) {
+      kt::gif::DefaultReductionMethod = kt::gif::TReductionMethod::OptimizedWithSystemColors;
+    }
+    encoding.reduction = kt::gif::DefaultReductionMethod.load();
+  }
+  // Workers stage the files, so they get the folder as plain text.
+  const QString folder = m_result.outputFolder + QLatin1Char('/');
+  std::size_t saved = 0;
+  bool complete = false;
+  try {
+    complete = runPiecePlan(
+        plan,
+        [&](const PieceJob& job, QByteArray& bytes) {
+          encodePiece(picture, job, encoding, bytes);
+          return StagedFile(folder + job.fileName, bytes);
+        },
+        [&](const PieceJob&, StagedFile& file) {
+          file.commit();
+          m_result.files.append(file.path());
+          ++saved;
+        },
+        m_request.threads, m_request.progress, m_request.arrival);
+  } catch (...) {
+    if (readingFailed()) dropUnusedFolder();
+    throw;
+  }
+  if (!complete) throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
 }
 
 void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
+  // Nothing is written before the whole picture is there.
+  if (m_request.arrival != nullptr) {
+    try {
+      m_request.arrival->waitForAll();
+    } catch (...) {
+      dropUnusedFolder();
+      throw;
+    }
+  }
   const QString path = QDir(m_result.outputFolder).filePath(fileName);
   saveFileAtomically(path, bytes);
   m_result.files.append(path);
+}
+
+bool SplitRun::readingFailed() const {
+  if (m_request.arrival == nullptr) return false;
+  try {
+    m_request.arrival->rowsReady();
+  } catch (...) {
+    return true;
+  }
+  return false;
+}
+
+void SplitRun::dropUnusedFolder() {
+  // A picture that could not be read to its end leaves no trace: not even
+  // the output folder, when this split made it and nothing went into it.
+  if (m_madeFolder && m_result.files.isEmpty()) QDir().rmdir(m_result.outputFolder);
 }
 
 SplitResult SplitRun::finish() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include "split/page_text.h"
 #include "split/piece_format.h"
+#include "split/piece_job.h"
 #include "split/piece_raster.h"
 #include "split/split_command.h"
 
@@ -24,8 +26,11 @@ class SplitRun {
   // Appends a line to the page; ignored when the format writes no page.
   void appendLine(const QByteArray& line);
 
-  // Saves the piece as baseName plus the extension of the format and layout.
-  void savePiece(const PieceRaster& raster, const QString& baseName, LayoutKind layout);
+  // Cuts, encodes and saves the pieces of the plan, in plan order, each
+  // under its file name in the output folder. For GIF, equal pieces and
+  // rectangles first set the run-wide default reduction. Throws
+  // SplitCancelled when the progress callback cancels.
+  void savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout);
 
   // Saves ready bytes as the file fileName in the output folder, such as
   // the spacer image of a rectangle page.
@@ -39,8 +44,13 @@ class SplitRun {
   bool writesPage() const { return formatHasPage(m_request.format); }
 
  private:
+  // Whether the arriving picture could not be read to its end.
+  bool readingFailed() const;
+  void dropUnusedFolder();
+
   const SplitRequest& m_request;
   SplitResult m_result;
+  bool m_madeFolder = false;  // the output folder was made by this split
 };
 
 }  // namespace kt::split

@@ -48,6 +48,9 @@ struct Decoding {
   QImage picture;
   std::vector<JSAMPLE> cmykRow;
   char message[JMSG_LENGTH_MAX] = {};
+  // For a picture read in the background: told when the picture is made
+  // and each time more rows are in; asked whether to go on.
+  JpegProgress* progress = nullptr;
 
   ~Decoding() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -90,12 +93,16 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   const JDIMENSION width = cinfo->output_width;
   job->picture = newPicture(width, cinfo->output_height);
   uchar* const base = job->picture.bits();
+  if (job->progress != nullptr) job->progress->pictureMade(job->picture);
   const qsizetype stride = job->picture.bytesPerLine();
   if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
 
   JSAMPROW rows[kRowBatch];
   while (cinfo->output_scanline < cinfo->output_height) {
     const JDIMENSION top = cinfo->output_scanline;
+    if (job->progress != nullptr && top > 0 && !job->progress->rowsDecoded(static_cast<int>(top))) {
+      return true;
+    }
     if (cmyk) {
       rows[0] = job->cmykRow.data();
       if (jpeg_read_scanlines(cinfo, rows, 1) == 1) {
@@ -109,18 +116,20 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
     jpeg_read_scanlines(cinfo, rows, batch);
   }
   jpeg_finish_decompress(cinfo);
+  if (job->progress != nullptr) job->progress->rowsDecoded(static_cast<int>(cinfo->output_height));
   return true;
 }
 
 }  // namespace
 
-QImage readJpegFile(const QString& path) {
+QImage readJpegFile(const QString& path, JpegProgress* progress) {
   const PictureFile file(path);
   // An empty file still goes to the library, which names the fault.
   static const uchar kNoBytes[1] = {};
   const uchar* bytes = file.size() > 0 ? file.data() : kNoBytes;
 
   auto job = std::make_unique<Decoding>();
+  job->progress = progress;
   if (!decode(job.get(), bytes, file.size())) {
     throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
                     .arg(path, QString::fromLocal8Bit(job->message))

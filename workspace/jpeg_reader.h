@@ -5,12 +5,26 @@
 
 namespace kt::workspace {
 
+// Follows a JPEG file being decoded, for a reader that uses the rows while
+// the rest are still decoded. Both calls come from the decoding thread.
+class JpegProgress {
+ public:
+  virtual ~JpegProgress() = default;
+  // The picture is made at its full size; its rows are not filled yet. It
+  // shares its pixels with the decoder, which fills them row by row.
+  virtual void pictureMade(const QImage& picture) = 0;
+  // The rows above `rows` are decoded. Returning false stops decoding; the
+  // picture is then left unfinished.
+  virtual bool rowsDecoded(int rows) = 0;
+};
+
 // Decodes a JPEG file at full scale into a 32-bit RGB picture with libjpeg.
 // Greyscale files come out grey, CMYK and YCCK files are converted to RGB.
 // A file the library refuses throws kt::Error naming the file and giving
 // the library's own message; a file that cannot be opened throws kt::Error
 // naming it. Warnings (for instance a file cut short, whose missing rows
 // the library fills in grey) are ignored.
-QImage readJpegFile(const QString& path);
+// A progress, when given, follows the decoding.
+QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr);
 
 }  // namespace kt::workspace

@@ -1,5 +1,6 @@
 // TForm1: the Split command.
 #include "app/ui/messages.h"
+#include "app/ui/split_progress_dialog.h"
 #include "app/ui/unit1.h"
 #include "gif/gif_exception.h"
 #include "platform/browser.h"
@@ -20,7 +21,7 @@ kt::split::Format selectedFormat(const TForm1& form) {
 }
 
 // Takes the active layout's marks off the picture for the time of the cut
-// and puts them back afterwards, also when the split fails.
+// and puts them back afterwards, also when the split fails or is cancelled.
 class MarksOff {
  public:
   MarksOff(TForm1& form, LayoutPage page) : m_form(form), m_page(page) {
@@ -32,6 +33,9 @@ class MarksOff {
     }
   }
   ~MarksOff() {
+    // The split shares the picture's pixels; drawing the marks while it
+    // still held them would copy the whole picture.
+    if (m_lent) *m_lent = QImage();
     if (m_lines) {
       m_form.lines.toggleLines(m_form.picture);
     } else if (m_page == LayoutPage::CustomPieces) {
@@ -41,10 +45,18 @@ class MarksOff {
   MarksOff(const MarksOff&) = delete;
   MarksOff& operator=(const MarksOff&) = delete;
 
+  // Lets the split read the picture without the marks until the marks go
+  // back on.
+  void lendPicture(QImage& to) {
+    to = m_form.picture;
+    m_lent = &to;
+  }
+
  private:
   TForm1& m_form;
   LayoutPage m_page;
   bool m_lines = false;
+  QImage* m_lent = nullptr;
 };
 
 }  // namespace
@@ -70,10 +82,17 @@ void TForm1::Button2Click() {
   }
   kt::split::SplitResult result;
   try {
-    const MarksOff marksOff(*this, page);
-    request.picture = picture;
+    MarksOff marksOff(*this, page);
+    marksOff.lendPicture(request.picture);
+    SplitProgressDialog progress(this);
+    request.progress = [&progress](std::size_t saved, std::size_t total) {
+      return progress.update(saved, total);
+    };
     result = kt::split::runSplit(request);
-    request.picture = QImage();
+  } catch (const kt::split::SplitCancelled& e) {
+    Image1->update();
+    Messages::show(Messages::Kind::Information, QString::fromStdString(e.what()), false);
+    return;
   } catch (const kt::gif::GIFException& e) {
     Image1->update();
     if (QString::fromStdString(e.what()) == QLatin1String("Color table overflow")) {

@@ -89,11 +89,46 @@ TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// The progress line goes to a terminal only, and --quiet turns it off. The
+// terminal is a pseudo-terminal that Python's pty module puts in between.
+TEST(SplitTool, ProgressLineOnlyOnATerminal) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!QFile::exists(python)) GTEST_SKIP() << "python3 is not installed";
+  const QString onTerminal = QStringLiteral(
+      "import os, pty, sys\n"
+      "sys.exit(os.waitstatus_to_exitcode(pty.spawn(sys.argv[1:])))\n");
+  const struct {
+    bool terminal;
+    bool quiet;
+  } cases[] = {{true, false}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    QStringList args = {QStringLiteral("--piece"), QStringLiteral("1x1"), QStringLiteral("--out"),
+                        dir.path(), picture()};
+    if (c.quiet) args.prepend(QStringLiteral("--quiet"));
+    QProcess p;
+    if (c.terminal) {
+      p.start(python,
+              QStringList{QStringLiteral("-c"), onTerminal, QStringLiteral(KT_TILVARA_SPLIT)} +
+                  args);
+    } else {
+      p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
+    }
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray shown = p.readAllStandardOutput() + p.readAllStandardError();
+    EXPECT_EQ(shown.contains("\rSaving pieces: 117 of 117\r\n"), c.terminal && !c.quiet)
+        << "terminal " << c.terminal << ", quiet " << c.quiet << ": " << shown.toStdString();
+    EXPECT_EQ(shown.contains("Saving pieces"), c.terminal && !c.quiet);
+  }
+}
+
 TEST(SplitTool, HelpNamesEveryOption) {
   const ToolRun r = runSplit({QStringLiteral("--help")});
   EXPECT_EQ(r.code, 0);
   for (const char* option : {"--layout", "--piece", "--lines", "--rects", "--format", "--quality",
-                             "--out", "--quiet"}) {
+                             "--out", "--threads", "--quiet"}) {
     EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
   }
 }

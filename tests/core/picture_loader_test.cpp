@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "tests/core/picture_fixture.h"
 #include "workspace/bmp_reader.h"
+#include "workspace/picture_reading.h"
 
 namespace {
 
@@ -204,3 +205,67 @@ TEST(PictureLoader, MissingFileIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+using kt::workspace::PictureReading;
+
+std::string readingError(const QString& path) {
+  try {
+    PictureReading reading(path);
+    reading.waitForAll();
+  } catch (const kt::Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+}  // namespace
+
+// A picture read in the background is the picture loaded at once, and
+// every row is there once the reading is done.
+TEST(PictureReading, GivesTheLoadedPicture) {
+  for (const QString& path :
+       {picturePath("f.jpg"), picturePath("f-cmyk.jpg"), picturePath("f-24.bmp"),
+        QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg")}) {
+    PictureReading reading(path);
+    const kt::workspace::LoadedPicture loaded = loadPicture(path);
+    EXPECT_EQ(reading.picture().image.size(), loaded.image.size()) << path.toStdString();
+    reading.waitForAll();
+    EXPECT_EQ(reading.rowsReady(), reading.rowCount());
+    EXPECT_EQ(pictureDifference(reading.picture().image, loaded.image), "") << path.toStdString();
+    EXPECT_EQ(reading.picture().name, loaded.name);
+    EXPECT_EQ(reading.picture().ext, loaded.ext);
+  }
+}
+
+// A file that fails before its picture is made fails at once, with the
+// loader's message; one that fails further in fails when its rows are
+// asked for. Either way the message is the loader's.
+TEST(PictureReading, FailuresAreTheLoadersFailures) {
+  QTemporaryDir dir;
+  QFile in(QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray jpeg = in.readAll();
+  // The compressed data broken off halfway by a marker of a bogus length.
+  QByteArray broken = jpeg.left(jpeg.size() / 2);
+  broken.append("\xFF\xC4\x00\x03\x00\xFF\xD9", 7);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {{"header-only.jpg", jpeg.left(2)}, {"broken.jpg", broken}};
+  for (const auto& f : files) {
+    const QString path = dir.filePath(f.name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes);
+    out.close();
+    const std::string loaderError = loadError(path);
+    EXPECT_NE(loaderError, "") << f.name;
+    EXPECT_EQ(readingError(path), loaderError) << f.name;
+  }
+  PictureReading reading(dir.filePath("broken.jpg"));
+  EXPECT_EQ(reading.picture().image.size(), QSize(640, 480));
+  EXPECT_THROW(reading.waitForAll(), kt::Error);
+  EXPECT_THROW(reading.rowsReady(), kt::Error);
+}

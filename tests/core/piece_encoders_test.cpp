@@ -11,7 +11,9 @@
 
 #include <cstdio>
 
+#include "platform/error.h"
 #include "split/bmp_writer.h"
+#include "split/file_output.h"
 #include "split/jpeg_encoder.h"
 #include "split/piece_encoder.h"
 #include "split_test_support.h"
@@ -236,4 +238,72 @@ TEST(PieceFiles, ExtensionsFollowFormatAndLayout) {
   EXPECT_EQ(pieceExtension(Format::Gif, LayoutKind::CustomLines), ".GIF");
   EXPECT_EQ(pieceExtension(Format::Gif, LayoutKind::CustomPieces), ".gif");
   EXPECT_EQ(pieceExtension(Format::Jpeg, LayoutKind::CustomPieces), ".jpg");
+}
+
+// Pieces read straight from the picture's rows are the pieces cut into a
+// raster first, byte for byte: at the edges, one pixel wide or high, and
+// from a picture with an alpha channel (which is ignored). The buffer they
+// go into is reused from piece to piece and holds nothing of the last one.
+TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
+  const QImage rgb = patternPicture(37, 23);
+  const QImage argb = rgb.convertToFormat(QImage::Format_ARGB32);
+  const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1),   QRect(36, 0, 1, 23),
+                         QRect(0, 22, 37, 1), QRect(11, 5, 13, 7), QRect(30, 16, 7, 7)};
+  QByteArray reused;
+  for (const QImage& picture : {rgb, argb}) {
+    for (const QRect& area : areas) {
+      SCOPED_TRACE(::testing::Message()
+                   << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+      const PieceRaster raster = PieceRaster::cut(picture, area.x(), area.y(), area.width(),
+                                                  area.height(), RasterKind::Direct24);
+      for (int quality : {10, 75, 100}) {
+        encodeJpeg(picture, area, quality, reused);
+        EXPECT_EQ(reused, encodeJpeg(raster, quality)) << quality;
+      }
+      encodeBmp(picture, area, reused);
+      EXPECT_EQ(reused, encodeBmp(raster));
+    }
+  }
+  encodeJpeg(rgb, QRect(3, 3, 0, 5), 75, reused);
+  EXPECT_TRUE(reused.isEmpty());
+  encodeBmp(rgb, QRect(0, 0, 37, 23), reused);
+  encodeBmp(rgb, QRect(3, 3, 5, 0), reused);
+  EXPECT_TRUE(reused.isEmpty());
+}
+
+// A save replaces the file in one step through a temporary file that does
+// not stay behind; a replaced file keeps its permissions.
+TEST(PieceFiles, SaveReplacesTheFileWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.jpg");
+  saveFileAtomically(path, "first");
+  EXPECT_EQ(readFile(path), "first");
+  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::WriteOwner);
+
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  saveFileAtomically(path, "second");
+  EXPECT_EQ(readFile(path), "second");
+  // Owner, group and others; the bits for the current user depend on who
+  // runs the test.
+  const QFileDevice::Permissions notUser(0x7077);
+  EXPECT_EQ(QFile::permissions(path) & notUser, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"p.jpg"});
+}
+
+// A read-only file is not replaced.
+TEST(PieceFiles, ReadOnlyFileIsNotReplaced) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.jpg");
+  ASSERT_TRUE(writeFile(path, "kept"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+  if (QFileInfo(path).isWritable()) GTEST_SKIP() << "read-only files are writable for this user";
+  try {
+    saveFileAtomically(path, "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const kt::Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file " + QDir::toNativeSeparators(path).toStdString());
+  }
+  EXPECT_EQ(readFile(path), "kept");
 }

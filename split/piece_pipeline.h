@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+
+#include "split/file_output.h"
+#include "split/piece_job.h"
+#include "split/split_progress.h"
+#include "workspace/picture_arrival.h"
+
+namespace kt::split {
+
+// Cuts and encodes one piece into `bytes`, replacing what they held, and
+// stages its file; runs on a worker thread, so it may only read shared
+// data. The buffer is handed back for later pieces, so its memory is
+// reused.
+using StageJob = std::function<StagedFile(const PieceJob& job, QByteArray& bytes)>;
+// Commits the staged file of a piece; runs on the thread that runs the plan.
+using CommitJob = std::function<void(const PieceJob& job, StagedFile& file)>;
+
+// The most worker threads a split runs.
+constexpr int kMaxWorkerThreads = 64;
+
+// The number of worker threads for a requested count: the count itself (at
+// most kMaxWorkerThreads), or one per core for 0 or less.
+int workerThreadCount(int requested);
+
+// Runs the plan: the pieces are encoded and staged on `threads` worker
+// threads (one thread works on the calling thread itself), never more than
+// a few pieces per thread ahead of the next piece to commit, and committed
+// one at a time in plan order on the calling thread. The files appear in
+// the order, and with the bytes, of a one-thread run.
+//
+// A piece that fails to be encoded, staged or committed ends the run with
+// its exception once the pieces before it are committed; no later piece is
+// committed and every staged file is removed. `progress` (optional) is told
+// the committed count after every piece and, while the next piece is still
+// being encoded, about every 50 ms. When it returns false the run stops:
+// the pieces in flight are finished and dropped, and the function returns
+// false. It returns true when every piece is committed.
+//
+// With an arrival, a piece is encoded once its rows are there, and nothing
+// is committed before every row is: a picture that cannot be read to its
+// end throws its error with nothing committed. While the picture arrives,
+// one core is left to the reading.
+bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
+                  int threads, const SplitProgress& progress,
+                  kt::workspace::PictureArrival* arrival = nullptr);
+
+}  // namespace kt::split

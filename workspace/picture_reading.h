@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "workspace/jpeg_reader.h"
+#include "workspace/picture_arrival.h"
+#include "workspace/picture_loader.h"
+
+namespace kt::workspace {
+
+// A picture file read on a thread of its own, so that the rows at the top
+// can be used while the rest is decoded: once the constructor returns, the
+// picture has its full size and its rows arrive from the top. JPEG files
+// are read so; a bitmap is read whole in the constructor.
+//
+//   PictureReading reading(path);
+//   use reading.picture() (its image shares the pixels being filled),
+//   reading only the rows below reading.rowsReady() ...
+//   reading.waitForAll();
+class PictureReading final : public PictureArrival, private JpegProgress {
+ public:
+  // Fails as loadPicture does for a file whose picture cannot be made (a
+  // file that is not a JPEG file, for instance); a fault further in the
+  // file comes from rowsReady() or waitForAll().
+  explicit PictureReading(const QString& path);
+  // Stops the decoding where it is and waits for the thread.
+  ~PictureReading() override;
+  PictureReading(const PictureReading&) = delete;
+  PictureReading& operator=(const PictureReading&) = delete;
+
+  const LoadedPicture& picture() const { return m_picture; }
+
+  int rowCount() const override { return m_picture.image.height(); }
+  int rowsReady() override;
+  void waitForAll() override;
+
+ private:
+  void pictureMade(const QImage& picture) override;
+  bool rowsDecoded(int rows) override;
+  void decode(const QString& path);
+
+  LoadedPicture m_picture;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_made = false;
+  bool m_finished = false;
+  bool m_stop = false;
+  int m_rows = 0;
+  std::exception_ptr m_error;
+  std::thread m_thread;
+};
+
+}  // namespace kt::workspace
