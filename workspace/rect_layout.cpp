@@ -26,6 +26,14 @@ bool beyond(const TMRect& r, QSize picture) {
          std::max(r.x1, r.x2) > picture.width() || std::max(r.y1, r.y2) > picture.height();
 }
 
+// Undoes a drag step that the rules refuse.
+void restoreCorners(TMRect& r, const TMRect& before) {
+  r.x1 = before.x1;
+  r.y1 = before.y1;
+  r.x2 = before.x2;
+  r.y2 = before.y2;
+}
+
 void drawOutline(QImage& picture, const TMRect& r) {
   MarkPen pen(&picture);
   pen.moveTo(r.x1, r.y1);
@@ -212,10 +220,7 @@ void RectLayout::dragEdge(QImage& picture, int x, int y) {
       std::llabs(int64_t{before.x1} - x) < 2 || std::llabs(int64_t{before.x2} - x) < 2 ||
       std::llabs(int64_t{before.y1} - y) < 2 || std::llabs(int64_t{before.y2} - y) < 2;
   if (nearAnEdge || anyCornerInside() || beyond(r, picture.size())) {
-    r.x1 = before.x1;
-    r.y1 = before.y1;
-    r.x2 = before.x2;
-    r.y2 = before.y2;
+    restoreCorners(r, before);
   }
   showOutline(picture, m_selected);
   showDragText(r);
@@ -230,10 +235,7 @@ void RectLayout::dragWhole(QImage& picture, int x, int y) {
   r.x2 = saturate(int64_t{x} + m_toRight);
   r.y2 = saturate(int64_t{y} + m_toBottom);
   if (anyCornerInside() || beyond(r, picture.size())) {
-    r.x1 = before.x1;
-    r.y1 = before.y1;
-    r.x2 = before.x2;
-    r.y2 = before.y2;
+    restoreCorners(r, before);
   }
   showOutline(picture, m_selected);
   showDragText(r);

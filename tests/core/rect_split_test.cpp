@@ -123,15 +123,6 @@ QStringList expectedScript() {
   return out;
 }
 
-std::string errorOf(const SplitRequest& r) {
-  try {
-    runSplit(r);
-  } catch (const kt::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 }  // namespace
 
 // The script block byte for byte: tabs in front and inside, and search

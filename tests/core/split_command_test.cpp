@@ -41,15 +41,6 @@ QStringList head(const QString& title) {
           "<meta name=\"Author\" content=\"Tavin Orsk\">", "<title>" + title + "</title>"};
 }
 
-std::string errorOf(const SplitRequest& r) {
-  try {
-    runSplit(r);
-  } catch (const kt::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }

@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <string>
+
+#include "platform/error.h"
+#include "split/split_command.h"
 
 namespace kt::split::testing {
 
@@ -66,6 +70,16 @@ inline QByteArray runTool(const QString& program, const QStringList& args, int& 
   }
   exitCode = process.exitCode();
   return process.readAllStandardOutput();
+}
+
+// The message of the failure a split ends with, or "no error".
+inline std::string errorOf(const SplitRequest& r) {
+  try {
+    runSplit(r);
+  } catch (const kt::Error& e) {
+    return e.what();
+  }
+  return "no error";
 }
 
 }  // namespace kt::split::testing

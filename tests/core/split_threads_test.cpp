@@ -97,15 +97,6 @@ QStringList fileNames(const QStringList& paths) {
   return names;
 }
 
-std::string errorOf(const SplitRequest& r) {
-  try {
-    runSplit(r);
-  } catch (const kt::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 }  // namespace
 
 TEST(SplitThreads, SameFilesAsOneThread) {
