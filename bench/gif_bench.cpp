@@ -10,16 +10,16 @@
 
 #include "gif/color_reduction.h"
 #include "gif/gif_image.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace {
 
-using kt::split::PieceRaster;
+using kt::raster::PieceRaster;
 
 // Smooth shading with soft shapes, edges and sensor-like grain: many
 // thousands of colours, few long runs, like a photograph.
 PieceRaster photoLike(int w, int h) {
-  PieceRaster raster(w, h, kt::split::RasterKind::Direct24);
+  PieceRaster raster(w, h, kt::raster::RasterKind::Direct24);
   std::mt19937 rng(7);
   std::normal_distribution<double> grain(0.0, 4.0);
   const auto clamp = [](double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };

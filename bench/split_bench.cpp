@@ -15,7 +15,7 @@
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
 #include "split/piece_pipeline.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 #include "split/split_command.h"
 #include "workspace/line_layout.h"
 #include "workspace/page_change.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using kt::split::PieceRaster;
-using kt::split::RasterKind;
+using kt::raster::PieceRaster;
+using kt::raster::RasterKind;
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;

@@ -18,20 +18,7 @@
 
 namespace {
 
-using kt::cli::FormatChoice;
 using kt::cli::LayoutChoice;
-
-kt::split::Format toFormat(FormatChoice f) {
-  switch (f) {
-    case FormatChoice::Bmp:
-      return kt::split::Format::Bmp;
-    case FormatChoice::Gif:
-      return kt::split::Format::Gif;
-    case FormatChoice::Jpeg:
-      break;
-  }
-  return kt::split::Format::Jpeg;
-}
 
 int run(const QStringList& args) {
   const kt::cli::SplitOptions options = kt::cli::parseSplitOptions(args);
@@ -47,7 +34,7 @@ int run(const QStringList& args) {
   request.startDir =
       QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
   request.pictureName = loaded.name;
-  request.format = toFormat(options.format);
+  request.format = options.format;
   request.quality = options.quality;
   switch (options.layout) {
     case LayoutChoice::Equal:
@@ -66,6 +53,9 @@ int run(const QStringList& args) {
   request.threads = options.threads;
   request.picture = loaded.image;
   request.arrival = &reading;
+  // Each run starts with the GIF reduction default of a fresh window.
+  kt::gif::TReductionMethod gifReduction = kt::gif::TReductionMethod::FixedColorCube;
+  request.gifReduction = &gifReduction;
   std::optional<kt::cli::ProgressLine> progress;
   if (!options.quiet && kt::platform::stderrIsTerminal()) {
     progress.emplace();
@@ -88,7 +78,7 @@ int main(int argc, char** argv) {
   try {
     return run(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tilvara-split: %s\n", e.what());
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;
   }
 }

@@ -18,12 +18,22 @@ int parseInt(const QString& option, const QString& text) {
   return value;
 }
 
+// The words --format takes, "jpeg|bmp|gif" or "jpeg, bmp, gif".
+QString formatWords(const QString& separator) {
+  QStringList words;
+  for (const kt::split::PieceFormat* f : kt::split::pieceFormats()) {
+    words.append(QString::fromLatin1(f->format().id.data(),
+                                     static_cast<qsizetype>(f->format().id.size())));
+  }
+  return words.join(separator);
+}
+
 }  // namespace
 
 QString usageText() {
-  return QStringLiteral(
+  QString text = QStringLiteral(
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
-      "                     [--rects FILE.tvr] [--format jpeg|bmp|gif] [--quality N]\n"
+      "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--out DIR] [--threads N] [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
@@ -36,7 +46,7 @@ QString usageText() {
       "                 picture's size (default: the whole picture, one piece)\n"
       "  --lines FILE   a line cutting file (.tvl)\n"
       "  --rects FILE   a rectangle cutting file (.tvr)\n"
-      "  --format F     jpeg (default), bmp or gif\n"
+      "  --format F     FORMATS (default: the first)\n"
       "  --quality N    JPEG quality, 10 to 100 (default 50)\n"
       "  --out DIR      the folder in which the output folder is made (default: the\n"
       "                 current folder)\n"
@@ -45,6 +55,7 @@ QString usageText() {
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
+  return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")));
 }
 
 SplitOptions parseSplitOptions(const QStringList& args) {
@@ -67,10 +78,11 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       else fail(QStringLiteral("--layout: '%1' is none of equal, lines, rects").arg(v));
     } else if (a == QLatin1String("--format")) {
       const QString v = value();
-      if (v == QLatin1String("jpeg") || v == QLatin1String("jpg")) o.format = FormatChoice::Jpeg;
-      else if (v == QLatin1String("bmp")) o.format = FormatChoice::Bmp;
-      else if (v == QLatin1String("gif")) o.format = FormatChoice::Gif;
-      else fail(QStringLiteral("--format: '%1' is none of jpeg, bmp, gif").arg(v));
+      const kt::split::PieceFormat* format = kt::split::findPieceFormat(v);
+      if (format == nullptr) {
+        fail(QStringLiteral("--format: '%1' is none of %2").arg(v, formatWords(QStringLiteral(", "))));
+      }
+      o.format = format->format();
     } else if (a == QLatin1String("--piece")) {
       const QString v = value();
       const QStringList parts = v.split(QLatin1Char('x'));

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "split/piece_format.h"
+
 namespace kt::cli {
 
 enum class LayoutChoice { Equal, Lines, Rects };
-enum class FormatChoice { Jpeg, Bmp, Gif };
 
 struct SplitOptions {
   LayoutChoice layout = LayoutChoice::Equal;
@@ -14,7 +15,7 @@ struct SplitOptions {
   int pieceHeight = 0;
   QString linesFile;
   QString rectsFile;
-  FormatChoice format = FormatChoice::Jpeg;
+  kt::split::Format format = kt::split::Format::Jpeg;
   int quality = 50;
   QString outDir;  // empty: the current folder
   QString picture;

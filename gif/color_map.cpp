@@ -10,7 +10,7 @@ void TGIFColorMap::assign(const std::vector<Rgb>& colors) {
 }
 
 int TGIFColorMap::add(const Rgb& color) {
-  if (count() >= kMaxColors) throw GIFException("Color table overflow");
+  if (count() >= kMaxColors) throw ColorTableOverflow();
   m_colors.push_back(color);
   return count() - 1;
 }

@@ -6,7 +6,7 @@
 #include "gif/gif_exception.h"
 #include "gif/octree_quantizer.h"
 #include "gif/system_palette.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace kt::gif {
 
@@ -24,7 +24,7 @@ constexpr std::array<uint8_t, 256> kCubeLevel = makeCubeLevels();
 
 }  // namespace
 
-std::vector<Rgb> optimizedPalette(const kt::split::PieceRaster& raster) {
+std::vector<Rgb> optimizedPalette(const kt::raster::PieceRaster& raster) {
   TColorQuantizer quantizer(kFittedColors);
   for (int y = 0; y < raster.height(); ++y) quantizer.addRow(raster.row(y), raster.width());
   const std::vector<Rgb> fitted = quantizer.colors();
@@ -37,7 +37,7 @@ std::vector<Rgb> optimizedPalette(const kt::split::PieceRaster& raster) {
   return palette;
 }
 
-void mapNearest(const kt::split::PieceRaster& raster, const std::vector<Rgb>& palette,
+void mapNearest(const kt::raster::PieceRaster& raster, const std::vector<Rgb>& palette,
                 uint8_t* out) {
   TFastColorLookup lookup(palette);
   const int w = raster.width();
@@ -68,7 +68,7 @@ uint8_t colorCubeIndex(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint8_t>(36 * kCubeLevel[r] + 6 * kCubeLevel[g] + kCubeLevel[b]);
 }
 
-PaletteRaster reduceColors(const kt::split::PieceRaster& raster, TReductionMethod method) {
+PaletteRaster reduceColors(const kt::raster::PieceRaster& raster, TReductionMethod method) {
   PaletteRaster out;
   out.width = raster.width();
   out.height = raster.height();

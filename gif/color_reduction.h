@@ -6,7 +6,7 @@
 #include "gif/color_map.h"
 #include "gif/gif_settings.h"
 
-namespace kt::split {
+namespace kt::raster {
 class PieceRaster;
 }
 
@@ -24,12 +24,12 @@ struct PaletteRaster {
 // 236 colours fitted to the raster by the octree, set between the 20 static
 // colours: entries 0..9 and 246..255 are the static colours, 10..245 the
 // fitted ones in walk order, then black for any left over.
-std::vector<Rgb> optimizedPalette(const kt::split::PieceRaster& raster);
+std::vector<Rgb> optimizedPalette(const kt::raster::PieceRaster& raster);
 
 // Maps every pixel to the nearest palette entry through TFastColorLookup,
 // visiting rows alternately left to right and right to left from the top:
 // the first pixel met in an empty colour cell decides that cell's answer.
-void mapNearest(const kt::split::PieceRaster& raster, const std::vector<Rgb>& palette,
+void mapNearest(const kt::raster::PieceRaster& raster, const std::vector<Rgb>& palette,
                 uint8_t* out);
 
 // The 216-entry colour cube: entry 36r + 6g + b is (51r, 51g, 51b).
@@ -38,6 +38,6 @@ std::vector<Rgb> colorCubePalette();
 uint8_t colorCubeIndex(uint8_t r, uint8_t g, uint8_t b);
 
 // Reduces a raster with the given method.
-PaletteRaster reduceColors(const kt::split::PieceRaster& raster, TReductionMethod method);
+PaletteRaster reduceColors(const kt::raster::PieceRaster& raster, TReductionMethod method);
 
 }  // namespace kt::gif

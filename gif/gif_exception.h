@@ -12,4 +12,10 @@ class GIFException : public kt::Error {
   explicit GIFException(const std::string& message) : kt::Error(message) {}
 };
 
+// A device raster holds more than 256 colours.
+class ColorTableOverflow : public GIFException {
+ public:
+  ColorTableOverflow() : GIFException("Color table overflow") {}
+};
+
 }  // namespace kt::gif

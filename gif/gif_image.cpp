@@ -8,7 +8,7 @@
 #include "gif/gif_encoder.h"
 #include "gif/gif_exception.h"
 #include "platform/error.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace kt::gif {
 
@@ -122,14 +122,14 @@ bool TGIFSubImage::transparent() const {
   return control != nullptr && control->transparent();
 }
 
-void TGIFSubImage::assignPixels(const kt::split::PieceRaster& raster) {
+void TGIFSubImage::assignPixels(const kt::raster::PieceRaster& raster) {
   if (raster.empty()) return;
   if (raster.width() > kMaxSide || raster.height() > kMaxSide)
     throw GIFException("Image too large for GIF: at most 65535 by 65535 pixels");
   const int w = raster.width();
   const int h = raster.height();
 
-  if (raster.kind() == kt::split::RasterKind::Device) {
+  if (raster.kind() == kt::raster::RasterKind::Device) {
     m_width = static_cast<uint16_t>(w);
     m_height = static_cast<uint16_t>(h);
     m_data.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -185,7 +185,7 @@ void TGIFSubImage::saveToStream(GifOutput& out) const {
 
 // --- TGIFImage ---
 
-TGIFImage::TGIFImage() : ReductionMethod(DefaultReductionMethod.load()) {}
+TGIFImage::TGIFImage(TReductionMethod reduction) : ReductionMethod(reduction) {}
 
 TGIFImage::~TGIFImage() = default;
 
@@ -200,7 +200,7 @@ void TGIFImage::clear() {
   m_screenHeight = 0;
 }
 
-void TGIFImage::assign(const kt::split::PieceRaster& raster) {
+void TGIFImage::assign(const kt::raster::PieceRaster& raster) {
   clear();
   auto frame = std::make_unique<TGIFSubImage>(*this);
   try {

@@ -11,7 +11,7 @@
 #include "gif/gif_output.h"
 #include "gif/gif_settings.h"
 
-namespace kt::split {
+namespace kt::raster {
 class PieceRaster;
 }
 
@@ -79,7 +79,7 @@ class TGIFSubImage {
  private:
   friend class TGIFImage;
   friend class TGIFGraphicControlExtension;
-  void assignPixels(const kt::split::PieceRaster& raster);
+  void assignPixels(const kt::raster::PieceRaster& raster);
   uint8_t descriptorPackedFields() const;
 
   TGIFImage& m_image;
@@ -95,16 +95,16 @@ class TGIFSubImage {
 // A GIF image: the logical screen, an (always empty) global colour table and
 // the frames. A piece is one image with one frame made from its raster.
 //
-//   kt::gif::TGIFImage gif;                  // takes DefaultReductionMethod
+//   kt::gif::TGIFImage gif(reduction);       // FixedColorCube when not given
 //   gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
-//   gif.assign(raster);                      // a kt::split::PieceRaster
+//   gif.assign(raster);                      // a kt::raster::PieceRaster
 //   gif.saveToFile(name);  or  std::vector<uint8_t> bytes = gif.saveToBytes();
 //
 // An image holds no shared state, so images may be built and saved on
-// several threads at once; only DefaultReductionMethod is read at creation.
+// several threads at once.
 class TGIFImage {
  public:
-  TGIFImage();
+  explicit TGIFImage(TReductionMethod reduction = TReductionMethod::FixedColorCube);
   TGIFImage(const TGIFImage&) = delete;
   TGIFImage& operator=(const TGIFImage&) = delete;
   ~TGIFImage();
@@ -126,7 +126,7 @@ class TGIFImage {
   // raster is reduced to a palette by ReductionMethod; a device raster keeps
   // its exact colours in order of first appearance and fails with "Color
   // table overflow" at a 257th colour. An empty raster gives an empty frame.
-  void assign(const kt::split::PieceRaster& raster);
+  void assign(const kt::raster::PieceRaster& raster);
 
   int frameCount() const { return static_cast<int>(m_frames.size()); }
   TGIFSubImage& frame(int index) { return *m_frames[static_cast<std::size_t>(index)]; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 namespace kt::gif {
@@ -20,10 +19,5 @@ enum class TGIFCoding : uint8_t {
   LzwCodes = 0,        // dictionary LZW coding: not available, saving fails
   RunLengthCodes = 1,  // TRLEEncoder
 };
-
-// The reduction every new TGIFImage takes. FixedColorCube at start; the split
-// sets OptimizedWithSystemColors for equal pieces and rectangles and never sets
-// it back. Atomic so that images may be made on worker threads.
-extern std::atomic<TReductionMethod> DefaultReductionMethod;
 
 }  // namespace kt::gif

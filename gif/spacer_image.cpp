@@ -1,7 +1,7 @@
 #include "gif/spacer_image.h"
 
 #include "gif/gif_image.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace kt::gif {
 
@@ -10,7 +10,7 @@ namespace {
 // One white pixel taken over as a device raster (its table holds white at
 // index 0), with white as the transparent colour.
 void buildSpacer(TGIFImage& gif) {
-  kt::split::PieceRaster pixel(1, 1, kt::split::RasterKind::Device);
+  kt::raster::PieceRaster pixel(1, 1, kt::raster::RasterKind::Device);
   pixel.setPixel(0, 0, 255, 255, 255);
   gif.CodingMode = TGIFCoding::RunLengthCodes;
   gif.assign(pixel);

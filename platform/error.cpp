@@ -16,4 +16,10 @@ std::string formatMessage(const std::string& pattern, const std::string& arg) {
   return out;
 }
 
+std::string userMessage(const std::exception& e) {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (error == nullptr || error->hint().empty()) return e.what();
+  return std::string(e.what()) + " (" + error->hint() + ")";
+}
+
 }  // namespace kt

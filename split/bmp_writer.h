@@ -3,13 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 class QIODevice;
 class QImage;
 class QRect;
 
 namespace kt::split {
+
+using kt::raster::PieceRaster;
 
 // Writes the raster as a 24-bit Windows bitmap: the 14-byte file header, the
 // 40-byte info header, then the rows from the bottom row up, each padded with

@@ -8,9 +8,11 @@ class QImage;
 class QRect;
 
 #include "platform/error.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace kt::split {
+
+using kt::raster::PieceRaster;
 
 // Raised when libjpeg reports a fatal error: "JPEG error #%d" with the
 // library's message code.

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <functional>
 
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace kt::split {
+
+using kt::raster::PieceRaster;
+using kt::raster::RasterKind;
 
 // One piece of a split: the picture area it is cut from, the raster kind
 // the encoders see, and the file it is saved as in the output folder.

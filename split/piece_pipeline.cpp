@@ -146,7 +146,7 @@ int workerThreadCount(int requested) {
 
 bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
                   int threads, const SplitProgress& progress,
-                  kt::workspace::PictureArrival* arrival) {
+                  kt::raster::PictureArrival* arrival) {
   const std::size_t total = plan.count;
   std::size_t committed = 0;
   auto lastReport = std::chrono::steady_clock::now();

@@ -6,7 +6,7 @@
 #include "split/file_output.h"
 #include "split/piece_job.h"
 #include "split/split_progress.h"
-#include "workspace/picture_arrival.h"
+#include "raster/picture_arrival.h"
 
 namespace kt::split {
 
@@ -45,6 +45,6 @@ int workerThreadCount(int requested);
 // one core is left to the reading.
 bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
                   int threads, const SplitProgress& progress,
-                  kt::workspace::PictureArrival* arrival = nullptr);
+                  kt::raster::PictureArrival* arrival = nullptr);
 
 }  // namespace kt::split

@@ -48,6 +48,8 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
 }  // namespace
 
 SplitResult runSplit(const SplitRequest& request) {
+  // An unknown format fails before anything is written.
+  pieceFormat(request.format);
   // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||
                       request.picture.format() == QImage::Format_ARGB32;

@@ -6,10 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "gif/gif_settings.h"
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
-#include "workspace/picture_arrival.h"
+#include "raster/picture_arrival.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
@@ -51,11 +52,18 @@ struct SplitRequest {
   // Threads that cut and encode the pieces; 0 or less: one per core. The
   // files are the same, byte for byte, whatever the count.
   int threads = 0;
+  // The run-wide default reduction of GIF pieces cut as direct-colour
+  // rasters. The front keeps it for as long as it runs (the window for its
+  // life, each tilvara-split run its own), starting as FixedColorCube; a GIF
+  // split of equal pieces or rectangles switches it for good before its
+  // first piece, and says so in SplitResult::gifReductionSwitched. Null: a
+  // default of this split's own.
+  kt::gif::TReductionMethod* gifReduction = nullptr;
   // Optional: the picture's rows are still arriving (its file is being
   // read). Pieces are encoded as their rows come in, but nothing is saved
   // before every row is there, so a picture that cannot be read to its
   // end fails the split with nothing written.
-  kt::workspace::PictureArrival* arrival = nullptr;
+  kt::raster::PictureArrival* arrival = nullptr;
   // Optional: told the pieces saved of the total after every piece and,
   // while a piece takes long, about every 50 ms; it runs on the calling
   // thread. Returning false cancels the split (see runSplit).
@@ -68,6 +76,7 @@ struct SplitResult {
   QString pagePath;      // absolute path of the page; empty when none is written (BMP)
   QStringList files;     // every file written, pieces in the order saved, the page last
   PageLines pageLines;   // the page's lines; empty when none is written
+  bool gifReductionSwitched = false;  // the split switched SplitRequest::gifReduction
 };
 
 // Runs one split: checks the layout, makes the output folder, cuts and saves

@@ -4,7 +4,7 @@
 
 #include "split/file_output.h"
 #include "split/output_folder.h"
-#include "split/piece_encoder.h"
+#include "split/piece_format.h"
 #include "split/piece_pipeline.h"
 
 namespace kt::split {
@@ -19,14 +19,14 @@ void SplitRun::appendLine(const QByteArray& line) {
 }
 
 void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout) {
-  PieceEncoding encoding{m_request.format, m_request.quality, {}};
-  if (m_request.format == Format::Gif) {
-    // Equal pieces and rectangles switch the run's default reduction for
-    // good before their first piece; custom lines take whatever it is.
-    if (layout != LayoutKind::CustomLines && plan.count > 0) {
-      kt::gif::DefaultReductionMethod = kt::gif::TReductionMethod::OptimizedWithSystemColors;
-    }
-    encoding.reduction = kt::gif::DefaultReductionMethod.load();
+  const PieceFormat& format = pieceFormat(m_request.format);
+  PieceEncoding encoding;
+  encoding.quality = m_request.quality;
+  kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
+  kt::gif::TReductionMethod& runDefault =
+      m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;
+  if (format.startRun(layout, plan.count, runDefault, encoding)) {
+    m_result.gifReductionSwitched = true;
   }
   // Workers stage the files, so they get the folder as plain text.
   const QString folder = m_result.outputFolder + QLatin1Char('/');
@@ -36,7 +36,7 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
     complete = runPiecePlan(
         plan,
         [&](const PieceJob& job, QByteArray& bytes) {
-          encodePiece(picture, job, encoding, bytes);
+          format.encode(picture, job, encoding, bytes);
           return StagedFile(folder + job.fileName, bytes);
         },
         [&](const PieceJob&, StagedFile& file) {

@@ -6,7 +6,7 @@
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/piece_job.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 #include "split/split_command.h"
 
 namespace kt::split {

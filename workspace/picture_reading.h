@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "workspace/jpeg_reader.h"
-#include "workspace/picture_arrival.h"
+#include "raster/picture_arrival.h"
 #include "workspace/picture_loader.h"
 
 namespace kt::workspace {
@@ -22,7 +22,7 @@ namespace kt::workspace {
 //   use reading.picture() (its image shares the pixels being filled),
 //   reading only the rows below reading.rowsReady() ...
 //   reading.waitForAll();
-class PictureReading final : public PictureArrival, private JpegProgress {
+class PictureReading final : public kt::raster::PictureArrival, private JpegProgress {
  public:
   // Fails as loadPicture does for a file whose picture cannot be made (a
   // file that is not a JPEG file, for instance); a fault further in the

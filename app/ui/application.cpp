@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/ui/messages.h"
+#include "platform/error.h"
 
 namespace kt::app {
 
@@ -17,7 +18,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    showError(QString::fromLocal8Bit(e.what()));
+    showError(QString::fromLocal8Bit(kt::userMessage(e).c_str()));
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "app/ui/artwork.h"
 #include "app/ui/fm3.h"
 #include "app/ui/help_window.h"
+#include "split/piece_format.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -183,16 +184,19 @@ QWidget* TForm1::buildRectanglesPage() {
 QWidget* TForm1::buildOutputPanel() {
   auto* panel = new QWidget(Panel1);
   Label9 = makeLabel(panel, QStringLiteral("Save As"), QRect(8, 6, 60, 16));
-  RadioButton1 = new QRadioButton(QStringLiteral("&JPEG"), panel);
-  RadioButton2 = new QRadioButton(QStringLiteral("&BMP"), panel);
-  RadioButton3 = new QRadioButton(QStringLiteral("&GIF"), panel);
-  RadioButton1->setGeometry(8, 26, 64, 20);
-  RadioButton2->setGeometry(8, 50, 64, 20);
-  RadioButton3->setGeometry(8, 74, 64, 20);
-  RadioButton1->setChecked(true);
-  for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) {
+  // One button per listed piece format, in the list's order; the first
+  // three are JPEG, BMP and GIF.
+  const auto formats = kt::split::pieceFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    auto* r = new QRadioButton(formats[i]->caption(), panel);
+    r->setGeometry(8 + 64 * static_cast<int>(i / 3), 26 + 24 * static_cast<int>(i % 3), 64, 20);
     connect(r, &QRadioButton::clicked, this, [this] { ShowQuality(); });
+    m_formatButtons.emplace_back(r, formats[i]);
   }
+  RadioButton1 = m_formatButtons.at(0).first;
+  RadioButton2 = m_formatButtons.at(1).first;
+  RadioButton3 = m_formatButtons.at(2).first;
+  RadioButton1->setChecked(true);
   Edit7 = new QLineEdit(QStringLiteral("Quality:"), panel);
   Edit7->setFrame(false);
   Edit7->setReadOnly(true);
@@ -254,9 +258,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Button3Click() { close(); }
 
 void TForm1::ShowQuality() {
-  const bool jpeg = RadioButton1->isChecked();
-  Edit7->setVisible(jpeg);
-  SpinEdit5->setVisible(jpeg);
+  const bool quality = kt::split::pieceFormat(selectedFormat()).takesQuality();
+  Edit7->setVisible(quality);
+  SpinEdit5->setVisible(quality);
+}
+
+kt::split::Format TForm1::selectedFormat() const {
+  for (const auto& [button, format] : m_formatButtons) {
+    if (button->isChecked()) return format->format();
+  }
+  return kt::split::Format::Jpeg;
 }
 
 void TForm1::ShowAboutBox() {
@@ -269,6 +280,7 @@ void TForm1::setPageFromCode(int index) {
   m_settingPage = true;
   PageControl1->setCurrentIndex(index);
   m_settingPage = false;
+  m_workspace.setPageFromCode(static_cast<kt::workspace::LayoutPage>(index));
 }
 
 }  // namespace kt::app

@@ -14,10 +14,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
-#include "workspace/equal_pieces.h"
-#include "workspace/line_layout.h"
-#include "workspace/rect_layout.h"
+#include "gif/gif_settings.h"
+#include "split/piece_format.h"
+#include "workspace/workspace.h"
 
 namespace kt::workspace {
 class PictureView;
@@ -95,14 +97,9 @@ class TForm1 : public QWidget {
   QPushButton* Button2;
   QPushButton* Button3;
 
-  // State shared with the layouts and the split.
-  QImage picture;
-  QString PictureName;
-  QString PictureExt;
-  QString StartDir;
-  kt::workspace::EqualPieces equalPieces;
-  kt::workspace::LineLayout lines;
-  kt::workspace::RectLayout rects;
+  // The picture, its names, StartDir, the layouts and their marks.
+  kt::workspace::Workspace& workspace() { return m_workspace; }
+  const kt::workspace::Workspace& workspace() const { return m_workspace; }
 
   // Handlers.
   void FormCreate();
@@ -167,13 +164,19 @@ class TForm1 : public QWidget {
   // Asks for a cutting file name, proposing the name last chosen.
   QString askSaveName(const char* filter, const char* extension);
   void connectLayoutControls();
-  int activePage() const { return PageControl1->currentIndex(); }
+  // The piece format of the checked format button.
+  kt::split::Format selectedFormat() const;
+  // Shows the picture after the workspace changed it.
+  void showPicture();
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
   QString m_lastSaveName = QStringLiteral("New");
   bool m_settingPage = false;
-  bool m_pictureChosen = false;
+  std::vector<std::pair<QRadioButton*, const kt::split::PieceFormat*>> m_formatButtons;
+  kt::workspace::Workspace m_workspace;
+  // The GIF reduction default of this window's splits, kept for its life.
+  kt::gif::TReductionMethod m_gifReduction = kt::gif::TReductionMethod::FixedColorCube;
 };
 
 }  // namespace kt::app

@@ -9,7 +9,6 @@
 #include "cutfiles/cutting_dialogs.h"
 #include "cutfiles/line_file.h"
 #include "cutfiles/rect_file.h"
-#include "workspace/page_change.h"
 
 namespace kt::app {
 
@@ -40,7 +39,7 @@ QString TForm1::askSaveName(const char* filter, const char* extension) {
 void TForm1::Button6Click() {
   const InProgramFolder folder;
   const QString file = askSaveName(kLineFileFilter, kLineFileExtension);
-  if (!file.isEmpty()) saveLineFile(file, lines.store());
+  if (!file.isEmpty()) saveLineFile(file, m_workspace.lines().store());
 }
 
 void TForm1::Button7Click() {
@@ -51,14 +50,14 @@ void TForm1::Button7Click() {
   if (file.isEmpty()) return;
   const QStringList entries = loadLineFile(file);
   setPageFromCode(static_cast<int>(kt::workspace::LayoutPage::EqualPieces));
-  lines.replaceStore(picture, entries);
+  m_workspace.takeLineFile(entries);
   showLayoutState();
 }
 
 void TForm1::Button8Click() {
   const InProgramFolder folder;
   const QString file = askSaveName(kRectangleFileFilter, kRectangleFileExtension);
-  if (!file.isEmpty()) saveRectangleFile(QFileInfo(file).absoluteFilePath(), rects.RectList());
+  if (!file.isEmpty()) saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
 }
 
 void TForm1::Button9Click() {
@@ -68,7 +67,7 @@ void TForm1::Button9Click() {
                                          QString::fromLatin1(kRectangleFileExtension));
   if (file.isEmpty()) return;
   const LoadedRectangles loaded = loadRectangleFile(QFileInfo(file).absoluteFilePath());
-  rects.replaceList(picture, loaded.rects);
+  m_workspace.takeRectangleFile(loaded.rects);
   setPageFromCode(static_cast<int>(kt::workspace::LayoutPage::EqualPieces));
   showLayoutState();
   if (!loaded.warning.isEmpty()) Messages::show(Messages::Kind::Information, loaded.warning, false);

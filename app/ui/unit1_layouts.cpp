@@ -1,7 +1,6 @@
 // TForm1: the mouse on the picture and the buttons of the lines and
 // rectangles pages, forwarded to the layout cores.
 #include "app/ui/unit1.h"
-#include "workspace/page_change.h"
 #include "workspace/ui/picture_view.h"
 #include "workspace/ui/url.h"
 
@@ -11,9 +10,6 @@ using kt::workspace::LayoutPage;
 using kt::workspace::PointerShape;
 
 namespace {
-constexpr int kLinesPage = static_cast<int>(LayoutPage::CustomLines);
-constexpr int kRectsPage = static_cast<int>(LayoutPage::CustomPieces);
-
 Qt::CursorShape cursorFor(PointerShape shape) {
   switch (shape) {
     case PointerShape::Hand:
@@ -53,11 +49,13 @@ void TForm1::setPropertiesDialog(kt::workspace::TForm2* dialog) {
   m_form2 = dialog;
   connect(dialog, &kt::workspace::TForm2::stored, this,
           [this](int n, const QString& url, const QString& moImg, const QString& alt) {
-            rects.storeProperties(n, url, moImg, alt);
+            m_workspace.storeProperties(n, url, moImg, alt);
           });
 }
 
 void TForm1::showLayoutState() {
+  const auto& lines = m_workspace.lines();
+  const auto& rects = m_workspace.rects();
   Label6->setText(lines.counterText());
   Button4->setEnabled(lines.undoEnabled());
   Button5->setEnabled(lines.removeAllEnabled());
@@ -71,70 +69,48 @@ void TForm1::showLayoutState() {
 }
 
 void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
-  if (activePage() == kLinesPage) {
-    lines.press(picture, x, y);
-  } else if (activePage() == kRectsPage) {
-    rects.press(x, y, button == Qt::LeftButton);
-  } else {
-    return;
-  }
-  showLayoutState();
+  if (m_workspace.mouseDown(x, y, button == Qt::LeftButton)) showLayoutState();
 }
 
 void TForm1::Image1MouseMove(Qt::MouseButtons buttons, int x, int y) {
-  if (activePage() == kLinesPage) {
-    if (!lines.dragging()) return;
-    lines.move(picture, x, y);
-  } else if (activePage() == kRectsPage) {
-    rects.move(picture, x, y, buttons.testFlag(Qt::LeftButton));
-    Image1->setCursor(cursorFor(rects.pointerShape()));
-  } else {
-    return;
+  if (!m_workspace.mouseMove(x, y, buttons.testFlag(Qt::LeftButton))) return;
+  if (m_workspace.page() == LayoutPage::CustomPieces) {
+    Image1->setCursor(cursorFor(m_workspace.rects().pointerShape()));
   }
   showLayoutState();
 }
 
 void TForm1::Image1MouseUp(int x, int y) {
-  if (activePage() == kLinesPage) {
-    lines.release(picture, x, y);
-  } else if (activePage() == kRectsPage) {
-    rects.release(picture);
-  } else {
-    return;
-  }
-  showLayoutState();
+  if (m_workspace.mouseUp(x, y)) showLayoutState();
 }
 
 void TForm1::Image1DblClick(int x, int y) {
-  if (activePage() != kRectsPage || m_form2 == nullptr) return;
-  const auto found = rects.propertiesAt(x, y);
-  if (!found) return;
-  m_form2->openFor(*found);
+  if (m_form2 == nullptr) return;
+  if (const auto found = m_workspace.propertiesAt(x, y)) m_form2->openFor(*found);
 }
 
 void TForm1::Button4Click() {
-  lines.undo(picture);
+  m_workspace.undoLine();
   showLayoutState();
 }
 
 void TForm1::Button5Click() {
-  lines.removeAll(picture, activePage() == kLinesPage);
+  m_workspace.removeAllLines();
   showLayoutState();
 }
 
 void TForm1::Button11Click() {
-  rects.undo(picture);
+  m_workspace.undoRect();
   showLayoutState();
 }
 
 void TForm1::Button10Click() {
-  rects.removeAll(picture);
+  m_workspace.removeAllRects();
   showLayoutState();
 }
 
 void TForm1::PageControl1Change() {
-  kt::workspace::onPageChanged(picture, static_cast<LayoutPage>(activePage()), m_pictureChosen,
-                               lines, rects);
+  m_workspace.changePage(static_cast<LayoutPage>(PageControl1->currentIndex()));
   showLayoutState();
 }
 

@@ -11,9 +11,9 @@
 namespace kt::app {
 
 void TForm1::FormCreate() {
-  rects.resetRectangles();
+  m_workspace.resetRectangles();
   LoadSettings();
-  StartDir = QDir::currentPath();
+  m_workspace.setStartDir(QDir::currentPath());
   Label8->setText(verticalHelpText());
   setPageFromCode(0);
 }

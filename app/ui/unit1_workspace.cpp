@@ -8,8 +8,6 @@
 #include "app/ui/file_dialogs.h"
 #include "app/ui/unit1.h"
 #include "platform/error.h"
-#include "workspace/page_change.h"
-#include "workspace/picture_loader.h"
 #include "workspace/ui/picture_view.h"
 #include "workspace/viewport.h"
 
@@ -30,18 +28,11 @@ void TForm1::enterProgramFolderQuietly() {
 
 void TForm1::Button1Click() {
   enterProgramFolder();
-  // Leaving a page from code skips the page-change steps, but the marks of
-  // the page left must still come off: a split of equal pieces would cut
-  // them into the pieces.
   setPageFromCode(static_cast<int>(LayoutPage::EqualPieces));
-  kt::workspace::onPageChanged(picture, LayoutPage::EqualPieces, true, lines, rects);
+  m_workspace.leaveForLoad();
   showLayoutState();
   const QString file = FileDialogs::openPicture(this, QString::fromLatin1(kPictureFilter));
-  if (!file.isEmpty()) {
-    LoadPicture(file);
-    rects.pictureLoaded();
-    showLayoutState();
-  }
+  if (!file.isEmpty()) LoadPicture(file);
   enterProgramFolder();
 }
 
@@ -50,15 +41,14 @@ void TForm1::LoadPicture(const QString& file) {
   GroupBox2->show();
   Button7->show();
   Button9->show();
-  // The picture is read before anything changes, so a file that cannot be
-  // read leaves the picture, its names and its layouts as they were.
-  kt::workspace::LoadedPicture loaded = kt::workspace::loadPicture(file);
-  PictureExt = loaded.ext;
-  PictureName = loaded.name;
-  picture = std::move(loaded.image);
-  m_pictureChosen = true;
-  Image1->setPicture(&picture);
-  equalPieces.fill(picture.width(), picture.height());
+  m_workspace.loadPicture(file);
+  showPicture();
+  Button2->show();
+  enterProgramFolder();
+}
+
+void TForm1::showPicture() {
+  Image1->setPicture(&m_workspace.picture());
   showEqualPieces();
   Image1->move(0, 0);
   {
@@ -67,16 +57,13 @@ void TForm1::LoadPicture(const QString& file) {
     ScrollBar2->setValue(0);
   }
   FitScrollBars();
-  Button2->show();
-  lines.pictureLoaded();
   showLayoutState();
-  enterProgramFolder();
 }
 
 void TForm1::FormResize() { FitScrollBars(); }
 
 void TForm1::FitScrollBars() {
-  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), picture.size(), ScrollBar1->value(),
+  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), m_workspace.picture().size(), ScrollBar1->value(),
                                                 ScrollBar2->value());
   const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2);
   ScrollBar1->setRange(0, fit.vertical.maximum);
@@ -104,27 +91,28 @@ void TForm1::ScrollBar2Change() {
 }
 
 void TForm1::showEqualPieces() {
+  const auto& equal = m_workspace.equalPieces();
   const QSignalBlocker b1(ComboBox1), b2(ComboBox2);
   ComboBox1->clear();
-  ComboBox1->addItems(equalPieces.widthEntries());
-  ComboBox1->setCurrentIndex(equalPieces.widthIndex());
+  ComboBox1->addItems(equal.widthEntries());
+  ComboBox1->setCurrentIndex(equal.widthIndex());
   ComboBox2->clear();
-  ComboBox2->addItems(equalPieces.heightEntries());
-  ComboBox2->setCurrentIndex(equalPieces.heightIndex());
-  Label1->setText(equalPieces.widthLabel());
-  Label2->setText(equalPieces.heightLabel());
-  Label3->setText(equalPieces.counterText());
+  ComboBox2->addItems(equal.heightEntries());
+  ComboBox2->setCurrentIndex(equal.heightIndex());
+  Label1->setText(equal.widthLabel());
+  Label2->setText(equal.heightLabel());
+  Label3->setText(equal.counterText());
 }
 
 void TForm1::ComboBox1Change() {
   // Typing leaves the list without a chosen entry; the core snaps it back.
   const bool typed = ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex());
-  if (equalPieces.selectWidth(typed ? -1 : ComboBox1->currentIndex())) showEqualPieces();
+  if (m_workspace.selectPieceWidth(typed ? -1 : ComboBox1->currentIndex())) showEqualPieces();
 }
 
 void TForm1::ComboBox2Change() {
   const bool typed = ComboBox2->currentText() != ComboBox2->itemText(ComboBox2->currentIndex());
-  if (equalPieces.selectHeight(typed ? -1 : ComboBox2->currentIndex())) showEqualPieces();
+  if (m_workspace.selectPieceHeight(typed ? -1 : ComboBox2->currentIndex())) showEqualPieces();
 }
 
 }  // namespace kt::app

@@ -14,26 +14,13 @@ using gif_test::Bytes;
 using kt::gif::Rgb;
 using kt::gif::TGIFImage;
 using kt::gif::TReductionMethod;
-using kt::split::PieceRaster;
-using kt::split::RasterKind;
+using kt::raster::PieceRaster;
+using kt::raster::RasterKind;
 
 namespace {
 
-// Sets the run-wide default for one test and puts it back afterwards.
-class DefaultMethod {
- public:
-  explicit DefaultMethod(TReductionMethod method) : m_saved(kt::gif::DefaultReductionMethod) {
-    kt::gif::DefaultReductionMethod = method;
-  }
-  ~DefaultMethod() { kt::gif::DefaultReductionMethod = m_saved; }
-
- private:
-  TReductionMethod m_saved;
-};
-
 Bytes savePiece(const PieceRaster& raster, TReductionMethod method) {
-  DefaultMethod use(method);
-  TGIFImage gif;
+  TGIFImage gif(method);
   gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
   gif.assign(raster);
   return gif.saveToBytes();
@@ -264,11 +251,9 @@ TEST(GifFile, Failures) {
   EXPECT_EQ(message([&] { overflow.assign(tooMany); }), "Color table overflow");
 }
 
-TEST(GifFile, NewImageTakesTheDefaultReductionAtCreation) {
-  DefaultMethod start(TReductionMethod::FixedColorCube);
+TEST(GifFile, NewImageTakesTheReductionGivenAtCreation) {
   TGIFImage before;
-  kt::gif::DefaultReductionMethod = TReductionMethod::OptimizedWithSystemColors;
-  TGIFImage after;
+  TGIFImage after(TReductionMethod::OptimizedWithSystemColors);
   EXPECT_EQ(before.ReductionMethod, TReductionMethod::FixedColorCube);
   EXPECT_EQ(after.ReductionMethod, TReductionMethod::OptimizedWithSystemColors);
   EXPECT_EQ(after.PaletteBits, 8);

@@ -13,8 +13,8 @@
 using kt::gif::Rgb;
 using kt::gif::TGIFImage;
 using kt::gif::TReductionMethod;
-using kt::split::PieceRaster;
-using kt::split::RasterKind;
+using kt::raster::PieceRaster;
+using kt::raster::RasterKind;
 
 namespace {
 

@@ -155,14 +155,14 @@ Bytes wrapImageData(int width, int height, int colorBits, const Bytes& imageData
   return f;
 }
 
-kt::split::PieceRaster solidRaster(int w, int h, kt::gif::Rgb c, kt::split::RasterKind kind) {
-  kt::split::PieceRaster raster(w, h, kind);
+kt::raster::PieceRaster solidRaster(int w, int h, kt::gif::Rgb c, kt::raster::RasterKind kind) {
+  kt::raster::PieceRaster raster(w, h, kind);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) raster.setPixel(x, y, c.r, c.g, c.b);
   return raster;
 }
 
-kt::gif::Rgb pixelOf(const kt::split::PieceRaster& raster, int x, int y) {
+kt::gif::Rgb pixelOf(const kt::raster::PieceRaster& raster, int x, int y) {
   kt::gif::Rgb c;
   raster.pixel(x, y, c.r, c.g, c.b);
   return c;

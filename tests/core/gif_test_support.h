@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gif/color_map.h"
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 namespace gif_test {
 
@@ -53,8 +53,8 @@ Decoded decodeWithGiflib(const Bytes& file);
 // 2^colorBits entries; for judging the encoder alone.
 Bytes wrapImageData(int width, int height, int colorBits, const Bytes& imageData);
 
-kt::split::PieceRaster solidRaster(int w, int h, kt::gif::Rgb color, kt::split::RasterKind kind);
-kt::gif::Rgb pixelOf(const kt::split::PieceRaster& raster, int x, int y);
+kt::raster::PieceRaster solidRaster(int w, int h, kt::gif::Rgb color, kt::raster::RasterKind kind);
+kt::gif::Rgb pixelOf(const kt::raster::PieceRaster& raster, int x, int y);
 
 std::string hex(const Bytes& bytes);
 

@@ -10,6 +10,7 @@
 #include "workspace/line_entry.h"
 #include "workspace/line_layout.h"
 #include "workspace/rect_layout.h"
+#include "workspace/workspace.h"
 
 using kt::test::changedPixels;
 using kt::test::noisePicture;
@@ -20,39 +21,33 @@ using kt::workspace::TMRect;
 
 namespace {
 
-// The main window as far as the layouts see it: the picture, the active
-// page and the forwarding of page changes, loads and buttons.
-struct Workspace {
+// The real workspace with the picture it was given, to tell what the
+// active page must show.
+struct Session {
   QImage original;
-  QImage picture;
-  LineLayout lines;
-  RectLayout rects;
-  LayoutPage page = LayoutPage::EqualPieces;
-  bool pictureChosen = false;
+  kt::workspace::Workspace ws;
+
+  const QImage& picture() const { return ws.picture(); }
+  const LineLayout& lines() const { return ws.lines(); }
+  const RectLayout& rects() const { return ws.rects(); }
+  LayoutPage page() const { return ws.page(); }
 
   void loadPicture(int w, int h, uint32_t seed) {
-    page = LayoutPage::EqualPieces;
     original = noisePicture(w, h, seed);
-    picture = original;
-    lines.pictureLoaded();
-    rects.pictureLoaded();
-    pictureChosen = true;
+    ws.leaveForLoad();
+    ws.takePicture({original, QStringLiteral("pic"), QStringLiteral(".bmp")});
   }
-  void choosePage(LayoutPage p) {
-    page = p;
-    kt::workspace::onPageChanged(picture, p, pictureChosen, lines, rects);
-  }
-  void loadLineFile(const QStringList& entries) {
-    page = LayoutPage::EqualPieces;
-    lines.replaceStore(picture, entries);
-  }
-  void loadRectFile(const std::vector<TMRect>& list) {
-    rects.replaceList(picture, list);
-    page = LayoutPage::EqualPieces;
+  void choosePage(LayoutPage p) { ws.changePage(p); }
+  void loadLineFile(const QStringList& entries) { ws.takeLineFile(entries); }
+  void loadRectFile(const std::vector<TMRect>& list) { ws.takeRectangleFile(list); }
+  void drag(QPoint from, std::initializer_list<QPoint> through, QPoint to, bool left = true) {
+    ws.mouseDown(from.x(), from.y(), left);
+    for (const QPoint& q : through) ws.mouseMove(q.x(), q.y(), true);
+    ws.mouseUp(to.x(), to.y());
   }
   QImage withLines() const {
     QImage img = original;
-    for (const QString& e : lines.store()) {
+    for (const QString& e : lines().store()) {
       const auto line = kt::workspace::parseLineEntry(e);
       if (line.horizontal) {
         kt::workspace::drawLine(&img, 0, line.position, img.width(), line.position);
@@ -64,14 +59,14 @@ struct Workspace {
   }
   QImage withOutlines() const {
     QImage img = original;
-    for (const TMRect& r : rects.RectList()) {
+    for (const TMRect& r : rects().RectList()) {
       kt::test::drawReferenceOutline(&img, r.x1, r.y1, r.x2, r.y2);
     }
     return img;
   }
   // What the active page must show when no drag is under way.
   QImage expected() const {
-    switch (page) {
+    switch (page()) {
       case LayoutPage::CustomLines:
         return withLines();
       case LayoutPage::CustomPieces:
@@ -93,48 +88,78 @@ TMRect makeRect(int x1, int y1, int x2, int y2) {
 }
 
 TEST(PageChange, EachPageShowsOnlyItsOwnMarks) {
-  Workspace ws;
+  Session ws;
   ws.loadPicture(120, 90, 7);
   ws.choosePage(LayoutPage::CustomLines);
-  ws.lines.press(ws.picture, 30, 40);
-  ws.lines.release(ws.picture, 90, 41);
+  ws.drag({30, 40}, {}, {90, 41});
   ws.choosePage(LayoutPage::CustomPieces);
-  ws.rects.hover(10, 10);
-  ws.rects.press(10, 10, true);
-  ws.rects.move(ws.picture, 50, 60, true);
-  ws.rects.release(ws.picture);
-  EXPECT_EQ(changedPixels(ws.picture, ws.withOutlines()), 0);
-  EXPECT_FALSE(ws.lines.linesShown());
+  ws.ws.mouseMove(10, 10, false);
+  ws.drag({10, 10}, {{50, 60}}, {50, 60});
+  EXPECT_EQ(changedPixels(ws.picture(), ws.withOutlines()), 0);
+  EXPECT_FALSE(ws.lines().linesShown());
   ws.choosePage(LayoutPage::CustomLines);
-  EXPECT_EQ(changedPixels(ws.picture, ws.withLines()), 0);
-  EXPECT_FALSE(ws.rects.rect(1).drawn);
+  EXPECT_EQ(changedPixels(ws.picture(), ws.withLines()), 0);
+  EXPECT_FALSE(ws.rects().rect(1).drawn);
   ws.choosePage(LayoutPage::EqualPieces);
-  EXPECT_EQ(changedPixels(ws.picture, ws.original), 0);
+  EXPECT_EQ(changedPixels(ws.picture(), ws.original), 0);
   ws.choosePage(LayoutPage::CustomPieces);
-  EXPECT_EQ(changedPixels(ws.picture, ws.withOutlines()), 0);
+  EXPECT_EQ(changedPixels(ws.picture(), ws.withOutlines()), 0);
 }
 
+// Before the first picture the equal pieces page leaves the lines as they
+// are.
 TEST(PageChange, EqualPiecesKeepsLinesUntilAPictureWasChosen) {
-  Workspace ws;
-  ws.original = noisePicture(60, 40);
-  ws.picture = ws.original;
+  Session ws;
   ws.choosePage(LayoutPage::CustomLines);
-  ws.lines.press(ws.picture, 20, 10);
-  ws.lines.release(ws.picture, 20, 30);
+  ws.drag({20, 10}, {}, {20, 30});
+  ASSERT_TRUE(ws.lines().linesShown());
   ws.choosePage(LayoutPage::EqualPieces);
-  EXPECT_TRUE(ws.lines.linesShown());
-  EXPECT_EQ(changedPixels(ws.picture, ws.withLines()), 0);
+  EXPECT_TRUE(ws.lines().linesShown());
+  ws.loadPicture(60, 40, 1);
+  ws.choosePage(LayoutPage::CustomLines);
+  ws.drag({20, 10}, {}, {20, 30});
+  ws.choosePage(LayoutPage::EqualPieces);
+  EXPECT_FALSE(ws.lines().linesShown());
+  EXPECT_EQ(changedPixels(ws.picture(), ws.original), 0);
 }
 
 TEST(PageChange, UnreadableLineLeavesNoOutlineBehind) {
-  Workspace ws;
+  Session ws;
   ws.loadPicture(60, 40, 3);
   ws.choosePage(LayoutPage::CustomLines);
   ws.loadLineFile({"x10", "y1O"});
   ws.loadRectFile({makeRect(5, 5, 30, 20)});
   ws.choosePage(LayoutPage::CustomPieces);
   EXPECT_THROW(ws.choosePage(LayoutPage::CustomLines), kt::Error);
-  EXPECT_EQ(changedPixels(ws.picture, ws.original), 0);
+  EXPECT_EQ(changedPixels(ws.picture(), ws.original), 0);
+}
+
+// A split takes the active page's marks off for the cut and puts them back,
+// also when it fails; the picture it reads is lent, not copied.
+TEST(PageChange, MarksOffForASplit) {
+  Session ws;
+  ws.loadPicture(80, 60, 5);
+  ws.choosePage(LayoutPage::CustomLines);
+  ws.drag({30, 10}, {}, {30, 50});
+  ws.loadRectFile({makeRect(5, 5, 30, 20)});
+  for (const LayoutPage page :
+       {LayoutPage::EqualPieces, LayoutPage::CustomLines, LayoutPage::CustomPieces}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    ws.choosePage(page);
+    const uchar* pixels = ws.picture().constBits();
+    QImage lent;
+    try {
+      kt::workspace::Workspace::MarksOff off(ws.ws);
+      off.lendPicture(lent);
+      EXPECT_EQ(changedPixels(lent, ws.original), 0);
+      EXPECT_EQ(lent.constBits(), pixels);
+      throw kt::Error("split failed");
+    } catch (const kt::Error&) {
+    }
+    EXPECT_TRUE(lent.isNull());
+    EXPECT_EQ(ws.picture().constBits(), pixels);
+    EXPECT_EQ(changedPixels(ws.picture(), ws.expected()), 0);
+  }
 }
 
 // Random sessions of drawing, dragging, undoing, removing, loading and page
@@ -146,7 +171,7 @@ TEST(PageChange, AnySessionGivesBackTheOriginalPicture) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    Workspace ws;
+    Session ws;
     ws.loadPicture(48, 36, seed);
     auto point = [&] { return QPoint(pick(-6, 27) * 2, pick(-6, 21) * 2); };
 
@@ -156,24 +181,23 @@ TEST(PageChange, AnySessionGivesBackTheOriginalPicture) {
         ws.choosePage(static_cast<LayoutPage>(pick(0, 2)));
       } else if (action < 11) {
         ws.loadPicture(pick(1, 60), pick(1, 50), seed * 1000 + static_cast<uint32_t>(step));
-      } else if (ws.page == LayoutPage::CustomLines) {
+      } else if (ws.page() == LayoutPage::CustomLines) {
         if (action < 60) {
           const QPoint p = point();
-          ws.lines.press(ws.picture, p.x(), p.y());
+          ws.ws.mouseDown(p.x(), p.y(), true);
           for (int i = pick(0, 3); i > 0; --i) {
             const QPoint q = point();
-            ws.lines.move(ws.picture, q.x(), q.y());
+            ws.ws.mouseMove(q.x(), q.y(), true);
           }
-          if (pick(0, 9) == 0) ws.lines.press(ws.picture, p.x(), p.y());
+          if (pick(0, 9) == 0) ws.ws.mouseDown(p.x(), p.y(), true);
           const QPoint q = point();
-          ws.lines.release(ws.picture, q.x(), q.y());
+          ws.ws.mouseUp(q.x(), q.y());
         } else if (action < 80) {
-          ws.lines.undo(ws.picture);
+          ws.ws.undoLine();
         } else if (action < 85) {
-          ws.lines.removeAll(ws.picture, true);
+          ws.ws.removeAllLines();
         } else if (action < 90) {
-          ws.lines.toggleLines(ws.picture);  // a split takes the lines off ...
-          ws.lines.toggleLines(ws.picture);  // ... and puts them back
+          const kt::workspace::Workspace::MarksOff split(ws.ws);
         } else {
           QStringList entries;
           for (int i = pick(0, 5); i > 0; --i) {
@@ -181,26 +205,25 @@ TEST(PageChange, AnySessionGivesBackTheOriginalPicture) {
           }
           ws.loadLineFile(entries);
         }
-      } else if (ws.page == LayoutPage::CustomPieces) {
+      } else if (ws.page() == LayoutPage::CustomPieces) {
         if (action < 70) {
           const QPoint p = point();
-          ws.rects.move(ws.picture, p.x(), p.y(), false);
+          ws.ws.mouseMove(p.x(), p.y(), false);
           if (pick(0, 3) > 0) {
-            ws.rects.press(p.x(), p.y(), pick(0, 9) > 0);
+            ws.ws.mouseDown(p.x(), p.y(), pick(0, 9) > 0);
             QPoint q = p;
             for (int i = pick(0, 5); i > 0; --i) {
               q += QPoint(pick(-12, 12), pick(-12, 12));
-              ws.rects.move(ws.picture, q.x(), q.y(), true);
+              ws.ws.mouseMove(q.x(), q.y(), true);
             }
-            ws.rects.release(ws.picture);
+            ws.ws.mouseUp(q.x(), q.y());
           }
         } else if (action < 85) {
-          ws.rects.undo(ws.picture);
+          ws.ws.undoRect();
         } else if (action < 88) {
-          ws.rects.removeAll(ws.picture);
+          ws.ws.removeAllRects();
         } else if (action < 92) {
-          ws.rects.hideAllOutlines(ws.picture);  // around a split
-          ws.rects.showAllOutlines(ws.picture);
+          const kt::workspace::Workspace::MarksOff split(ws.ws);
         } else {
           std::vector<TMRect> list;
           for (int i = pick(0, 6); i > 0; --i) {
@@ -209,10 +232,10 @@ TEST(PageChange, AnySessionGivesBackTheOriginalPicture) {
           ws.loadRectFile(list);
         }
       }
-      ASSERT_EQ(changedPixels(ws.picture, ws.expected()), 0) << "step " << step;
+      ASSERT_EQ(changedPixels(ws.picture(), ws.expected()), 0) << "step " << step;
     }
     ws.choosePage(LayoutPage::EqualPieces);
-    EXPECT_EQ(changedPixels(ws.picture, ws.original), 0);
+    EXPECT_EQ(changedPixels(ws.picture(), ws.original), 0);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "split/bmp_writer.h"
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
-#include "split/piece_encoder.h"
+#include "split/piece_format.h"
 #include "split_test_support.h"
 
 using namespace kt::split;
@@ -29,6 +29,18 @@ const QString kDjpeg = QStringLiteral("/usr/bin/djpeg");
 
 PieceRaster rasterOf(const QImage& picture) {
   return PieceRaster::cut(picture, 0, 0, picture.width(), picture.height(), RasterKind::Direct24);
+}
+
+// Encodes the whole picture as one piece and saves it as a split does.
+void savePiece(const QImage& picture, const QString& folder, const QString& baseName,
+               Format format, LayoutKind layout) {
+  const PieceFormat& f = pieceFormat(format);
+  PieceJob job;
+  job.width = picture.width();
+  job.height = picture.height();
+  QByteArray bytes;
+  f.encode(picture, job, PieceEncoding{90}, bytes);
+  saveFileAtomically(QDir(folder).filePath(baseName + f.extension(layout)), bytes);
 }
 
 // A device that takes at most `room` bytes, then writes short.
@@ -200,14 +212,14 @@ TEST(JpegEncoder, EmptyRasterGivesEmptyStreamAndFile) {
 TEST(JpegEncoder, LibraryErrorLeavesEarlierFileInPlace) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.jpg");
-  const PieceRaster good = rasterOf(patternPicture(8, 8));
-  savePiece(good, dir.path(), "p", Format::Jpeg, 90, LayoutKind::EqualPieces);
+  savePiece(patternPicture(8, 8), dir.path(), "p", Format::Jpeg, LayoutKind::EqualPieces);
   const QByteArray before = readFile(path);
   ASSERT_FALSE(before.isEmpty());
 
-  const PieceRaster tooWide(JPEG_MAX_DIMENSION + 1, 1, RasterKind::Direct24);
+  QImage tooWide(JPEG_MAX_DIMENSION + 1, 1, QImage::Format_RGB32);
+  tooWide.fill(Qt::white);
   try {
-    savePiece(tooWide, dir.path(), "p", Format::Jpeg, 90, LayoutKind::EqualPieces);
+    savePiece(tooWide, dir.path(), "p", Format::Jpeg, LayoutKind::EqualPieces);
     ADD_FAILURE() << "no JPEG error";
   } catch (const EJPEG& e) {
     EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
@@ -221,8 +233,7 @@ TEST(PieceFiles, UncreatableFileIsNamed) {
   // A folder standing where the piece file should go.
   ASSERT_TRUE(QDir(dir.path()).mkdir("p.bmp"));
   try {
-    savePiece(rasterOf(patternPicture(2, 2)), dir.path(), "p", Format::Bmp, 90,
-              LayoutKind::EqualPieces);
+    savePiece(patternPicture(2, 2), dir.path(), "p", Format::Bmp, LayoutKind::EqualPieces);
     ADD_FAILURE() << "no failure";
   } catch (const kt::Error& e) {
     EXPECT_EQ(

@@ -15,11 +15,11 @@
 
 #include "gif/gif_settings.h"
 #include "platform/error.h"
-#include "split/piece_encoder.h"
+#include "split/piece_format.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
-#include "workspace/picture_arrival.h"
+#include "raster/picture_arrival.h"
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -27,20 +27,6 @@ using kt::gif::TReductionMethod;
 using kt::workspace::TMRect;
 
 namespace {
-
-// Puts the run-wide GIF reduction back as it was when the test ends.
-class DefaultReduction {
- public:
-  explicit DefaultReduction(TReductionMethod start) : m_saved(kt::gif::DefaultReductionMethod) {
-    kt::gif::DefaultReductionMethod = start;
-  }
-  ~DefaultReduction() { kt::gif::DefaultReductionMethod = m_saved; }
-  DefaultReduction(const DefaultReduction&) = delete;
-  DefaultReduction& operator=(const DefaultReduction&) = delete;
-
- private:
-  TReductionMethod m_saved;
-};
 
 // 96 by 72 pixels of 200 colours spread over the picture in an irregular
 // pattern: rich enough for every encoder, few enough for GIF rectangle
@@ -72,9 +58,12 @@ const SplitLayout kLines =
 const SplitLayout kRects = RectsLayout{
     {rect(5, 5, 30, 20), rect(40, 10, 90, 30), rect(10, 40, 50, 70), rect(60, 45, 95, 71)}};
 
+// gifReduction: the run-wide GIF reduction default the split keeps, as a
+// front does; null for one of the split's own.
 SplitRequest request(const QString& startDir, const SplitLayout& layout, Format format,
-                     int threads) {
+                     int threads, TReductionMethod* gifReduction = nullptr) {
   SplitRequest r;
+  r.gifReduction = gifReduction;
   r.picture = picture();
   r.startDir = startDir;
   r.pictureName = QStringLiteral("pic");
@@ -100,7 +89,7 @@ QStringList fileNames(const QStringList& paths) {
 }  // namespace
 
 TEST(SplitThreads, SameFilesAsOneThread) {
-  const DefaultReduction reduction(TReductionMethod::OptimizedWithSystemColors);
+  TReductionMethod reduction = TReductionMethod::OptimizedWithSystemColors;
   const struct {
     const char* name;
     const SplitLayout& layout;
@@ -111,8 +100,8 @@ TEST(SplitThreads, SameFilesAsOneThread) {
                    pieceExtension(format, LayoutKind::EqualPieces).toStdString());
       QTemporaryDir one;
       QTemporaryDir many;
-      const SplitResult a = runSplit(request(one.path(), layout.layout, format, 1));
-      const SplitResult b = runSplit(request(many.path(), layout.layout, format, 4));
+      const SplitResult a = runSplit(request(one.path(), layout.layout, format, 1, &reduction));
+      const SplitResult b = runSplit(request(many.path(), layout.layout, format, 4, &reduction));
       ASSERT_GE(a.files.size(), 15);
       EXPECT_EQ(fileNames(b.files), fileNames(a.files));
       EXPECT_EQ(b.pageLines, a.pageLines);
@@ -128,33 +117,37 @@ TEST(SplitThreads, SameFilesAsOneThread) {
 // pieces switches it for good, one of rectangles too, but only once it has
 // a piece to save.
 TEST(SplitThreads, GifReductionSwitchesAsInOneThread) {
-  const DefaultReduction reduction(TReductionMethod::FixedColorCube);
+  TReductionMethod runDefault = TReductionMethod::FixedColorCube;
   const QImage pic = picture();
   PieceJob first;
   first.width = 7;
   first.height = 10;
   auto expected = [&](TReductionMethod method) {
     QByteArray bytes;
-    encodePiece(pic, first, PieceEncoding{Format::Gif, 75, method}, bytes);
+    pieceFormat(Format::Gif).encode(pic, first, PieceEncoding{75, method}, bytes);
     return bytes;
   };
   auto linesPiece = [&] {
     QTemporaryDir start;
-    runSplit(request(start.path(), kLines, Format::Gif, 4));
+    runSplit(request(start.path(), kLines, Format::Gif, 4, &runDefault));
     return readFile(start.filePath("pic/pic_1_1.GIF"));
   };
 
   EXPECT_EQ(linesPiece(), expected(TReductionMethod::FixedColorCube));
-  EXPECT_EQ(kt::gif::DefaultReductionMethod, TReductionMethod::FixedColorCube);
+  EXPECT_EQ(runDefault, TReductionMethod::FixedColorCube);
 
   QTemporaryDir start;
-  runSplit(request(start.path(), RectsLayout{}, Format::Gif, 4));
-  EXPECT_EQ(kt::gif::DefaultReductionMethod, TReductionMethod::FixedColorCube);
-  runSplit(request(start.path(), kEqual, Format::Jpeg, 4));
-  EXPECT_EQ(kt::gif::DefaultReductionMethod, TReductionMethod::FixedColorCube);
+  EXPECT_FALSE(runSplit(request(start.path(), RectsLayout{}, Format::Gif, 4, &runDefault))
+                   .gifReductionSwitched);
+  EXPECT_EQ(runDefault, TReductionMethod::FixedColorCube);
+  runSplit(request(start.path(), kEqual, Format::Jpeg, 4, &runDefault));
+  EXPECT_EQ(runDefault, TReductionMethod::FixedColorCube);
 
-  runSplit(request(start.path(), kEqual, Format::Gif, 4));
-  EXPECT_EQ(kt::gif::DefaultReductionMethod, TReductionMethod::OptimizedWithSystemColors);
+  EXPECT_TRUE(
+      runSplit(request(start.path(), kEqual, Format::Gif, 4, &runDefault)).gifReductionSwitched);
+  EXPECT_EQ(runDefault, TReductionMethod::OptimizedWithSystemColors);
+  EXPECT_FALSE(
+      runSplit(request(start.path(), kRects, Format::Gif, 4, &runDefault)).gifReductionSwitched);
   EXPECT_EQ(linesPiece(), expected(TReductionMethod::OptimizedWithSystemColors));
   EXPECT_NE(expected(TReductionMethod::OptimizedWithSystemColors),
             expected(TReductionMethod::FixedColorCube));
@@ -268,7 +261,7 @@ namespace {
 // copies the next few from the source into the picture, so a piece encoded
 // before its rows are there would come out wrong. Optionally reading fails
 // after a number of rows.
-class TricklingPicture final : public kt::workspace::PictureArrival {
+class TricklingPicture final : public kt::raster::PictureArrival {
  public:
   TricklingPicture(const QImage& source, int rowsPerLook, int failAfter = -1)
       : m_source(source),
@@ -312,7 +305,7 @@ class TricklingPicture final : public kt::workspace::PictureArrival {
 // they are there and saved after the last row: the files are those of the
 // whole picture.
 TEST(SplitThreads, ArrivingPictureGivesTheSameFiles) {
-  const DefaultReduction reduction(TReductionMethod::OptimizedWithSystemColors);
+  TReductionMethod reduction = TReductionMethod::OptimizedWithSystemColors;
   const struct {
     const char* name;
     const SplitLayout& layout;
@@ -325,9 +318,10 @@ TEST(SplitThreads, ArrivingPictureGivesTheSameFiles) {
       SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
       QTemporaryDir whole;
       QTemporaryDir arriving;
-      const SplitResult a = runSplit(request(whole.path(), c.layout, c.format, threads));
+      const SplitResult a =
+          runSplit(request(whole.path(), c.layout, c.format, threads, &reduction));
       TricklingPicture trickle(picture(), 3);
-      SplitRequest r = request(arriving.path(), c.layout, c.format, threads);
+      SplitRequest r = request(arriving.path(), c.layout, c.format, threads, &reduction);
       r.picture = trickle.picture();
       r.arrival = &trickle;
       const SplitResult b = runSplit(r);

@@ -65,7 +65,7 @@ void LinesPageTest::cleanup() {
 void LinesPageTest::start(int width, int height) {
   m_original = patternPicture(width, height);
   loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("lines.bmp"), m_original));
-  QCOMPARE(form().picture.size(), QSize(width, height));
+  QCOMPARE(form().workspace().picture().size(), QSize(width, height));
   clickTab(form(), kLines);
   QCOMPARE(form().PageControl1->currentIndex(), kLines);
 }
@@ -93,7 +93,7 @@ void LinesPageTest::dragDecidesTheLine() {
   drag(image(), from, to);
 
   kt::app::TForm1& f = form();
-  QCOMPARE(f.lines.store(), entry.isEmpty() ? QStringList() : QStringList{entry});
+  QCOMPARE(f.workspace().lines().store(), entry.isEmpty() ? QStringList() : QStringList{entry});
   // Even a press that adds no line enables the buttons and recounts.
   QCOMPARE(f.Label6->text(),
            entry.isEmpty() ? QStringLiteral("1 piece(s)") : QStringLiteral("2 piece(s)"));
@@ -103,20 +103,20 @@ void LinesPageTest::dragDecidesTheLine() {
   Segments marks;
   if (entry.startsWith(QLatin1Char('x'))) marks = horizontalLine(m_original, from.y());
   if (entry.startsWith(QLatin1Char('y'))) marks = verticalLine(m_original, from.x());
-  QCOMPARE(marksCheck(f.picture, m_original, marks), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, marks), QString());
 }
 
 void LinesPageTest::rubberBandFollowsThePointerAndLeavesNoTrace() {
   start();
   press(image(), QPoint(60, 40));
-  QCOMPARE(marksCheck(form().picture, m_original, {}), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {}), QString());
   dragTo(image(), QPoint(160, 40));
-  QCOMPARE(marksCheck(form().picture, m_original, {QLine(60, 40, 159, 40)}), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 159, 40)}), QString());
   dragTo(image(), QPoint(60, 130));
-  QCOMPARE(marksCheck(form().picture, m_original, {QLine(60, 40, 60, 129)}), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 60, 129)}), QString());
   release(image(), QPoint(60, 130));
-  QCOMPARE(form().lines.store(), QStringList{QStringLiteral("y60")});
-  QCOMPARE(marksCheck(form().picture, m_original, verticalLine(m_original, 60)), QString());
+  QCOMPARE(form().workspace().lines().store(), QStringList{QStringLiteral("y60")});
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, verticalLine(m_original, 60)), QString());
 }
 
 void LinesPageTest::counterUndoAndRemoveAll() {
@@ -127,26 +127,26 @@ void LinesPageTest::counterUndoAndRemoveAll() {
   drag(image(), QPoint(120, 90), QPoint(190, 91));   // x90
   drag(image(), QPoint(70, 60), QPoint(70, 60));     // y70
   drag(image(), QPoint(160, 10), QPoint(162, 100));  // y160
-  QCOMPARE(f.lines.store(), QStringList({"x30", "y20", "x90", "y70", "y160"}));
+  QCOMPARE(f.workspace().lines().store(), QStringList({"x30", "y20", "x90", "y70", "y160"}));
   QCOMPARE(f.Label6->text(), QStringLiteral("12 piece(s)"));
   const Segments all = horizontalLine(m_original, 30) + verticalLine(m_original, 20) +
                        horizontalLine(m_original, 90) + verticalLine(m_original, 70) +
                        verticalLine(m_original, 160);
-  QCOMPARE(marksCheck(f.picture, m_original, all), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
   // A double click is two presses: two equal entries, both counted.
   doubleClick(image(), QPoint(110, 20));
-  QCOMPARE(f.lines.store().mid(5), QStringList({"y110", "y110"}));
+  QCOMPARE(f.workspace().lines().store().mid(5), QStringList({"y110", "y110"}));
   QCOMPARE(f.Label6->text(), QStringLiteral("18 piece(s)"));
-  QCOMPARE(marksCheck(f.picture, m_original, all), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
   // Undo takes the last entries off, lines and all.
   QTest::mouseClick(f.Button4, Qt::LeftButton);
   QTest::mouseClick(f.Button4, Qt::LeftButton);
   QTest::mouseClick(f.Button4, Qt::LeftButton);
-  QCOMPARE(f.lines.store(), QStringList({"x30", "y20", "x90", "y70"}));
+  QCOMPARE(f.workspace().lines().store(), QStringList({"x30", "y20", "x90", "y70"}));
   QCOMPARE(f.Label6->text(), QStringLiteral("9 piece(s)"));
-  QCOMPARE(marksCheck(f.picture, m_original,
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original,
                       horizontalLine(m_original, 30) + verticalLine(m_original, 20) +
                           horizontalLine(m_original, 90) + verticalLine(m_original, 70)),
            QString());
@@ -154,26 +154,26 @@ void LinesPageTest::counterUndoAndRemoveAll() {
 
   // Remove All leaves the picture as loaded and disables both buttons.
   QTest::mouseClick(f.Button5, Qt::LeftButton);
-  QVERIFY(f.lines.store().isEmpty());
+  QVERIFY(f.workspace().lines().store().isEmpty());
   QCOMPARE(f.Label6->text(), QStringLiteral("1 piece(s)"));
   QVERIFY(!f.Button4->isEnabled());
   QVERIFY(!f.Button5->isEnabled());
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
 
   // A line drawn after Remove All leaves with the page and comes back.
   drag(image(), QPoint(30, 100), QPoint(180, 100));
-  QCOMPARE(marksCheck(f.picture, m_original, horizontalLine(m_original, 100)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)), QString());
   clickTab(f, kEqualPieces);
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
   clickTab(f, kLines);
-  QCOMPARE(marksCheck(f.picture, m_original, horizontalLine(m_original, 100)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)), QString());
 
   // Undo of the only line: no line left and both buttons disabled.
   QTest::mouseClick(f.Button4, Qt::LeftButton);
-  QVERIFY(f.lines.store().isEmpty());
+  QVERIFY(f.workspace().lines().store().isEmpty());
   QVERIFY(!f.Button4->isEnabled());
   QVERIFY(!f.Button5->isEnabled());
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
 }
 
 void LinesPageTest::linesShowOnlyOnTheLinesPage() {
@@ -182,14 +182,14 @@ void LinesPageTest::linesShowOnlyOnTheLinesPage() {
   drag(image(), QPoint(40, 70), QPoint(190, 75));
   drag(image(), QPoint(120, 20), QPoint(121, 140));
   const Segments lines = horizontalLine(m_original, 70) + verticalLine(m_original, 120);
-  QCOMPARE(marksCheck(f.picture, m_original, lines), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, lines), QString());
 
   // Every page switch, in any order: the picture is the loaded one away from
   // the lines page and carries the lines on it.
   for (int page : {kEqualPieces, kLines, kRects, kLines, kRects, kEqualPieces, kRects, kLines}) {
     clickTab(f, page);
     QCOMPARE(f.PageControl1->currentIndex(), page);
-    QCOMPARE(marksCheck(f.picture, m_original, page == kLines ? lines : Segments{}), QString());
+    QCOMPARE(marksCheck(f.workspace().picture(), m_original, page == kLines ? lines : Segments{}), QString());
   }
 }
 
@@ -201,18 +201,18 @@ void LinesPageTest::newPictureDropsTheLines() {
   loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
 
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
-  QCOMPARE(firstDifference(f.picture, next), QString());
-  QVERIFY(f.lines.store().isEmpty());
+  QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
+  QVERIFY(f.workspace().lines().store().isEmpty());
   QCOMPARE(f.Label6->text(), QStringLiteral("1 piece(s)"));
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
   // The buttons keep their state; a line drawn now shows on the new picture.
   QVERIFY(f.Button4->isEnabled());
   clickTab(f, kLines);
-  QCOMPARE(firstDifference(f.picture, next), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
   drag(image(), QPoint(30, 20), QPoint(31, 80));
-  QCOMPARE(marksCheck(f.picture, next, verticalLine(next, 30)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), next, verticalLine(next, 30)), QString());
   clickTab(f, kEqualPieces);
-  QCOMPARE(firstDifference(f.picture, next), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
 }
 
 void LinesPageTest::lineFileRoundTrip() {
@@ -239,7 +239,7 @@ void LinesPageTest::lineFileRoundTrip() {
 
   // A cancelled dialog changes nothing.
   QTest::mouseClick(f.Button7, Qt::LeftButton);
-  QCOMPARE(f.lines.store(), QStringList{QStringLiteral("x90")});
+  QCOMPARE(f.workspace().lines().store(), QStringList{QStringLiteral("x90")});
   QCOMPARE(f.PageControl1->currentIndex(), kLines);
 
   m_dialogs->answers.push_back(file);
@@ -248,20 +248,20 @@ void LinesPageTest::lineFileRoundTrip() {
   QCOMPARE(m_dialogs->asked.back().title, QStringLiteral("Load cutting position"));
   QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Line Cutting file (*.tvl)|*.tvl"));
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
-  QCOMPARE(f.lines.store(), QStringList({"x50", "y100", "y30"}));
+  QCOMPARE(f.workspace().lines().store(), QStringList({"x50", "y100", "y30"}));
   QCOMPARE(f.Label6->text(), QStringLiteral("6 piece(s)"));
   QVERIFY(f.Button4->isEnabled());
   QVERIFY(f.Button5->isEnabled());
   QVERIFY(f.Button6->isVisibleTo(f.TabSheet2));
   // Not drawn before the lines page is entered, drawn full length then.
-  QCOMPARE(firstDifference(f.picture, next), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
   clickTab(f, kLines);
-  QCOMPARE(marksCheck(f.picture, next,
+  QCOMPARE(marksCheck(f.workspace().picture(), next,
                       horizontalLine(next, 50) + verticalLine(next, 100) + verticalLine(next, 30)),
            QString());
   // The lines run across the new picture, not the one they were drawn on.
-  QVERIFY(f.picture.pixel(30, 159) != next.pixel(30, 159));
-  QVERIFY(f.picture.pixel(179, 50) != next.pixel(179, 50));
+  QVERIFY(f.workspace().picture().pixel(30, 159) != next.pixel(30, 159));
+  QVERIFY(f.workspace().picture().pixel(179, 50) != next.pixel(179, 50));
 }
 
 void LinesPageTest::emptyStoreSavesAnEmptyFile() {
@@ -277,7 +277,7 @@ void LinesPageTest::emptyStoreSavesAnEmptyFile() {
 
   m_dialogs->answers.push_back(file);
   QTest::mouseClick(f.Button7, Qt::LeftButton);
-  QVERIFY(f.lines.store().isEmpty());
+  QVERIFY(f.workspace().lines().store().isEmpty());
   QCOMPARE(f.Label6->text(), QStringLiteral("1 piece(s)"));
   QVERIFY(f.Button4->isEnabled());
   QVERIFY(f.Button5->isEnabled());
@@ -288,10 +288,10 @@ void LinesPageTest::lineFileWithBareLineFeeds() {
   const QString file = writeFile(m_dir, QStringLiteral("unix.tvl"), "x20\ny40\nx60");
   m_dialogs->answers.push_back(file);
   QTest::mouseClick(form().Button7, Qt::LeftButton);
-  QCOMPARE(form().lines.store(), QStringList({"x20", "y40", "x60"}));
+  QCOMPARE(form().workspace().lines().store(), QStringList({"x20", "y40", "x60"}));
   QCOMPARE(form().Label6->text(), QStringLiteral("6 piece(s)"));
   clickTab(form(), kLines);
-  QCOMPARE(marksCheck(form().picture, m_original,
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original,
                       horizontalLine(m_original, 20) + verticalLine(m_original, 40) +
                           horizontalLine(m_original, 60)),
            QString());
@@ -311,7 +311,7 @@ void LinesPageTest::badLineFileIsRefused() {
   start();
   kt::app::TForm1& f = form();
   drag(image(), QPoint(10, 50), QPoint(150, 52));
-  const QImage marked = f.picture;
+  const QImage marked = f.workspace().picture();
   const QString file = content.isNull() ? m_dir.filePath(name) : writeFile(m_dir, name, content);
 
   MessageLog log;
@@ -320,13 +320,13 @@ void LinesPageTest::badLineFileIsRefused() {
   QCOMPARE(log.boxes.size(), size_t{1});
   QCOMPARE(log.boxes[0].kind, kt::app::Messages::Kind::Error);
   QVERIFY2(log.boxes[0].text.contains(file), qPrintable(log.boxes[0].text));
-  QCOMPARE(f.lines.store(), QStringList{QStringLiteral("x50")});
+  QCOMPARE(f.workspace().lines().store(), QStringList{QStringLiteral("x50")});
   QCOMPARE(f.PageControl1->currentIndex(), kLines);
   QCOMPARE(f.Label6->text(), QStringLiteral("2 piece(s)"));
-  QCOMPARE(firstDifference(f.picture, marked), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), marked), QString());
   // The lines still leave and come back with the page.
   clickTab(f, kEqualPieces);
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
 }
 
 KT_GUI_TEST_MAIN(LinesPageTest)

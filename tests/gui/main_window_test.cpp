@@ -63,7 +63,7 @@ void MainWindowTest::firstRunOpensWithDefaults() {
   QCOMPARE(form.pos(), QPoint(40, 40));
   QCOMPARE(form.size(), QSize(624, 400));
   QCOMPARE(form.SpinEdit5->value(), 50);
-  QCOMPARE(form.StartDir, current);
+  QCOMPARE(form.workspace().startDir(), current);
   QVERIFY(form.RadioButton1->isChecked());
   QVERIFY(form.SpinEdit5->isVisible());
   QVERIFY(form.Edit7->isVisible());
@@ -158,7 +158,7 @@ void MainWindowTest::valueOfWrongTypeIsReportedAndSetUpGoesOn() {
   // the set-up still happens.
   QCOMPARE(form.pos(), QPoint(200, 40));
   QCOMPARE(form.SpinEdit5->value(), 50);
-  QCOMPARE(form.StartDir, current);
+  QCOMPARE(form.workspace().startDir(), current);
   QVERIFY(form.Label8->text().startsWith(QStringLiteral("P\n\rr")));
   QCOMPARE(form.PageControl1->currentIndex(), 0);
 }
@@ -220,10 +220,10 @@ void MainWindowTest::largePictureGetsScrollBars() {
            QStringLiteral("All (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg)|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg|"
                           "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|"
                           "Metafiles (*.wmf)|*.wmf|Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg"));
-  QCOMPARE(firstDifference(form.picture, source), QString());
+  QCOMPARE(firstDifference(form.workspace().picture(), source), QString());
   QCOMPARE(form.Image1->size(), QSize(900, 1200));
-  QCOMPARE(form.PictureName, QStringLiteral("big"));
-  QCOMPARE(form.PictureExt, QStringLiteral(".bmp"));
+  QCOMPARE(form.workspace().pictureName(), QStringLiteral("big"));
+  QCOMPARE(form.workspace().pictureExt(), QStringLiteral(".bmp"));
   QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
   QVERIFY(form.Button2->isVisible());
   QVERIFY(form.GroupBox1->isVisibleTo(form.TabSheet2));
@@ -285,9 +285,9 @@ void MainWindowTest::smallPictureHidesScrollBars() {
   QCOMPARE(form.Image1->pos(), QPoint(0, -50));
 
   loadThroughButton(form, dialogs, small);
-  QCOMPARE(form.picture.size(), QSize(120, 80));
-  QCOMPARE(form.PictureName, QStringLiteral("x"));
-  QCOMPARE(form.PictureExt, QStringLiteral(".bmp"));
+  QCOMPARE(form.workspace().picture().size(), QSize(120, 80));
+  QCOMPARE(form.workspace().pictureName(), QStringLiteral("x"));
+  QCOMPARE(form.workspace().pictureExt(), QStringLiteral(".bmp"));
   QVERIFY(!form.ScrollBar1->isVisible());
   QVERIFY(!form.ScrollBar2->isVisible());
   QCOMPARE(form.ScrollBar1->value(), 0);
@@ -300,8 +300,8 @@ void MainWindowTest::smallPictureHidesScrollBars() {
   // A cancelled dialog keeps the picture and ends in the program's folder.
   QDir::setCurrent(QDir::tempPath());
   QTest::mouseClick(form.Button1, Qt::LeftButton);
-  QCOMPARE(form.PictureName, QStringLiteral("x"));
-  QCOMPARE(form.picture.size(), QSize(120, 80));
+  QCOMPARE(form.workspace().pictureName(), QStringLiteral("x"));
+  QCOMPARE(form.workspace().picture().size(), QSize(120, 80));
   QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
 }
 
@@ -372,10 +372,10 @@ void MainWindowTest::badBitmapIsRefusedAndChangesNothing() {
   clickFailing(form.Button1);
   QCOMPARE(log.texts(), QStringList{QStringLiteral("Bitmap image is not valid")});
   QCOMPARE(log.boxes.front().kind, Messages::Kind::Error);
-  QCOMPARE(firstDifference(form.picture, source), QString());
+  QCOMPARE(firstDifference(form.workspace().picture(), source), QString());
   QCOMPARE(form.Image1->size(), QSize(640, 480));
-  QCOMPARE(form.PictureName, QStringLiteral("good"));
-  QCOMPARE(form.PictureExt, QStringLiteral(".bmp"));
+  QCOMPARE(form.workspace().pictureName(), QStringLiteral("good"));
+  QCOMPARE(form.workspace().pictureExt(), QStringLiteral(".bmp"));
   QCOMPARE(form.ComboBox1->count(), 15);
   QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("160"));
   QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("480"));

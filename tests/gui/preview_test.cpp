@@ -125,7 +125,7 @@ class PreviewTest : public QObject {
     FakeBrowser browser;
     MainWindows windows(browser.path("my start dir"));
     TForm1* form = windows.form();
-    QCOMPARE(QFileInfo(form->StartDir).canonicalFilePath(),
+    QCOMPARE(QFileInfo(form->workspace().startDir()).canonicalFilePath(),
              QFileInfo(browser.path("my start dir")).canonicalFilePath());
     const QString picture = browser.path("my pictures/sea view.jpg");
     QDir().mkpath(QFileInfo(picture).path());
@@ -135,7 +135,7 @@ class PreviewTest : public QObject {
     answer(Messages::Answer::Yes);
     form->Button2->click();
 
-    const QString page = QDir(form->StartDir).filePath(QStringLiteral("sea view/sea view.htm"));
+    const QString page = QDir(form->workspace().startDir()).filePath(QStringLiteral("sea view/sea view.htm"));
     QVERIFY(QFileInfo(page).isFile());
     QVERIFY(browser.waitForCalls(1));
     QFile log(browser.log());

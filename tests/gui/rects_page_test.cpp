@@ -53,7 +53,7 @@ class RectsPageTest : public QObject {
     hover(image(), from);
     drag(image(), from, to, steps);
   }
-  QRect rectAt(int n) { return corners(form().rects.rect(n)); }
+  QRect rectAt(int n) { return corners(form().workspace().rects().rect(n)); }
 
   QTemporaryDir m_dir;
   std::unique_ptr<TempConfig> m_config;
@@ -77,7 +77,7 @@ void RectsPageTest::cleanup() {
 void RectsPageTest::start() {
   m_original = patternPicture(400, 300);
   loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("rects.bmp"), m_original));
-  QCOMPARE(form().picture.size(), QSize(400, 300));
+  QCOMPARE(form().workspace().picture().size(), QSize(400, 300));
   clickTab(form(), kRects);
   QCOMPARE(form().PageControl1->currentIndex(), kRects);
 }
@@ -95,7 +95,7 @@ void RectsPageTest::drawingRectangles() {
   dragTo(image(), QPoint(90, 50));
   dragTo(image(), QPoint(140, 60));
   QCOMPARE(f.Label11->text(), QStringLiteral("[ (20,20) , (140,60) ]"));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(20, 20, 140, 60)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(20, 20, 140, 60)), QString());
   release(image(), QPoint(140, 60));
   QVERIFY(f.Button10->isEnabled());
   QVERIFY(f.Button11->isEnabled());
@@ -108,7 +108,7 @@ void RectsPageTest::drawingRectangles() {
   QCOMPARE(rectAt(1), QRect(QPoint(20, 20), QPoint(140, 60)));
   QCOMPARE(rectAt(2), QRect(QPoint(200, 150), QPoint(300, 200)));
   QCOMPARE(
-      marksCheck(f.picture, m_original, outline(20, 20, 140, 60) + outline(200, 150, 300, 200)),
+      marksCheck(f.workspace().picture(), m_original, outline(20, 20, 140, 60) + outline(200, 150, 300, 200)),
       QString());
 
   // A new rectangle may reach beyond the picture.
@@ -117,7 +117,7 @@ void RectsPageTest::drawingRectangles() {
 
   // A click adds a rectangle without size; Undo takes it away again.
   drawRect(QPoint(180, 100), QPoint(180, 100));
-  QCOMPARE(f.rects.RectCount(), 4);
+  QCOMPARE(f.workspace().rects().RectCount(), 4);
   QCOMPARE(rectAt(4), QRect(QPoint(180, 100), QPoint(180, 100)));
   QTest::mouseClick(f.Button11, Qt::LeftButton);
   QCOMPARE(f.Label10->text(), QStringLiteral("3 rectangle(s)"));
@@ -155,7 +155,7 @@ void RectsPageTest::pressOnACornerStartsANewRectangle() {
   // Rectangles may share a corner and an edge: points on them are not inside.
   drawRect(QPoint(140, 60), QPoint(200, 120));
   drawRect(QPoint(140, 20), QPoint(200, 60));
-  QCOMPARE(form().rects.RectCount(), 3);
+  QCOMPARE(form().workspace().rects().RectCount(), 3);
   QCOMPARE(rectAt(2), QRect(QPoint(140, 60), QPoint(200, 120)));
   QCOMPARE(rectAt(3), QRect(QPoint(140, 20), QPoint(200, 60)));
   QCOMPARE(rectAt(1), QRect(QPoint(20, 20), QPoint(140, 60)));
@@ -167,15 +167,15 @@ void RectsPageTest::movingStopsAtThePictureEdge() {
   drawRect(QPoint(20, 20), QPoint(140, 60));
   hover(image(), QPoint(80, 40));
   press(image(), QPoint(80, 40));
-  QCOMPARE(f.rects.RectCount(), 1);
+  QCOMPARE(f.workspace().rects().RectCount(), 1);
   dragTo(image(), QPoint(100, 70));
   QCOMPARE(f.Label11->text(), QStringLiteral("[ (40,50) , (160,90) ]"));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(40, 50, 160, 90)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(40, 50, 160, 90)), QString());
   // Towards the right edge in steps of 10: the last place inside holds.
   for (int x = 110; x <= 380; x += 10) dragTo(image(), QPoint(x, 70));
   release(image(), QPoint(380, 70));
   QCOMPARE(rectAt(1), QRect(QPoint(280, 50), QPoint(400, 90)));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(280, 50, 400, 90)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(280, 50, 400, 90)), QString());
   // Nor can it be moved up past the top.
   hover(image(), QPoint(300, 60));
   drag(image(), QPoint(300, 60), QPoint(300, -30), 9);
@@ -197,7 +197,7 @@ void RectsPageTest::edgeDragging() {
   dragTo(image(), QPoint(80, 10));
   release(image(), QPoint(80, 10));
   QCOMPARE(rectAt(1), QRect(QPoint(20, 10), QPoint(140, 60)));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(20, 10, 140, 60)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(20, 10, 140, 60)), QString());
 
   // The right edge cannot leave the picture.
   hover(image(), QPoint(140, 40));
@@ -211,7 +211,7 @@ void RectsPageTest::edgeDragging() {
   dragTo(image(), QPoint(370, 30));
   release(image(), QPoint(370, 30));
   QCOMPARE(rectAt(1), QRect(QPoint(350, 10), QPoint(370, 60)));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(350, 10, 370, 60)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(350, 10, 370, 60)), QString());
 }
 
 void RectsPageTest::overlapRule() {
@@ -227,7 +227,7 @@ void RectsPageTest::overlapRule() {
   // Crossing like a plus sign, no corner inside the other: allowed.
   drawRect(QPoint(80, 130), QPoint(220, 170), 1);
   QCOMPARE(rectAt(3), QRect(QPoint(80, 130), QPoint(220, 170)));
-  QCOMPARE(marksCheck(f.picture, m_original,
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original,
                       outline(100, 100, 200, 200) + outline(20, 20, 100, 100) +
                           outline(80, 130, 220, 170)),
            QString());
@@ -241,7 +241,7 @@ void RectsPageTest::overlapRule() {
   QCOMPARE(int(image()->cursor().shape()), int(Qt::SplitHCursor));
   drag(image(), QPoint(200, 120), QPoint(260, 120), 1);
   QCOMPARE(rectAt(1), QRect(QPoint(100, 100), QPoint(200, 200)));
-  QCOMPARE(f.rects.RectCount(), 3);
+  QCOMPARE(f.workspace().rects().RectCount(), 3);
 }
 
 void RectsPageTest::undoAndRemoveAll() {
@@ -251,27 +251,27 @@ void RectsPageTest::undoAndRemoveAll() {
   drawRect(QPoint(100, 10), QPoint(160, 80));
   drawRect(QPoint(200, 100), QPoint(300, 200));
   QTest::mouseClick(f.Button11, Qt::LeftButton);
-  QCOMPARE(f.rects.RectCount(), 2);
+  QCOMPARE(f.workspace().rects().RectCount(), 2);
   QCOMPARE(f.Label10->text(), QStringLiteral("2 rectangle(s)"));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(10, 10, 60, 60) + outline(100, 10, 160, 80)),
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(10, 10, 60, 60) + outline(100, 10, 160, 80)),
            QString());
 
   QTest::mouseClick(f.Button10, Qt::LeftButton);
-  QCOMPARE(f.rects.RectCount(), 0);
+  QCOMPARE(f.workspace().rects().RectCount(), 0);
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
   // Both stay enabled and change nothing but the counter on an empty list.
   QVERIFY(f.Button10->isEnabled());
   QVERIFY(f.Button11->isEnabled());
   QTest::mouseClick(f.Button11, Qt::LeftButton);
   QTest::mouseClick(f.Button10, Qt::LeftButton);
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
 
   // Drawing goes on as before.
   drawRect(QPoint(30, 30), QPoint(90, 90));
   QCOMPARE(f.Label10->text(), QStringLiteral("1 rectangle(s)"));
-  QCOMPARE(marksCheck(f.picture, m_original, outline(30, 30, 90, 90)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(30, 30, 90, 90)), QString());
 }
 
 void RectsPageTest::outlinesShowOnlyOnThisPage() {
@@ -287,7 +287,7 @@ void RectsPageTest::outlinesShowOnlyOnThisPage() {
   for (int page : {kRects, kEqualPieces, kRects, kLines, kEqualPieces, kLines, kRects}) {
     clickTab(f, page);
     const Segments marks = page == kRects ? outlines : page == kLines ? line : Segments{};
-    QCOMPARE(marksCheck(f.picture, m_original, marks), QString());
+    QCOMPARE(marksCheck(f.workspace().picture(), m_original, marks), QString());
   }
 
   // A new picture carries no outlines and empties the list.
@@ -295,7 +295,7 @@ void RectsPageTest::outlinesShowOnlyOnThisPage() {
   loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
   clickTab(f, kRects);
-  QCOMPARE(firstDifference(f.picture, next), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
 }
 
 void RectsPageTest::propertiesDialog() {
@@ -313,17 +313,17 @@ void RectsPageTest::propertiesDialog() {
   QCOMPARE(dialog.Edit1->text(), QString());
   QCOMPARE(dialog.Edit2->text(), QString());
   QCOMPARE(dialog.Edit3->text(), QString());
-  QCOMPARE(f.rects.RectCount(), 2);  // the presses of a double click inside add nothing
+  QCOMPARE(f.workspace().rects().RectCount(), 2);  // the presses of a double click inside add nothing
 
   QTest::keyClicks(dialog.Edit1, QStringLiteral("http://example.org/a"));
   QTest::keyClicks(dialog.Edit3, QStringLiteral("First piece"));
   QTest::keyClicks(dialog.Edit2, QStringLiteral("over.gif"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   QVERIFY(!dialog.isVisible());
-  QCOMPARE(f.rects.rect(1).url, QStringLiteral("http://example.org/a"));
-  QCOMPARE(f.rects.rect(1).ALT, QStringLiteral("First piece"));
-  QCOMPARE(f.rects.rect(1).MOImg, QStringLiteral("over.gif"));
-  QCOMPARE(f.rects.rect(2).url, QString());
+  QCOMPARE(f.workspace().rects().rect(1).url, QStringLiteral("http://example.org/a"));
+  QCOMPARE(f.workspace().rects().rect(1).ALT, QStringLiteral("First piece"));
+  QCOMPARE(f.workspace().rects().rect(1).MOImg, QStringLiteral("over.gif"));
+  QCOMPARE(f.workspace().rects().rect(2).url, QString());
 
   // Opened again, it shows the texts; the close box keeps them.
   hover(image(), QPoint(30, 50));
@@ -334,7 +334,7 @@ void RectsPageTest::propertiesDialog() {
   QTest::keyClicks(dialog.Edit1, QStringLiteral("/changed"));
   dialog.close();
   QVERIFY(!dialog.isVisible());
-  QCOMPARE(f.rects.rect(1).url, QStringLiteral("http://example.org/a"));
+  QCOMPARE(f.workspace().rects().rect(1).url, QStringLiteral("http://example.org/a"));
 
   // An open dialog switches to the rectangle double-clicked next.
   doubleClick(image(), QPoint(30, 50));
@@ -344,8 +344,8 @@ void RectsPageTest::propertiesDialog() {
   QCOMPARE(dialog.Edit1->text(), QString());
   QTest::keyClicks(dialog.Edit1, QStringLiteral("b.htm"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  QCOMPARE(f.rects.rect(2).url, QStringLiteral("b.htm"));
-  QCOMPARE(f.rects.rect(1).url, QStringLiteral("http://example.org/a"));
+  QCOMPARE(f.workspace().rects().rect(2).url, QStringLiteral("b.htm"));
+  QCOMPARE(f.workspace().rects().rect(1).url, QStringLiteral("http://example.org/a"));
 }
 
 void RectsPageTest::doubleClickOutsideOrOnAnEdgeOpensNothing() {
@@ -362,7 +362,7 @@ void RectsPageTest::doubleClickOutsideOrOnAnEdgeOpensNothing() {
   hover(image(), QPoint(250, 200));
   doubleClick(image(), QPoint(250, 200));
   QVERIFY(!dialog.isVisible());
-  QCOMPARE(f.rects.RectCount(), 3);
+  QCOMPARE(f.workspace().rects().RectCount(), 3);
   QCOMPARE(f.Label10->text(), QStringLiteral("3 rectangle(s)"));
 
   // Nor does a double click on another page.
@@ -384,8 +384,8 @@ void RectsPageTest::rectangleFileRoundTrip() {
   QTest::keyClicks(dialog.Edit3, QStringLiteral("Second"));
   QTest::keyClicks(dialog.Edit2, QStringLiteral("second-over.jpg"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  const QImage shown = f.picture;
-  const std::vector<TMRect> saved(f.rects.RectList().begin(), f.rects.RectList().end());
+  const QImage shown = f.workspace().picture();
+  const std::vector<TMRect> saved(f.workspace().rects().RectList().begin(), f.workspace().rects().RectList().end());
 
   const QString file = m_dir.filePath(QStringLiteral("cut.tvr"));
   m_dialogs->answers.push_back(file);
@@ -406,9 +406,9 @@ void RectsPageTest::rectangleFileRoundTrip() {
   QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Rectangle Cutting file (*.tvr)|*.tvr"));
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
   QCOMPARE(f.Label10->text(), QStringLiteral("3 rectangle(s)"));
-  QCOMPARE(f.rects.RectCount(), 3);
+  QCOMPARE(f.workspace().rects().RectCount(), 3);
   for (int n = 1; n <= 3; ++n) {
-    const TMRect& got = f.rects.rect(n);
+    const TMRect& got = f.workspace().rects().rect(n);
     const TMRect& want = saved[size_t(n - 1)];
     QCOMPARE(corners(got), corners(want));
     QCOMPARE(got.url, want.url);
@@ -418,9 +418,9 @@ void RectsPageTest::rectangleFileRoundTrip() {
   QVERIFY(f.Button10->isEnabled());
   QVERIFY(f.Button11->isEnabled());
   // The outlines wait for the page.
-  QCOMPARE(firstDifference(f.picture, m_original), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
   clickTab(f, kRects);
-  QCOMPARE(firstDifference(f.picture, shown), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), shown), QString());
 }
 
 void RectsPageTest::missingRectangleFileIsRefused() {
@@ -428,7 +428,7 @@ void RectsPageTest::missingRectangleFileIsRefused() {
   kt::app::TForm1& f = form();
   drawRect(QPoint(10, 10), QPoint(60, 60));
   drawRect(QPoint(100, 10), QPoint(160, 80));
-  const QImage shown = f.picture;
+  const QImage shown = f.workspace().picture();
   const QString file = m_dir.filePath(QStringLiteral("nowhere.tvr"));
 
   MessageLog log;
@@ -439,10 +439,10 @@ void RectsPageTest::missingRectangleFileIsRefused() {
   QCOMPARE(log.boxes.size(), size_t{1});
   QCOMPARE(log.boxes[0].kind, kt::app::Messages::Kind::Error);
   QVERIFY2(log.boxes[0].text.contains(file), qPrintable(log.boxes[0].text));
-  QCOMPARE(f.rects.RectCount(), 2);
+  QCOMPARE(f.workspace().rects().RectCount(), 2);
   QCOMPARE(f.Label10->text(), QStringLiteral("2 rectangle(s)"));
   QCOMPARE(f.PageControl1->currentIndex(), kRects);
-  QCOMPARE(firstDifference(f.picture, shown), QString());
+  QCOMPARE(firstDifference(f.workspace().picture(), shown), QString());
   QVERIFY(!QFile::exists(file));
 }
 

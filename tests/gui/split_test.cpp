@@ -65,7 +65,7 @@ void SplitTest::cleanup() {
 void SplitTest::start() {
   m_original = patternPicture(300, 200);
   loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), m_original));
-  form().StartDir = m_start.path();
+  form().workspace().setStartDir(m_start.path());
   clickTab(form(), kLines);
   QWidget* image = form().Image1;
   m_lines = {};
@@ -78,13 +78,13 @@ void SplitTest::start() {
     m_lines = m_lines + horizontalLine(m_original, y);
   }
   QCOMPARE(form().Label6->text(), QStringLiteral("20 piece(s)"));
-  QCOMPARE(marksCheck(form().picture, m_original, m_lines), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, m_lines), QString());
 }
 
 void SplitTest::completedSplitWritesThePage() {
   start();
   if (QTest::currentTestFailed()) return;
-  const uchar* pixels = form().picture.constBits();
+  const uchar* pixels = form().workspace().picture().constBits();
   MessageLog log(kt::app::Messages::Answer::No);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
 
@@ -92,8 +92,8 @@ void SplitTest::completedSplitWritesThePage() {
   QVERIFY(outputFiles().contains(QStringLiteral("pic.htm")));
   QCOMPARE(log.texts().size(), 1);
   QVERIFY(log.texts().first().endsWith(QStringLiteral("Do you want to preview pic.htm file?")));
-  QCOMPARE(marksCheck(form().picture, m_original, m_lines), QString());
-  QCOMPARE(form().picture.constBits(), pixels);
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, m_lines), QString());
+  QCOMPARE(form().workspace().picture().constBits(), pixels);
 }
 
 void SplitTest::cancelKeepsSavedPiecesAndPutsTheLinesBack() {
@@ -101,7 +101,7 @@ void SplitTest::cancelKeepsSavedPiecesAndPutsTheLinesBack() {
   if (QTest::currentTestFailed()) return;
   QDir().mkpath(m_start.filePath("pic"));
   QVERIFY(!writeFile(m_start, QStringLiteral("pic/pic.htm"), "earlier page").isEmpty());
-  const uchar* pixels = form().picture.constBits();
+  const uchar* pixels = form().workspace().picture().constBits();
 
   // The dialog shows at once; Cancel is clicked as soon as it is up.
   kt::app::SplitProgressDialog::setShowDelay(0);
@@ -138,8 +138,8 @@ void SplitTest::cancelKeepsSavedPiecesAndPutsTheLinesBack() {
                QStringLiteral("The split was cancelled. %1 of 20 pieces were saved in ")
                    .arg(savedWhenCancelled)),
            qPrintable(log.texts().first()));
-  QCOMPARE(marksCheck(form().picture, m_original, m_lines), QString());
-  QCOMPARE(form().picture.constBits(), pixels);
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, m_lines), QString());
+  QCOMPARE(form().workspace().picture().constBits(), pixels);
 }
 
 KT_GUI_TEST_MAIN(SplitTest)

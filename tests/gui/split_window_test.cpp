@@ -37,7 +37,7 @@ void SplitWindowTest::init() {
   m_dialogs = std::make_unique<DialogAnswers>();
   m_messages = std::make_unique<MessageLog>(kt::app::Messages::Answer::No);
   QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-  form().StartDir = m_dir.filePath(QStringLiteral("out"));
+  form().workspace().setStartDir(m_dir.filePath(QStringLiteral("out")));
 }
 
 void SplitWindowTest::cleanup() {
@@ -79,13 +79,13 @@ void SplitWindowTest::splitOnEveryPage() {
     hover(image, QPoint(20, 20));
     drag(image, QPoint(20, 20), QPoint(70, 60));
   }
-  const QImage withMarks = form().picture.copy();
+  const QImage withMarks = form().workspace().picture().copy();
   QAbstractButton* formats[] = {form().RadioButton1, form().RadioButton2, form().RadioButton3};
   QTest::mouseClick(formats[format], Qt::LeftButton);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
 
   QCOMPARE(QDir(outputFolder()).entryList(QDir::Files, QDir::Name), files);
-  QCOMPARE(form().picture, withMarks);
+  QCOMPARE(form().workspace().picture(), withMarks);
   const QString saved = QStringLiteral("All pieces of image was saved in %1 directory!")
                             .arg(QDir::toNativeSeparators(outputFolder()));
   const QString expected =
@@ -102,11 +102,11 @@ void SplitWindowTest::failingGifPieceKeepsTheOutlinesAndNamesTheRemedy() {
   clickTab(form(), 2);
   hover(form().Image1, QPoint(10, 10));
   drag(form().Image1, QPoint(10, 10), QPoint(280, 180));
-  const QImage withOutline = form().picture.copy();
+  const QImage withOutline = form().workspace().picture().copy();
   QTest::mouseClick(form().RadioButton3, Qt::LeftButton);
   clickFailing(form().Button2);
 
-  QCOMPARE(form().picture, withOutline);
+  QCOMPARE(form().workspace().picture(), withOutline);
   QCOMPARE(m_messages->texts(),
            QStringList{QStringLiteral("Color table overflow (a piece holds more than 256 colours; "
                                       "save as JPEG or use equal pieces or custom lines for GIF)")});

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   form.move(10, 10);
   DialogAnswers dialogs;
   loadThroughButton(form, dialogs, picture);
-  if (form.picture.isNull() || !messages.boxes.empty()) {
+  if (form.workspace().picture().isNull() || !messages.boxes.empty()) {
     std::fprintf(stderr, "The picture could not be loaded.\n");
     return 1;
   }

@@ -99,7 +99,7 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
   } else if (name == QLatin1String("question")) {
     auto* box = new QMessageBox(
         QMessageBox::Question, QStringLiteral("Korvo Tilvara"),
-        kt::split::previewQuestion(QStringLiteral("/home/anna/pictures"), form->PictureName),
+        kt::split::previewQuestion(QStringLiteral("/home/anna/pictures"), form->workspace().pictureName()),
         QMessageBox::Yes | QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();

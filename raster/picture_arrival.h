@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kt::workspace {
+namespace kt::raster {
 
 // A picture whose rows arrive from the top while its file is still being
 // read. Whoever reads the picture's pixels reads only the rows that are
@@ -19,4 +19,4 @@ class PictureArrival {
   virtual void waitForAll() = 0;
 };
 
-}  // namespace kt::workspace
+}  // namespace kt::raster

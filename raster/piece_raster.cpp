@@ -1,9 +1,9 @@
-#include "split/piece_raster.h"
+#include "raster/piece_raster.h"
 
 #include <QImage>
 #include <stdexcept>
 
-namespace kt::split {
+namespace kt::raster {
 
 std::size_t PieceRaster::strideFor(int width) {
   if (width <= 0) return 0;
@@ -57,4 +57,4 @@ PieceRaster PieceRaster::cut(const QImage& picture, int left, int top, int width
   return raster;
 }
 
-}  // namespace kt::split
+}  // namespace kt::raster

@@ -6,7 +6,7 @@
 
 class QImage;
 
-namespace kt::split {
+namespace kt::raster {
 
 // How a piece raster reaches the encoders. Equal pieces and custom lines
 // hand over a 24-bit direct-colour raster, which GIF reduces to a palette;
@@ -53,4 +53,4 @@ class PieceRaster {
   std::vector<uint8_t> m_pixels;
 };
 
-}  // namespace kt::split
+}  // namespace kt::raster

@@ -1,0 +1,34 @@
+// JPEG pieces at the chosen quality, read straight from the picture's rows.
+#include <QImage>
+#include <QRect>
+
+#include "split/jpeg_encoder.h"
+#include "split/piece_format.h"
+
+namespace kt::split {
+
+namespace {
+
+class JpegFormat final : public PieceFormat {
+ public:
+  Format format() const override { return Format::Jpeg; }
+  QStringList aliases() const override { return {QStringLiteral("jpg")}; }
+  QString caption() const override { return QStringLiteral("&JPEG"); }
+  QString extension(LayoutKind) const override { return QStringLiteral(".jpg"); }
+  bool writesPage() const override { return true; }
+  bool takesQuality() const override { return true; }
+
+  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+              QByteArray& bytes) const override {
+    encodeJpeg(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality, bytes);
+  }
+};
+
+}  // namespace
+
+const PieceFormat& jpegPieceFormat() {
+  static const JpegFormat format;
+  return format;
+}
+
+}  // namespace kt::split

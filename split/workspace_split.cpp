@@ -1,0 +1,41 @@
+#include "split/workspace_split.h"
+
+#include <vector>
+
+namespace kt::split {
+
+using kt::workspace::LayoutPage;
+
+SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
+  switch (workspace.page()) {
+    case LayoutPage::CustomLines:
+      return LinesLayout{workspace.lines().store()};
+    case LayoutPage::CustomPieces: {
+      const auto list = workspace.rects().RectList();
+      return RectsLayout{std::vector<kt::workspace::TMRect>(list.begin(), list.end())};
+    }
+    case LayoutPage::EqualPieces:
+      break;
+  }
+  const auto& equal = workspace.equalPieces();
+  return EqualLayout{equal.pieceWidth(), equal.pieceHeight()};
+}
+
+SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
+                           const WorkspaceSplitChoice& choice) {
+  SplitRequest request;
+  request.startDir = workspace.startDir();
+  request.pictureName = workspace.pictureName();
+  request.format = choice.format;
+  request.quality = choice.quality;
+  request.layout = activeLayout(workspace);
+  request.gifReduction = choice.gifReduction;
+  request.progress = choice.progress;
+  request.threads = choice.threads;
+  // The request's picture is emptied before the marks go back on.
+  kt::workspace::Workspace::MarksOff marksOff(workspace);
+  marksOff.lendPicture(request.picture);
+  return runSplit(request);
+}
+
+}  // namespace kt::split

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "gif/gif_settings.h"
+#include "split/split_command.h"
+#include "workspace/workspace.h"
+
+namespace kt::split {
+
+// What the window adds to the workspace for a split.
+struct WorkspaceSplitChoice {
+  Format format = Format::Jpeg;
+  int quality = 90;
+  // The window's run-wide GIF reduction default (see SplitRequest).
+  kt::gif::TReductionMethod* gifReduction = nullptr;
+  SplitProgress progress;
+  int threads = 0;
+};
+
+// The layout of the workspace's active page, as a split takes it.
+SplitLayout activeLayout(const kt::workspace::Workspace& workspace);
+
+// Splits the workspace's picture as its active page lays it out, into a
+// folder named after the picture inside its start folder. The page's marks
+// are off the picture for the time of the cut and back on afterwards, also
+// when the split fails or is cancelled.
+SplitResult splitWorkspace(kt::workspace::Workspace& workspace, const WorkspaceSplitChoice& choice);
+
+}  // namespace kt::split

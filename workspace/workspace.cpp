@@ -1,0 +1,112 @@
+#include "workspace/workspace.h"
+
+#include <utility>
+
+namespace kt::workspace {
+
+void Workspace::leaveForLoad() {
+  m_page = LayoutPage::EqualPieces;
+  onPageChanged(m_picture, LayoutPage::EqualPieces, true, m_lines, m_rects);
+}
+
+void Workspace::loadPicture(const QString& file) { takePicture(kt::workspace::loadPicture(file)); }
+
+void Workspace::takePicture(LoadedPicture loaded) {
+  m_pictureExt = std::move(loaded.ext);
+  m_pictureName = std::move(loaded.name);
+  m_picture = std::move(loaded.image);
+  m_pictureChosen = true;
+  m_equal.fill(m_picture.width(), m_picture.height());
+  // The new picture carries no marks.
+  m_lines.pictureLoaded();
+  m_rects.pictureLoaded();
+}
+
+void Workspace::changePage(LayoutPage page) {
+  m_page = page;
+  onPageChanged(m_picture, page, m_pictureChosen, m_lines, m_rects);
+}
+
+bool Workspace::mouseDown(int x, int y, bool leftButton) {
+  switch (m_page) {
+    case LayoutPage::CustomLines:
+      m_lines.press(m_picture, x, y);
+      return true;
+    case LayoutPage::CustomPieces:
+      m_rects.press(x, y, leftButton);
+      return true;
+    case LayoutPage::EqualPieces:
+      break;
+  }
+  return false;
+}
+
+bool Workspace::mouseMove(int x, int y, bool leftHeld) {
+  switch (m_page) {
+    case LayoutPage::CustomLines:
+      if (!m_lines.dragging()) return false;
+      m_lines.move(m_picture, x, y);
+      return true;
+    case LayoutPage::CustomPieces:
+      m_rects.move(m_picture, x, y, leftHeld);
+      return true;
+    case LayoutPage::EqualPieces:
+      break;
+  }
+  return false;
+}
+
+bool Workspace::mouseUp(int x, int y) {
+  switch (m_page) {
+    case LayoutPage::CustomLines:
+      m_lines.release(m_picture, x, y);
+      return true;
+    case LayoutPage::CustomPieces:
+      m_rects.release(m_picture);
+      return true;
+    case LayoutPage::EqualPieces:
+      break;
+  }
+  return false;
+}
+
+std::optional<RectProperties> Workspace::propertiesAt(int x, int y) const {
+  if (m_page != LayoutPage::CustomPieces) return std::nullopt;
+  return m_rects.propertiesAt(x, y);
+}
+
+void Workspace::takeLineFile(const QStringList& entries) {
+  m_page = LayoutPage::EqualPieces;
+  m_lines.replaceStore(m_picture, entries);
+}
+
+void Workspace::takeRectangleFile(const std::vector<TMRect>& records) {
+  m_rects.replaceList(m_picture, records);
+  m_page = LayoutPage::EqualPieces;
+}
+
+Workspace::MarksOff::MarksOff(Workspace& workspace)
+    : m_workspace(workspace), m_page(workspace.m_page) {
+  if (m_page == LayoutPage::CustomLines && m_workspace.m_lines.linesShown()) {
+    m_workspace.m_lines.toggleLines(m_workspace.m_picture);
+    m_lines = true;
+  } else if (m_page == LayoutPage::CustomPieces) {
+    m_workspace.m_rects.hideAllOutlines(m_workspace.m_picture);
+  }
+}
+
+Workspace::MarksOff::~MarksOff() {
+  if (m_lent != nullptr) *m_lent = QImage();
+  if (m_lines) {
+    m_workspace.m_lines.toggleLines(m_workspace.m_picture);
+  } else if (m_page == LayoutPage::CustomPieces) {
+    m_workspace.m_rects.showAllOutlines(m_workspace.m_picture);
+  }
+}
+
+void Workspace::MarksOff::lendPicture(QImage& to) {
+  to = m_workspace.m_picture;
+  m_lent = &to;
+}
+
+}  // namespace kt::workspace

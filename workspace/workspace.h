@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "workspace/equal_pieces.h"
+#include "workspace/line_layout.h"
+#include "workspace/page_change.h"
+#include "workspace/picture_loader.h"
+#include "workspace/rect_layout.h"
+#include "workspace/tmrect.h"
+
+namespace kt::workspace {
+
+// The picture being cut and everything laid out on it: the picture and its
+// names, the folder the output goes into, the three layouts, the active
+// layout page and the marks that the lines and rectangles layouts invert
+// into the picture's pixels. The main window shows it and forwards the
+// user's actions; the tests drive it directly.
+//
+// Marks rule: lines are on the picture only while the lines page is active,
+// outlines only while the rectangles page is; a split takes the active
+// page's marks off for the time of the cut (MarksOff).
+class Workspace {
+ public:
+  Workspace() = default;
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // The picture; its address stays the same for the workspace's life, so a
+  // view may keep a pointer to it.
+  const QImage& picture() const { return m_picture; }
+  const QString& pictureName() const { return m_pictureName; }
+  const QString& pictureExt() const { return m_pictureExt; }
+  bool hasPicture() const { return !m_picture.isNull(); }
+  // Whether a picture file has been chosen at least once.
+  bool pictureChosen() const { return m_pictureChosen; }
+
+  // The folder that was current when the window was made; a split writes
+  // into a folder of its own inside it.
+  const QString& startDir() const { return m_startDir; }
+  void setStartDir(const QString& folder) { m_startDir = folder; }
+
+  const EqualPieces& equalPieces() const { return m_equal; }
+  const LineLayout& lines() const { return m_lines; }
+  const RectLayout& rects() const { return m_rects; }
+
+  LayoutPage page() const { return m_page; }
+
+  // Load, before the dialog: goes to the equal pieces page from code. The
+  // page-change steps do not run, but the marks of the page left come off,
+  // or a split of equal pieces would cut them into the pieces.
+  void leaveForLoad();
+
+  // Load, once a file is chosen: reads the picture and then sets the
+  // workspace up for it. The file is read before anything changes, so one
+  // that cannot be read (kt::Error) leaves the picture, its names and its
+  // layouts as they were.
+  void loadPicture(const QString& file);
+  // The same for a picture already read.
+  void takePicture(LoadedPicture loaded);
+
+  // The user picked another page: shows that page's marks and hides the
+  // others.
+  void changePage(LayoutPage page);
+  // A page set from code (start-up, the cutting-file loads): no marks move.
+  void setPageFromCode(LayoutPage page) { m_page = page; }
+
+  // The equal pieces lists; -1 snaps a list back to its last entry. False
+  // when nothing changed.
+  bool selectPieceWidth(int index) { return m_equal.selectWidth(index); }
+  bool selectPieceHeight(int index) { return m_equal.selectHeight(index); }
+
+  // The mouse on the picture, routed by the active page (the equal pieces
+  // page takes none). Each returns whether the layout took the event.
+  bool mouseDown(int x, int y, bool leftButton);
+  bool mouseMove(int x, int y, bool leftHeld);
+  bool mouseUp(int x, int y);
+  // A double click on the rectangles page: the rectangle strictly around
+  // the point, for the properties dialog.
+  std::optional<RectProperties> propertiesAt(int x, int y) const;
+  void storeProperties(int n, const QString& url, const QString& moImg, const QString& alt) {
+    m_rects.storeProperties(n, url, moImg, alt);
+  }
+
+  // Empties the rectangle list, as at start-up.
+  void resetRectangles() { m_rects.resetRectangles(); }
+
+  // The Undo and Remove All buttons of the lines and rectangles pages.
+  void undoLine() { m_lines.undo(m_picture); }
+  void removeAllLines() { m_lines.removeAll(m_picture, m_page == LayoutPage::CustomLines); }
+  void undoRect() { m_rects.undo(m_picture); }
+  void removeAllRects() { m_rects.removeAll(m_picture); }
+
+  // The cutting-file loads, once the file has been read whole: the new
+  // layout replaces the old one and the equal pieces page becomes active
+  // from code, so the new marks are drawn when their page is entered.
+  void takeLineFile(const QStringList& entries);
+  void takeRectangleFile(const std::vector<TMRect>& records);
+
+  // The active page's marks off the picture while this lives; they go back
+  // on when it ends, also when the split fails or is cancelled.
+  class MarksOff {
+   public:
+    explicit MarksOff(Workspace& workspace);
+    ~MarksOff();
+    MarksOff(const MarksOff&) = delete;
+    MarksOff& operator=(const MarksOff&) = delete;
+
+    // Lets `to` share the picture without marks; it is emptied before the
+    // marks go back on, as drawing them while it still held the pixels
+    // would copy the whole picture.
+    void lendPicture(QImage& to);
+
+   private:
+    Workspace& m_workspace;
+    LayoutPage m_page;
+    bool m_lines = false;
+    QImage* m_lent = nullptr;
+  };
+
+ private:
+  QImage m_picture;
+  QString m_pictureName;
+  QString m_pictureExt;
+  QString m_startDir;
+  bool m_pictureChosen = false;
+  LayoutPage m_page = LayoutPage::EqualPieces;
+  EqualPieces m_equal;
+  LineLayout m_lines;
+  RectLayout m_rects;
+};
+
+}  // namespace kt::workspace
