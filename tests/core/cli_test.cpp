@@ -1,6 +1,7 @@
 // tilvara-split run as a user runs it: its output folder, its files and its
 // errors.
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +65,29 @@ TEST(SplitTool, RectangleFileGivesNumberedPiecesAndSpacer) {
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"0.gif", "1.gif", "4.gif", "5.gif", "6.gif", "7.gif", "f-24.htm"}));
+}
+
+// The remedy for a rectangle of too many colours is the window's.
+TEST(SplitTool, ColourOverflowNamesTheRemedy) {
+  QTemporaryDir dir;
+  QImage colourful(20, 20, QImage::Format_RGB32);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) colourful.setPixel(x, y, qRgb(x * 12, y * 12, (x + y) * 3));
+  }
+  const QString picture = dir.filePath(QStringLiteral("c.bmp"));
+  ASSERT_TRUE(colourful.save(picture));
+  QFile rects(dir.filePath(QStringLiteral("cut.tvr")));
+  ASSERT_TRUE(rects.open(QIODevice::WriteOnly));
+  rects.write("[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=0\r\n1y1=0\r\n1x2=20\r\n1y2=20\r\n");
+  rects.close();
+  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("rects"),
+                              QStringLiteral("--rects"), rects.fileName(),
+                              QStringLiteral("--format"), QStringLiteral("gif"),
+                              QStringLiteral("--out"), dir.path(), picture});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.trimmed(),
+            QStringLiteral("tilvara-split: Color table overflow (a piece holds more than 256 "
+                           "colours; save as JPEG or use equal pieces or custom lines for GIF)"));
 }
 
 TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
