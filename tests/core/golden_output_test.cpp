@@ -93,6 +93,9 @@ SplitLayout splitLayout(Layout layout) {
   return {};
 }
 
+// The run-wide GIF reduction default these splits keep, as a front does.
+TReductionMethod gifDefault = TReductionMethod::FixedColorCube;
+
 // The one place that builds a split's request.
 SplitRequest goldenRequest(Layout layout, Format format, const QString& startDir, int threads) {
   SplitRequest r;
@@ -103,13 +106,14 @@ SplitRequest goldenRequest(Layout layout, Format format, const QString& startDir
   r.quality = 75;
   r.layout = splitLayout(layout);
   r.threads = threads;
+  r.gifReduction = &gifDefault;
   return r;
 }
 
 // The one place that sets the run-wide GIF reduction a split starts from.
 // Equal pieces and rectangles switch it to OptimizedWithSystemColors for
 // good; custom lines take it as it is.
-void startGifDefault(TReductionMethod method) { kt::gif::DefaultReductionMethod = method; }
+void startGifDefault(TReductionMethod method) { gifDefault = method; }
 
 struct GoldenCase {
   const char* folder;  // under tests/data/golden
