@@ -18,7 +18,8 @@ QString toDialogFilter(const QString& pairs) {
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     const int open = text.lastIndexOf(QLatin1Char('('));
     if (open >= 0 && text.endsWith(QLatin1Char(')'))) text.truncate(open);
-    filters << QStringLiteral("%1(%2)").arg(text.endsWith(QLatin1Char(' ')) ? text : text + QLatin1Char(' '), patterns);
+    filters << QStringLiteral("%1(%2)").arg(
+        text.endsWith(QLatin1Char(' ')) ? text : text + QLatin1Char(' '), patterns);
   }
   return filters.join(QStringLiteral(";;"));
 }

@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "raster/piece_raster.h"
 #include "split/bmp_writer.h"
 #include "split/file_output.h"
 #include "split/jpeg_encoder.h"
 #include "split/piece_pipeline.h"
-#include "raster/piece_raster.h"
 #include "split/split_command.h"
 #include "workspace/line_layout.h"
 #include "workspace/page_change.h"

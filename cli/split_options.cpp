@@ -22,8 +22,8 @@ int parseInt(const QString& option, const QString& text) {
 QString formatWords(const QString& separator) {
   QStringList words;
   for (const kt::split::PieceFormat* f : kt::split::pieceFormats()) {
-    words.append(QString::fromLatin1(f->format().id.data(),
-                                     static_cast<qsizetype>(f->format().id.size())));
+    words.append(
+        QString::fromLatin1(f->format().id.data(), static_cast<qsizetype>(f->format().id.size())));
   }
   return words.join(separator);
 }
@@ -72,15 +72,20 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.quiet = true;
     } else if (a == QLatin1String("--layout")) {
       const QString v = value();
-      if (v == QLatin1String("equal")) o.layout = LayoutChoice::Equal;
-      else if (v == QLatin1String("lines")) o.layout = LayoutChoice::Lines;
-      else if (v == QLatin1String("rects")) o.layout = LayoutChoice::Rects;
-      else fail(QStringLiteral("--layout: '%1' is none of equal, lines, rects").arg(v));
+      if (v == QLatin1String("equal"))
+        o.layout = LayoutChoice::Equal;
+      else if (v == QLatin1String("lines"))
+        o.layout = LayoutChoice::Lines;
+      else if (v == QLatin1String("rects"))
+        o.layout = LayoutChoice::Rects;
+      else
+        fail(QStringLiteral("--layout: '%1' is none of equal, lines, rects").arg(v));
     } else if (a == QLatin1String("--format")) {
       const QString v = value();
       const kt::split::PieceFormat* format = kt::split::findPieceFormat(v);
       if (format == nullptr) {
-        fail(QStringLiteral("--format: '%1' is none of %2").arg(v, formatWords(QStringLiteral(", "))));
+        fail(QStringLiteral("--format: '%1' is none of %2")
+                 .arg(v, formatWords(QStringLiteral(", "))));
       }
       o.format = format->format();
     } else if (a == QLatin1String("--piece")) {

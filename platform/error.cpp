@@ -6,7 +6,8 @@ std::string formatMessage(const std::string& pattern, const std::string& arg) {
   std::string out;
   out.reserve(pattern.size() + arg.size());
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd')) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == 's' || pattern[i + 1] == 'd')) {
       out += arg;
       ++i;
     } else {

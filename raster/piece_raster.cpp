@@ -39,8 +39,8 @@ PieceRaster PieceRaster::cut(const QImage& picture, int left, int top, int width
   }
   PieceRaster raster(width, height, kind);
   if (raster.empty()) return raster;
-  const bool rgb32 = picture.format() == QImage::Format_RGB32 ||
-                     picture.format() == QImage::Format_ARGB32;
+  const bool rgb32 =
+      picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
   const QImage converted = rgb32 ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
   const QImage& src = rgb32 ? picture : converted;
   for (int y = 0; y < height; ++y) {

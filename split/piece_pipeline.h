@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <functional>
 
+#include "raster/picture_arrival.h"
 #include "split/file_output.h"
 #include "split/piece_job.h"
 #include "split/split_progress.h"
-#include "raster/picture_arrival.h"
 
 namespace kt::split {
 

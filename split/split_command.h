@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "raster/picture_arrival.h"
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
-#include "raster/picture_arrival.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {

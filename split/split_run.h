@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QString>
 
+#include "raster/piece_raster.h"
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/piece_job.h"
-#include "raster/piece_raster.h"
 #include "split/split_command.h"
 
 namespace kt::split {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "workspace/jpeg_reader.h"
 #include "raster/picture_arrival.h"
+#include "workspace/jpeg_reader.h"
 #include "workspace/picture_loader.h"
 
 namespace kt::workspace {

@@ -38,7 +38,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
 }  // namespace
 
 QString TForm1::verticalHelpText() {
-  const char* lines[] = {"P", "r", "e", "s", "s", "", "F1", "", "f", "o", "r", "", "H", "e", "l", "p"};
+  const char* lines[] = {"P", "r", "e", "s", "s", "",  "F1", "",
+                         "f", "o", "r", "",  "H", "e", "l",  "p"};
   QString text;
   for (const char* line : lines) {
     if (!text.isEmpty() || line != lines[0]) text += QStringLiteral("\n\r");
@@ -78,7 +79,8 @@ void TForm1::buildUpperArea() {
   Label8 = new QLabel(Panel6);
   Label8->setAlignment(Qt::AlignCenter);
   ScrollBar1 = new QScrollBar(Qt::Vertical, Panel6);
-  Label7Strip = new QLabel(QStringLiteral("Quality of pieces depends of screen colour depth "), Panel7);
+  Label7Strip =
+      new QLabel(QStringLiteral("Quality of pieces depends of screen colour depth "), Panel7);
   Label7Strip->setAlignment(Qt::AlignCenter);
   ScrollBar2 = new QScrollBar(Qt::Horizontal, Panel7);
   for (QScrollBar* bar : {ScrollBar1, ScrollBar2}) {
@@ -141,11 +143,12 @@ QWidget* TForm1::buildEqualPiecesPage() {
 QWidget* TForm1::buildLinesPage() {
   auto* page = new QWidget;
   Label6 = makeLabel(page, QStringLiteral("1 piece"), QRect(8, 6, 150, 16));
-  Label7 = makeLabel(page, QStringLiteral("Use mouse to draw spliting lines!"), QRect(8, 26, 200, 16));
+  Label7 =
+      makeLabel(page, QStringLiteral("Use mouse to draw spliting lines!"), QRect(8, 26, 200, 16));
   Button4 = makeButton(page, QStringLiteral("&Undo"), QStringLiteral("Remove last drawed line"),
                        QRect(8, 50, 75, 25));
-  Button5 = makeButton(page, QStringLiteral("Remove &All"), QStringLiteral("Remove all drawed lines"),
-                       QRect(90, 50, 75, 25));
+  Button5 = makeButton(page, QStringLiteral("Remove &All"),
+                       QStringLiteral("Remove all drawed lines"), QRect(90, 50, 75, 25));
   Button4->setEnabled(false);
   Button5->setEnabled(false);
   GroupBox1 = new QGroupBox(QStringLiteral("Cutting files:"), page);

@@ -24,7 +24,7 @@
 namespace kt::workspace {
 class PictureView;
 class TForm2;
-}
+}  // namespace kt::workspace
 
 namespace kt::app {
 
@@ -47,10 +47,10 @@ class TForm1 : public QWidget {
   QWidget* Panel2;  // upper area
   QFrame* Panel3;   // information picture's panel
   QWidget* Panel4;
-  QWidget* Panel5;  // output panel
-  QWidget* Panel6;  // left strip
-  QWidget* Panel7;  // bottom strip
-  QWidget* Panel8;  // viewport
+  QWidget* Panel5;      // output panel
+  QWidget* Panel6;      // left strip
+  QWidget* Panel7;      // bottom strip
+  QWidget* Panel8;      // viewport
   QLabel* Label7Strip;  // the bottom strip's caption
   QLabel* Label8;       // vertical help text of the left strip
   QScrollBar* ScrollBar1;

@@ -44,9 +44,9 @@ void TForm1::Button6Click() {
 
 void TForm1::Button7Click() {
   const InProgramFolder folder;
-  const QString file =
-      FileDialogs::open(this, QString::fromLatin1(kLoadDialogTitle),
-                        QString::fromLatin1(kLineFileFilter), QString::fromLatin1(kLineFileExtension));
+  const QString file = FileDialogs::open(this, QString::fromLatin1(kLoadDialogTitle),
+                                         QString::fromLatin1(kLineFileFilter),
+                                         QString::fromLatin1(kLineFileExtension));
   if (file.isEmpty()) return;
   const QStringList entries = loadLineFile(file);
   setPageFromCode(static_cast<int>(kt::workspace::LayoutPage::EqualPieces));
@@ -57,7 +57,8 @@ void TForm1::Button7Click() {
 void TForm1::Button8Click() {
   const InProgramFolder folder;
   const QString file = askSaveName(kRectangleFileFilter, kRectangleFileExtension);
-  if (!file.isEmpty()) saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
+  if (!file.isEmpty())
+    saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
 }
 
 void TForm1::Button9Click() {

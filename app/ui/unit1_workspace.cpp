@@ -63,8 +63,8 @@ void TForm1::showPicture() {
 void TForm1::FormResize() { FitScrollBars(); }
 
 void TForm1::FitScrollBars() {
-  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), m_workspace.picture().size(), ScrollBar1->value(),
-                                                ScrollBar2->value());
+  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), m_workspace.picture().size(),
+                                                ScrollBar1->value(), ScrollBar2->value());
   const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2);
   ScrollBar1->setRange(0, fit.vertical.maximum);
   ScrollBar1->setValue(fit.vertical.position);
@@ -84,8 +84,7 @@ void TForm1::ScrollBar1Change() {
 }
 
 void TForm1::ScrollBar2Change() {
-  if (const auto left =
-          kt::workspace::pictureLeftFor(ScrollBar2->value(), ScrollBar2->maximum())) {
+  if (const auto left = kt::workspace::pictureLeftFor(ScrollBar2->value(), ScrollBar2->maximum())) {
     Image1->move(*left, Image1->y());
   }
 }

@@ -9,18 +9,16 @@ namespace kt::app {
 
 void createWindowSet(WindowSet set, std::vector<QWidget*>& windows) {
   switch (set) {
-    case WindowSet::Main:
-      {
-        auto* form1 = new TForm1;
-        auto* about = new TAboutBox;
-        auto* form2 = new kt::workspace::TForm2;
-        form1->setAboutBox(about);
-        form1->setPropertiesDialog(form2);
-        windows.push_back(form1);
-        windows.push_back(about);
-        windows.push_back(form2);
-      }
-      break;
+    case WindowSet::Main: {
+      auto* form1 = new TForm1;
+      auto* about = new TAboutBox;
+      auto* form2 = new kt::workspace::TForm2;
+      form1->setAboutBox(about);
+      form1->setPropertiesDialog(form2);
+      windows.push_back(form1);
+      windows.push_back(about);
+      windows.push_back(form2);
+    } break;
     case WindowSet::Setup:
       for (QWidget* w : kt::setup::createSetupWindows()) windows.push_back(w);
       break;

@@ -1,11 +1,12 @@
 // tilvara-split run as a user runs it: its output folder, its files and its
 // errors.
+#include <gtest/gtest.h>
+
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,9 +43,10 @@ TEST(SplitTool, LinesFileAndBmpFormat) {
   lines.close();
   const QString out = dir.filePath(QStringLiteral("out"));
   QDir().mkpath(out);
-  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
-                          lines.fileName(), QStringLiteral("--format"), QStringLiteral("bmp"),
-                          QStringLiteral("--out"), out, picture()});
+  const ToolRun r =
+      runSplit({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
+                lines.fileName(), QStringLiteral("--format"), QStringLiteral("bmp"),
+                QStringLiteral("--out"), out, picture()});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"f-24_1_1.bmp", "f-24_1_2.bmp", "f-24_2_1.bmp", "f-24_2_2.bmp"}));
@@ -54,14 +56,16 @@ TEST(SplitTool, RectangleFileGivesNumberedPiecesAndSpacer) {
   QTemporaryDir dir;
   QFile rects(dir.filePath(QStringLiteral("cut.tvr")));
   ASSERT_TRUE(rects.open(QIODevice::WriteOnly));
-  rects.write("[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=2\r\n1y1=2\r\n1x2=8\r\n1y2=6\r\n"
-              "1url=next.htm\r\n");
+  rects.write(
+      "[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=2\r\n1y1=2\r\n1x2=8\r\n1y2=6\r\n"
+      "1url=next.htm\r\n");
   rects.close();
   const QString out = dir.filePath(QStringLiteral("out"));
   QDir().mkpath(out);
-  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
-                          rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
-                          QStringLiteral("--out"), out, picture()});
+  const ToolRun r =
+      runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
+                rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
+                QStringLiteral("--out"), out, picture()});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"0.gif", "1.gif", "4.gif", "5.gif", "6.gif", "7.gif", "f-24.htm"}));
@@ -80,10 +84,10 @@ TEST(SplitTool, ColourOverflowNamesTheRemedy) {
   ASSERT_TRUE(rects.open(QIODevice::WriteOnly));
   rects.write("[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=0\r\n1y1=0\r\n1x2=20\r\n1y2=20\r\n");
   rects.close();
-  const ToolRun r = runSplit({QStringLiteral("--layout"), QStringLiteral("rects"),
-                              QStringLiteral("--rects"), rects.fileName(),
-                              QStringLiteral("--format"), QStringLiteral("gif"),
-                              QStringLiteral("--out"), dir.path(), picture});
+  const ToolRun r =
+      runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
+                rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
+                QStringLiteral("--out"), dir.path(), picture});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.trimmed(),
             QStringLiteral("tilvara-split: Color table overflow (a piece holds more than 256 "
@@ -132,9 +136,9 @@ TEST(SplitTool, ProgressLineOnlyOnATerminal) {
     if (c.quiet) args.prepend(QStringLiteral("--quiet"));
     QProcess p;
     if (c.terminal) {
-      p.start(python,
-              QStringList{QStringLiteral("-c"), onTerminal, QStringLiteral(KT_TILVARA_SPLIT)} +
-                  args);
+      p.start(
+          python,
+          QStringList{QStringLiteral("-c"), onTerminal, QStringLiteral(KT_TILVARA_SPLIT)} + args);
     } else {
       p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
     }

@@ -1,7 +1,8 @@
 #include "workspace/mark_pen.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using kt::workspace::MarkPen;
 
@@ -33,8 +34,14 @@ struct Segment {
 
 TEST(MarkPen, DrawingTwiceRestoresEveryPixel) {
   const std::vector<Segment> segments = {
-      {0, 10, 40, 10},  {5, 0, 5, 30},      {39, 29, 0, 0},      {-100, 15, 200, 15},
-      {20, -50, 20, 90}, {-10, -10, 50, 45}, {2000000000, 3, -2000000000, 3}, {3, 3, 3, 3},
+      {0, 10, 40, 10},
+      {5, 0, 5, 30},
+      {39, 29, 0, 0},
+      {-100, 15, 200, 15},
+      {20, -50, 20, 90},
+      {-10, -10, 50, 45},
+      {2000000000, 3, -2000000000, 3},
+      {3, 3, 3, 3},
   };
   for (const auto& s : segments) {
     const QImage original = noisePicture(40, 30);
@@ -60,7 +67,7 @@ TEST(MarkPen, PatternRunsOnAcrossLineToAndRestartsAtMoveTo) {
   img.fill(Qt::black);
   MarkPen pen(&img);
   pen.moveTo(0, 0);
-  pen.lineTo(10, 0);  // pixels 0..9, pattern 0..9
+  pen.lineTo(10, 0);   // pixels 0..9, pattern 0..9
   pen.lineTo(10, 20);  // pattern 10..29: 10..17 on, 18..23 off, 24..29 on
   auto on = [&](int x, int y) { return img.pixel(x, y) == 0xFFFFFFFFu; };
   EXPECT_TRUE(on(9, 0));
@@ -68,7 +75,7 @@ TEST(MarkPen, PatternRunsOnAcrossLineToAndRestartsAtMoveTo) {
   EXPECT_TRUE(on(10, 7));   // pattern 17
   EXPECT_FALSE(on(10, 8));  // pattern 18
   EXPECT_FALSE(on(10, 13));
-  EXPECT_TRUE(on(10, 14));  // pattern 24 wraps to 0
+  EXPECT_TRUE(on(10, 14));   // pattern 24 wraps to 0
   EXPECT_FALSE(on(10, 20));  // end point
 }
 

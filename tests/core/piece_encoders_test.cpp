@@ -32,8 +32,8 @@ PieceRaster rasterOf(const QImage& picture) {
 }
 
 // Encodes the whole picture as one piece and saves it as a split does.
-void savePiece(const QImage& picture, const QString& folder, const QString& baseName,
-               Format format, LayoutKind layout) {
+void savePiece(const QImage& picture, const QString& folder, const QString& baseName, Format format,
+               LayoutKind layout) {
   const PieceFormat& f = pieceFormat(format);
   PieceJob job;
   job.width = picture.width();

@@ -37,7 +37,8 @@ TEST(RunMode, ChoosesWindowSetsByNameAndSwitch) {
 }
 
 TEST(RunMode, UpperCasesOnlyAsciiLetters) {
-  EXPECT_EQ(kt::app::upperAscii(QString::fromUtf8("tilvära.exe")), QString::fromUtf8("TILVäRA.EXE"));
+  EXPECT_EQ(kt::app::upperAscii(QString::fromUtf8("tilvära.exe")),
+            QString::fromUtf8("TILVäRA.EXE"));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 
 #include "gif/gif_settings.h"
 #include "platform/error.h"
+#include "raster/picture_arrival.h"
 #include "split/piece_format.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
-#include "raster/picture_arrival.h"
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -60,8 +60,8 @@ const SplitLayout kRects = RectsLayout{
 
 // gifReduction: the run-wide GIF reduction default the split keeps, as a
 // front does; null for one of the split's own.
-SplitRequest request(const QString& startDir, const SplitLayout& layout, Format format,
-                     int threads, TReductionMethod* gifReduction = nullptr) {
+SplitRequest request(const QString& startDir, const SplitLayout& layout, Format format, int threads,
+                     TReductionMethod* gifReduction = nullptr) {
   SplitRequest r;
   r.gifReduction = gifReduction;
   r.picture = picture();

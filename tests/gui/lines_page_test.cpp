@@ -111,12 +111,15 @@ void LinesPageTest::rubberBandFollowsThePointerAndLeavesNoTrace() {
   press(image(), QPoint(60, 40));
   QCOMPARE(marksCheck(form().workspace().picture(), m_original, {}), QString());
   dragTo(image(), QPoint(160, 40));
-  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 159, 40)}), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 159, 40)}),
+           QString());
   dragTo(image(), QPoint(60, 130));
-  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 60, 129)}), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, {QLine(60, 40, 60, 129)}),
+           QString());
   release(image(), QPoint(60, 130));
   QCOMPARE(form().workspace().lines().store(), QStringList{QStringLiteral("y60")});
-  QCOMPARE(marksCheck(form().workspace().picture(), m_original, verticalLine(m_original, 60)), QString());
+  QCOMPARE(marksCheck(form().workspace().picture(), m_original, verticalLine(m_original, 60)),
+           QString());
 }
 
 void LinesPageTest::counterUndoAndRemoveAll() {
@@ -162,11 +165,13 @@ void LinesPageTest::counterUndoAndRemoveAll() {
 
   // A line drawn after Remove All leaves with the page and comes back.
   drag(image(), QPoint(30, 100), QPoint(180, 100));
-  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)),
+           QString());
   clickTab(f, kEqualPieces);
   QCOMPARE(firstDifference(f.workspace().picture(), m_original), QString());
   clickTab(f, kLines);
-  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)), QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original, horizontalLine(m_original, 100)),
+           QString());
 
   // Undo of the only line: no line left and both buttons disabled.
   QTest::mouseClick(f.Button4, Qt::LeftButton);
@@ -189,7 +194,8 @@ void LinesPageTest::linesShowOnlyOnTheLinesPage() {
   for (int page : {kEqualPieces, kLines, kRects, kLines, kRects, kEqualPieces, kRects, kLines}) {
     clickTab(f, page);
     QCOMPARE(f.PageControl1->currentIndex(), page);
-    QCOMPARE(marksCheck(f.workspace().picture(), m_original, page == kLines ? lines : Segments{}), QString());
+    QCOMPARE(marksCheck(f.workspace().picture(), m_original, page == kLines ? lines : Segments{}),
+             QString());
   }
 }
 

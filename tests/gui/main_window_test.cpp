@@ -199,8 +199,8 @@ void MainWindowTest::instructionsFitTheirLabels() {
   TempConfig config;
   MainWindows windows;
   kt::app::TForm1& form = windows.form();
-  for (const QLabel* label : {form.Label4, form.Label7, form.Label9, form.Label11, form.Label12,
-                              form.Label7Strip}) {
+  for (const QLabel* label :
+       {form.Label4, form.Label7, form.Label9, form.Label11, form.Label12, form.Label7Strip}) {
     QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
   }
 }

@@ -135,7 +135,8 @@ class PreviewTest : public QObject {
     answer(Messages::Answer::Yes);
     form->Button2->click();
 
-    const QString page = QDir(form->workspace().startDir()).filePath(QStringLiteral("sea view/sea view.htm"));
+    const QString page =
+        QDir(form->workspace().startDir()).filePath(QStringLiteral("sea view/sea view.htm"));
     QVERIFY(QFileInfo(page).isFile());
     QVERIFY(browser.waitForCalls(1));
     QFile log(browser.log());

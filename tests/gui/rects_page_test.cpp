@@ -107,9 +107,9 @@ void RectsPageTest::drawingRectangles() {
   QCOMPARE(f.Label10->text(), QStringLiteral("2 rectangle(s)"));
   QCOMPARE(rectAt(1), QRect(QPoint(20, 20), QPoint(140, 60)));
   QCOMPARE(rectAt(2), QRect(QPoint(200, 150), QPoint(300, 200)));
-  QCOMPARE(
-      marksCheck(f.workspace().picture(), m_original, outline(20, 20, 140, 60) + outline(200, 150, 300, 200)),
-      QString());
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original,
+                      outline(20, 20, 140, 60) + outline(200, 150, 300, 200)),
+           QString());
 
   // A new rectangle may reach beyond the picture.
   drawRect(QPoint(350, 250), QPoint(450, 330));
@@ -253,7 +253,8 @@ void RectsPageTest::undoAndRemoveAll() {
   QTest::mouseClick(f.Button11, Qt::LeftButton);
   QCOMPARE(f.workspace().rects().RectCount(), 2);
   QCOMPARE(f.Label10->text(), QStringLiteral("2 rectangle(s)"));
-  QCOMPARE(marksCheck(f.workspace().picture(), m_original, outline(10, 10, 60, 60) + outline(100, 10, 160, 80)),
+  QCOMPARE(marksCheck(f.workspace().picture(), m_original,
+                      outline(10, 10, 60, 60) + outline(100, 10, 160, 80)),
            QString());
 
   QTest::mouseClick(f.Button10, Qt::LeftButton);
@@ -313,7 +314,8 @@ void RectsPageTest::propertiesDialog() {
   QCOMPARE(dialog.Edit1->text(), QString());
   QCOMPARE(dialog.Edit2->text(), QString());
   QCOMPARE(dialog.Edit3->text(), QString());
-  QCOMPARE(f.workspace().rects().RectCount(), 2);  // the presses of a double click inside add nothing
+  QCOMPARE(f.workspace().rects().RectCount(),
+           2);  // the presses of a double click inside add nothing
 
   QTest::keyClicks(dialog.Edit1, QStringLiteral("http://example.org/a"));
   QTest::keyClicks(dialog.Edit3, QStringLiteral("First piece"));
@@ -385,7 +387,8 @@ void RectsPageTest::rectangleFileRoundTrip() {
   QTest::keyClicks(dialog.Edit2, QStringLiteral("second-over.jpg"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   const QImage shown = f.workspace().picture();
-  const std::vector<TMRect> saved(f.workspace().rects().RectList().begin(), f.workspace().rects().RectList().end());
+  const std::vector<TMRect> saved(f.workspace().rects().RectList().begin(),
+                                  f.workspace().rects().RectList().end());
 
   const QString file = m_dir.filePath(QStringLiteral("cut.tvr"));
   m_dialogs->answers.push_back(file);

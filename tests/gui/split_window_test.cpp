@@ -57,11 +57,10 @@ void SplitWindowTest::splitOnEveryPage_data() {
                              << QStringList{"pic_1_1.bmp", "pic_1_2.bmp", "pic_2_1.bmp",
                                             "pic_2_2.bmp"};
   QTest::newRow("lines GIF") << 1 << 2
-                             << QStringList{"pic.htm", "pic_1_1.GIF", "pic_1_2.GIF",
-                                            "pic_2_1.GIF", "pic_2_2.GIF"};
-  QTest::newRow("rectangles JPEG") << 2 << 0
-                                   << QStringList{"0.jpg", "1.jpg", "4.jpg", "5.jpg", "6.jpg",
-                                                  "7.jpg", "pic.htm"};
+                             << QStringList{"pic.htm", "pic_1_1.GIF", "pic_1_2.GIF", "pic_2_1.GIF",
+                                            "pic_2_2.GIF"};
+  QTest::newRow("rectangles JPEG")
+      << 2 << 0 << QStringList{"0.jpg", "1.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "pic.htm"};
 }
 
 void SplitWindowTest::splitOnEveryPage() {
@@ -89,8 +88,7 @@ void SplitWindowTest::splitOnEveryPage() {
   const QString saved = QStringLiteral("All pieces of image was saved in %1 directory!")
                             .arg(QDir::toNativeSeparators(outputFolder()));
   const QString expected =
-      format == 1 ? saved
-                  : saved + QStringLiteral("\n\rDo you want to preview pic.htm file?");
+      format == 1 ? saved : saved + QStringLiteral("\n\rDo you want to preview pic.htm file?");
   QCOMPARE(m_messages->texts(), QStringList{expected});
 }
 
@@ -107,9 +105,9 @@ void SplitWindowTest::failingGifPieceKeepsTheOutlinesAndNamesTheRemedy() {
   clickFailing(form().Button2);
 
   QCOMPARE(form().workspace().picture(), withOutline);
-  QCOMPARE(m_messages->texts(),
-           QStringList{QStringLiteral("Color table overflow (a piece holds more than 256 colours; "
-                                      "save as JPEG or use equal pieces or custom lines for GIF)")});
+  QCOMPARE(m_messages->texts(), QStringList{QStringLiteral(
+                                    "Color table overflow (a piece holds more than 256 colours; "
+                                    "save as JPEG or use equal pieces or custom lines for GIF)")});
   QVERIFY(!QFile::exists(outputFolder() + QStringLiteral("/pic.htm")));
 }
 

@@ -97,10 +97,10 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
     dialog->Edit2->setText(QStringLiteral("sun-over.jpg"));
     return dialog;
   } else if (name == QLatin1String("question")) {
-    auto* box = new QMessageBox(
-        QMessageBox::Question, QStringLiteral("Korvo Tilvara"),
-        kt::split::previewQuestion(QStringLiteral("/home/anna/pictures"), form->workspace().pictureName()),
-        QMessageBox::Yes | QMessageBox::No);
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Korvo Tilvara"),
+                                kt::split::previewQuestion(QStringLiteral("/home/anna/pictures"),
+                                                           form->workspace().pictureName()),
+                                QMessageBox::Yes | QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
     box->move(40, 40);
