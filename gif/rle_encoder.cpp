@@ -10,6 +10,9 @@ namespace kt::gif {
 namespace {
 
 // Smallest r with r(r + 1)/2 >= m, for the many short runs of a piece.
+// Runs below 2048 pixels, the common ones, take their root from this 4 KB
+// table (roots up to 64); longer runs are rarer and send many pixels each,
+// so they can afford a square root.
 constexpr int kSmallRuns = 2048;
 constexpr std::array<int16_t, kSmallRuns> makeTriangleRoots() {
   std::array<int16_t, kSmallRuns> t{};
@@ -89,16 +92,26 @@ void TRLEEncoder::compress(const uint8_t* indices, uint64_t count) {
 
 void TRLEEncoder::flushRun(uint32_t pixel, int64_t n) {
   if (n == 1) {
+    // One pixel is one code, whatever the decoder holds.
     emitPlain(pixel);
   } else if (m_justCleared) {
+    // The decoder's table is empty: the run makes its run codes as it goes.
     sendFromClear(pixel, n);
   } else if (m_runTableLength < 2 || m_runTablePixel != pixel) {
+    // No run code of this pixel is held (and F + L - 2 would be the clear
+    // or end code for L below 2).
     sendByClearOrRepeat(pixel, n);
   } else {
     sendWithTable(pixel, n);
   }
 }
 
+// Sends p, then run codes for 2, 3, 4 ... pixels. Each run code is the
+// decoder's next free entry, which it makes from the code before (step - 1
+// copies of p) and that entry's own first pixel: entry F + step - 2 is step
+// copies of p. The last, shorter part is a run code the decoder already
+// holds, or p; either way the decoder makes its next entry, step copies of
+// p, so L grows by one. A clear at the run code limit starts a new series.
 void TRLEEncoder::sendFromClear(uint32_t pixel, int64_t n) {
   raiseClearPoint();
   m_runTablePixel = pixel;
@@ -126,6 +139,9 @@ void TRLEEncoder::sendFromClear(uint32_t pixel, int64_t n) {
   restoreClearPoint();
 }
 
+// A clear and a fresh series cost 1 + T(n) codes, plain pixels n. The
+// clear is taken only when strictly cheaper (runs of 5 and more), so a tie
+// keeps the table the decoder holds for the runs still to come.
 void TRLEEncoder::sendByClearOrRepeat(uint32_t pixel, int64_t n) {
   if (cost(n) + 1 < n) {
     clear();
@@ -135,16 +151,26 @@ void TRLEEncoder::sendByClearOrRepeat(uint32_t pixel, int64_t n) {
   }
 }
 
+// Sends the run as codes of the longest held run, L pixels each, and one
+// code for the rest, which is shorter than L and so held as well.
 void TRLEEncoder::sendWithTable(uint32_t pixel, int64_t n) {
   const int64_t length = m_runTableLength;
   int64_t reps = n / length;
   int64_t left = n % length;
   int64_t extra = left > 0 ? 1 : 0;
   if (m_codesSinceClear + reps + extra > m_runCodeLimit) {
+    // The run codes would pass the run code limit, where the raised clear
+    // point sends a clear and the decoder forgets the table: the codes up
+    // to the limit, the clear and a fresh series for the rest. (A run
+    // table lives only until the clear point start, far below the limit,
+    // so a fresh clear then always wins; pricing the route as it would be
+    // sent keeps the choice right whatever the constants.)
     reps = m_runCodeLimit - m_codesSinceClear;
     left = n - reps * length;
     extra = 1 + cost(left);
   }
+  // A clear and a fresh series cost 1 + T(n) codes. The table is left
+  // only for strictly fewer codes, so a tie keeps it for later runs.
   if (cost(n) + 1 < reps + extra) {
     clear();
     sendFromClear(pixel, n);
@@ -154,6 +180,8 @@ void TRLEEncoder::sendWithTable(uint32_t pixel, int64_t n) {
   const uint32_t runCode = m_firstFreeCode + static_cast<uint32_t>(length) - 2;
   for (int64_t i = 0; i < reps; ++i) emitPlain(runCode);
   if (left > 0) {
+    // After the limit's clear the table is gone; one pixel has no run code
+    // (F - 1 is the end code).
     if (m_justCleared) {
       sendFromClear(pixel, left);
     } else if (left == 1) {
