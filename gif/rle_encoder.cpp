@@ -10,9 +10,9 @@ namespace kt::gif {
 namespace {
 
 // Smallest r with r(r + 1)/2 >= m, for the many short runs of a piece.
-// Runs below 2048 pixels, by far the most in photos and drawings, take
-// their root from this 4 KB table (roots up to 64); longer runs are rare
-// and send many pixels each, so they can afford a square root.
+// Runs below 2048 pixels, the common ones, take their root from this 4 KB
+// table (roots up to 64); longer runs are rarer and send many pixels each,
+// so they can afford a square root.
 constexpr int kSmallRuns = 2048;
 constexpr std::array<int16_t, kSmallRuns> makeTriangleRoots() {
   std::array<int16_t, kSmallRuns> t{};
@@ -161,9 +161,10 @@ void TRLEEncoder::sendWithTable(uint32_t pixel, int64_t n) {
   if (m_codesSinceClear + reps + extra > m_runCodeLimit) {
     // The run codes would pass the run code limit, where the raised clear
     // point sends a clear and the decoder forgets the table: the codes up
-    // to the limit, the clear and a fresh series for the rest. (With a
-    // clear point start this far below the limit, a fresh clear then
-    // always costs less; the price keeps the choice true to the codes.)
+    // to the limit, the clear and a fresh series for the rest. (A run
+    // table lives only until the clear point start, far below the limit,
+    // so a fresh clear then always wins; pricing the route as it would be
+    // sent keeps the choice right whatever the constants.)
     reps = m_runCodeLimit - m_codesSinceClear;
     left = n - reps * length;
     extra = 1 + cost(left);

@@ -40,9 +40,10 @@ class TRLEEncoder : public TGIFEncoder {
   }
   // A clear in the middle of a run would drop the run codes it is using,
   // and each run code stands for many pixels, so while a run is sent its
-  // codes may grow wider: the clear point goes up to the run code limit.
-  // Afterwards it comes back down, and a run that ended past it is
-  // followed by a clear at once, so plain pixels go out narrow again.
+  // codes may grow wider: the clear point goes up to the run code limit,
+  // the most the table allows. Afterwards it comes back down, and a run
+  // that took the count past it is followed by a clear at once, so plain
+  // pixels go out narrow again.
   void raiseClearPoint() { m_clearPoint = m_runCodeLimit; }
   void restoreClearPoint();
 

@@ -137,6 +137,186 @@ class EncoderPool {
   std::vector<std::thread> m_threads;
 };
 
+// Counts the committed pieces and tells the progress callback: after every
+// piece, and while waiting once kProgressTick has passed since last time.
+class CommitProgress {
+ public:
+  CommitProgress(const SplitProgress& progress, std::size_t total)
+      : m_progress(progress), m_total(total), m_lastReport(std::chrono::steady_clock::now()) {}
+
+  bool allCommitted() const { return m_committed >= m_total; }
+
+  // Counts one more committed piece; false when the callback stops the run.
+  bool pieceCommitted() {
+    ++m_committed;
+    return report();
+  }
+
+  // Called while waiting; false when the callback stops the run.
+  bool tick() {
+    return std::chrono::steady_clock::now() - m_lastReport < kProgressTick || report();
+  }
+
+ private:
+  bool report() {
+    m_lastReport = std::chrono::steady_clock::now();
+    return !m_progress || m_progress(m_committed, m_total);
+  }
+
+  const SplitProgress& m_progress;
+  std::size_t m_total;
+  std::size_t m_committed = 0;
+  std::chrono::steady_clock::time_point m_lastReport;
+};
+
+// Both runs keep one order: pieces are committed one at a time in plan
+// order on the calling thread; nothing is committed before every row has
+// arrived; a failing piece ends the run after the pieces before it are
+// committed.
+
+// The one-thread run: once the whole picture is there, each piece is
+// encoded, staged and committed in turn on the calling thread.
+bool runOnCallingThread(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
+                        CommitProgress& progress, kt::raster::PictureArrival* arrival) {
+  if (arrival != nullptr) arrival->waitForAll();
+  QByteArray bytes;
+  for (std::size_t i = 0; i < plan.count; ++i) {
+    const PieceJob job = plan.job(i);
+    StagedFile file = stage(job, bytes);
+    commit(job, file);
+    if (!progress.pieceCommitted()) return false;
+  }
+  return true;
+}
+
+// A run on worker threads. The calling thread loops over four steps: look
+// for new rows (while the picture arrives), hand out the pieces whose rows
+// are there, wait a moment for the next piece in order, and take it: commit
+// it, or hold its staged file until the last row is there. Even a single
+// piece goes to a worker, so that the progress callback keeps running while
+// it is encoded.
+class PlanRun {
+ public:
+  PlanRun(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
+          std::size_t workers, CommitProgress& progress, kt::raster::PictureArrival* arrival)
+      : m_plan(plan),
+        m_commit(commit),
+        m_progress(progress),
+        m_arrival(arrival),
+        m_workers(workers),
+        m_window(workers * kPiecesPerThread),
+        m_pool(stage, m_window, std::min(workers, std::max<std::size_t>(plan.count, 1))),
+        m_arrived(arrival == nullptr) {
+    // While the picture arrives one worker fewer takes pieces, so that the
+    // reading keeps a core.
+    if (!m_arrived) m_pool.setActiveWorkers(workers - 1);
+  }
+
+  // True when every piece is committed, false when the progress callback
+  // stopped the run; a failing piece throws.
+  bool run() {
+    while (!m_progress.allCommitted()) {
+      if (!m_arrived && !lookForRows()) return false;
+      handOut();
+      Slot* piece = awaitNext();
+      if (piece == nullptr) {
+        if (!m_progress.tick()) return false;
+      } else if (piece->error) {
+        return fail(piece->error);
+      } else if (!take(*piece)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // Notes how many rows are there; once all are, every worker takes pieces
+  // and the held pieces are committed. False when the callback stops the
+  // run.
+  bool lookForRows() {
+    m_rows = m_arrival->rowsReady();
+    if (m_rows < m_arrival->rowCount()) return true;
+    m_arrived = true;
+    m_rows = std::numeric_limits<int>::max();
+    m_pool.setActiveWorkers(m_workers);
+    return commitHeld();
+  }
+
+  // Hands out the following pieces, each once its rows are there, keeping
+  // at most a window of pieces between the next one to take and the last
+  // one handed out.
+  void handOut() {
+    for (; m_next < m_plan.count && m_next < m_taken + m_window; ++m_next) {
+      if (!m_pending) m_pending = m_plan.job(m_next);
+      if (m_pending->top + m_pending->height > m_rows) break;
+      m_pool.submit(m_next, std::move(*m_pending));
+      m_pending.reset();
+    }
+  }
+
+  // The next piece in order once it is done, or null after a short wait.
+  Slot* awaitNext() {
+    if (m_next == m_taken) {
+      // Nothing handed out: the next piece's rows, or (all pieces held) the
+      // picture's last rows, are still to come.
+      std::this_thread::sleep_for(kArrivalTick);
+      return nullptr;
+    }
+    return m_pool.wait(m_taken, m_arrived ? kProgressTick : kArrivalTick);
+  }
+
+  // Commits the next piece in order, or holds it while rows are missing.
+  bool take(Slot& piece) {
+    ++m_taken;
+    if (!m_arrived) {
+      m_held.emplace_back(std::move(piece.job), std::move(piece.file));
+      return true;
+    }
+    return commitOne(piece.job, piece.file);
+  }
+
+  bool commitOne(const PieceJob& job, StagedFile& file) {
+    m_commit(job, file);
+    return m_progress.pieceCommitted();
+  }
+
+  bool commitHeld() {
+    for (; !m_held.empty(); m_held.pop_front()) {
+      if (!commitOne(m_held.front().first, m_held.front().second)) return false;
+    }
+    return true;
+  }
+
+  // Ends the run with a piece's error. A picture that cannot be read to its
+  // end fails first, with nothing committed; else the held pieces before
+  // this one are committed, as one thread would have. The files staged for
+  // later pieces go with the pool. False only when the callback stops the
+  // run while the held pieces are committed.
+  bool fail(const std::exception_ptr& error) {
+    if (!m_arrived) {
+      m_arrival->waitForAll();
+      if (!commitHeld()) return false;
+    }
+    std::rethrow_exception(error);
+  }
+
+  const PiecePlan& m_plan;
+  const CommitJob& m_commit;
+  CommitProgress& m_progress;
+  kt::raster::PictureArrival* m_arrival;
+  const std::size_t m_workers;
+  const std::size_t m_window;
+  EncoderPool m_pool;
+
+  bool m_arrived;
+  int m_rows = std::numeric_limits<int>::max();  // rows there, from the top
+  std::optional<PieceJob> m_pending;             // made, waiting for its rows
+  std::size_t m_next = 0;                        // the next piece to hand out
+  std::size_t m_taken = 0;                       // pieces taken from the workers: held or committed
+  std::deque<std::pair<PieceJob, StagedFile>> m_held;  // staged before the last row came
+};
+
 }  // namespace
 
 int workerThreadCount(int requested) {
@@ -145,98 +325,11 @@ int workerThreadCount(int requested) {
 }
 
 bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
-                  int threads, const SplitProgress& progress,
-                  kt::raster::PictureArrival* arrival) {
-  const std::size_t total = plan.count;
-  std::size_t committed = 0;
-  auto lastReport = std::chrono::steady_clock::now();
-  auto report = [&] {
-    lastReport = std::chrono::steady_clock::now();
-    return !progress || progress(committed, total);
-  };
-  auto commitNext = [&](const PieceJob& job, StagedFile& file) {
-    commit(job, file);
-    ++committed;
-    return report();
-  };
-
+                  int threads, const SplitProgress& progress, kt::raster::PictureArrival* arrival) {
+  CommitProgress committed(progress, plan.count);
   const auto workers = static_cast<std::size_t>(workerThreadCount(threads));
-  if (workers == 1) {
-    if (arrival != nullptr) arrival->waitForAll();
-    QByteArray bytes;
-    for (std::size_t i = 0; i < total; ++i) {
-      const PieceJob job = plan.job(i);
-      StagedFile file = stage(job, bytes);
-      if (!commitNext(job, file)) return false;
-    }
-    return true;
-  }
-
-  // Even a single piece goes to a worker, so that the progress callback
-  // keeps running while it is encoded.
-  const std::size_t window = workers * kPiecesPerThread;
-  EncoderPool pool(stage, window, std::min(workers, std::max<std::size_t>(total, 1)));
-
-  // While the picture arrives, pieces are handed out as their rows come in
-  // to one worker fewer than there are, so that the reading keeps a core,
-  // and once staged they are held here in order until every row is there.
-  bool arrived = arrival == nullptr;
-  if (!arrived) pool.setActiveWorkers(workers - 1);
-  std::deque<std::pair<PieceJob, StagedFile>> held;
-  auto commitHeld = [&] {
-    for (; !held.empty(); held.pop_front()) {
-      if (!commitNext(held.front().first, held.front().second)) return false;
-    }
-    return true;
-  };
-
-  std::optional<PieceJob> pending;  // made, waiting for its rows
-  std::size_t next = 0;             // the next piece to hand out
-  std::size_t taken = 0;            // pieces taken from the workers: held or committed
-  while (committed < total) {
-    int rows = std::numeric_limits<int>::max();
-    if (!arrived) {
-      rows = arrival->rowsReady();
-      arrived = rows >= arrival->rowCount();
-      if (arrived) {
-        pool.setActiveWorkers(workers);
-        if (!commitHeld()) return false;
-      }
-    }
-    for (; next < total && next < taken + window; ++next) {
-      if (!pending) pending = plan.job(next);
-      if (pending->top + pending->height > rows) break;
-      pool.submit(next, std::move(*pending));
-      pending.reset();
-    }
-    // Nothing handed out: the next piece's rows, or (all pieces held) the
-    // picture's last rows, are still to come.
-    const bool waiting = next == taken;
-    Slot* piece = waiting ? nullptr : pool.wait(taken, arrived ? kProgressTick : kArrivalTick);
-    if (piece == nullptr) {
-      if (waiting) std::this_thread::sleep_for(kArrivalTick);
-      if (std::chrono::steady_clock::now() - lastReport >= kProgressTick && !report()) {
-        return false;
-      }
-      continue;
-    }
-    if (piece->error) {
-      // A picture that cannot be read to its end fails first; else the
-      // pieces before this one are committed, as one thread would have.
-      if (!arrived) {
-        arrival->waitForAll();
-        if (!commitHeld()) return false;
-      }
-      std::rethrow_exception(piece->error);
-    }
-    ++taken;
-    if (arrived) {
-      if (!commitNext(piece->job, piece->file)) return false;
-    } else {
-      held.emplace_back(std::move(piece->job), std::move(piece->file));
-    }
-  }
-  return true;
+  if (workers == 1) return runOnCallingThread(plan, stage, commit, committed, arrival);
+  return PlanRun(plan, stage, commit, workers, committed, arrival).run();
 }
 
 }  // namespace kt::split

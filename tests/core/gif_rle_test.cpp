@@ -42,9 +42,11 @@ std::vector<Code> range(uint32_t first, uint32_t last, int width = 9) {
   return out;
 }
 
-std::vector<Code> alternating(std::size_t n, std::size_t from) {
+std::vector<Code> alternating(std::size_t n, std::size_t from, int width = 9) {
   std::vector<Code> out;
-  for (std::size_t i = from; i < from + n; ++i) out.push_back({static_cast<uint32_t>(i % 2), 9});
+  for (std::size_t i = from; i < from + n; ++i) {
+    out.push_back({static_cast<uint32_t>(i % 2), width});
+  }
   return out;
 }
 
@@ -52,6 +54,13 @@ Bytes alternatingPixels(std::size_t n) {
   Bytes out(n);
   for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i % 2);
   return out;
+}
+
+// Pixels in one run of a fresh series up to the run code limit for the
+// first free code: 1 + 2 + ... + (4095 - firstFree).
+std::size_t fullSeries(uint32_t firstFree) {
+  const std::size_t limit = 4095 - firstFree;
+  return limit * (limit + 1) / 2;
 }
 
 struct CodeCase {
@@ -85,6 +94,57 @@ TEST(RunLengthEncoder, CodeListsOfKnownInputs) {
       {"100000 of one value", repeat(3, 100000), 8, 256,
        concat({codes({256, 3}), range(258, 511), range(512, 702, 10), codes({575, 256}, 10),
                codes({257})})},
+
+      // Plain pixels: a clear after C - 2 codes, before the width grows;
+      // for code sizes of 3 or less after 9 codes, one bit wider.
+      {"two colours, alternating", alternatingPixels(12), 1, 2,
+       concat({codes({4}, 3), alternating(3, 0, 3), alternating(6, 3, 4), codes({4}, 4),
+               alternating(3, 9, 3), codes({5}, 4)})},
+      {"eight colours, alternating", alternatingPixels(12), 3, 8,
+       concat({codes({8}, 4), alternating(7, 0, 4), alternating(2, 7, 5), codes({8}, 5),
+               alternating(3, 9, 4), codes({9}, 4)})},
+      {"sixteen colours, alternating", alternatingPixels(16), 4, 16,
+       concat({codes({16}, 5), alternating(14, 0, 5), codes({16}, 5), alternating(2, 14, 5),
+               codes({17}, 5)})},
+      // With two colours the run table outlives its run: the second run of
+      // 0 reuses code 7 (three pixels).
+      {"two colours, run table kept", join({repeat(0, 6), {1}, repeat(0, 6)}), 1, 2,
+       concat({codes({4, 0, 6, 7}, 3), codes({1, 7, 7, 5}, 4)})},
+
+      // A run of another pixel than the table's: repeated up to 4 pixels (a
+      // clear and a fresh series take as many codes, 4), after a clear from
+      // 5 on (4 codes against 5).
+      {"run of 4 repeated", {1, 2, 2, 2, 2}, 8, 256, codes({256, 1, 2, 2, 2, 2, 257})},
+      {"run of 5 after a clear",
+       {1, 2, 2, 2, 2, 2},
+       8,
+       256,
+       codes({256, 1, 256, 2, 258, 258, 257})},
+      {"run of another pixel than the table's", join({repeat(4, 10), repeat(3, 3)}), 8, 256,
+       codes({256, 4, 258, 259, 260, 3, 3, 3, 257})},
+
+      // A run of the table's pixel: run codes while they take no more codes
+      // than a clear and a fresh series (12 pixels: 6 codes either way; 14
+      // pixels: 7 against 6); a last pixel alone goes plain.
+      {"table holds runs of 2, 12 pixels", join({repeat(4, 3), {3}, repeat(4, 12)}), 8, 256,
+       codes({256, 4, 258, 3, 258, 258, 258, 258, 258, 258, 257})},
+      {"table holds runs of 2, 14 pixels", join({repeat(4, 3), {3}, repeat(4, 14)}), 8, 256,
+       codes({256, 4, 258, 3, 256, 4, 258, 259, 260, 260, 257})},
+      {"one pixel left over", join({repeat(4, 10), {3}, repeat(4, 9)}), 8, 256,
+       codes({256, 4, 258, 259, 260, 3, 260, 260, 4, 257})},
+
+      // A series stops at the run code limit, 4095 - F codes after the
+      // clear, with code 4093 at 12 bits; a clear starts the next series.
+      // One pixel past it makes no run code, so the later run of 1 goes
+      // plain; three pixels past it make code F for the later run.
+      {"run code limit, 256 colours", join({repeat(1, fullSeries(258) + 1), {0, 1, 1}}), 8, 256,
+       concat({codes({256, 1}), range(258, 511), range(512, 1023, 10), range(1024, 2047, 11),
+               range(2048, 4093, 12), codes({256}, 12), codes({1, 0, 1, 1, 257})})},
+      {"run code limit, two colours", join({repeat(1, fullSeries(6) + 3), {0, 1, 1}}), 1, 2,
+       concat({codes({4, 1}, 3), range(6, 7, 3), range(8, 15, 4), range(16, 31, 5),
+               range(32, 63, 6), range(64, 127, 7), range(128, 255, 8), range(256, 511, 9),
+               range(512, 1023, 10), range(1024, 2047, 11), range(2048, 4093, 12), codes({4}, 12),
+               codes({1, 6, 0}, 3), codes({6, 5}, 4)})},
   };
   for (const CodeCase& c : cases) {
     const Bytes data = imageData(c.pixels, c.colorBits, c.colorCount);
@@ -117,6 +177,7 @@ TEST(RunLengthEncoder, TriangleCost) {
                {2081, 65},
                {full, k},
                {full + 1, k + 1},
+               {full + 5000, k + 100},
                {2 * full + 3, 2 * k + 2}};
   for (const auto& c : cases) EXPECT_EQ(kt::gif::TRLEEncoder::triangleCost(c.n, k), c.cost) << c.n;
 }
