@@ -16,7 +16,7 @@ QString toDialogFilter(const QString& pairs) {
     QString text = parts[i];
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    const int open = text.lastIndexOf(QLatin1Char('('));
+    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
     if (open >= 0 && text.endsWith(QLatin1Char(')'))) text.truncate(open);
     filters << QStringLiteral("%1(%2)").arg(
         text.endsWith(QLatin1Char(' ')) ? text : text + QLatin1Char(' '), patterns);
