@@ -36,6 +36,7 @@ int run(const QStringList& args) {
   request.pictureName = loaded.name;
   request.format = options.format;
   request.quality = options.quality;
+  request.lossless = options.lossless;
   switch (options.layout) {
     case LayoutChoice::Equal:
       request.layout = kt::split::EqualLayout{

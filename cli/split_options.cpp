@@ -34,7 +34,7 @@ QString usageText() {
   QString text = QStringLiteral(
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
-      "                     [--out DIR] [--threads N] [--quiet] PICTURE\n"
+      "                     [--lossless] [--out DIR] [--threads N] [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
       "for JPEG and GIF pieces, into the folder DIR/NAME, NAME being the picture's file\n"
@@ -47,7 +47,8 @@ QString usageText() {
       "  --lines FILE   a line cutting file (.tvl)\n"
       "  --rects FILE   a rectangle cutting file (.tvr)\n"
       "  --format F     FORMATS (default: the first)\n"
-      "  --quality N    JPEG quality, 10 to 100 (default 50)\n"
+      "  --quality N    JPEG and WebP quality, 10 to 100 (default 50)\n"
+      "  --lossless     WebP: lossless coding instead of the quality\n"
       "  --out DIR      the folder in which the output folder is made (default: the\n"
       "                 current folder)\n"
       "  --threads N    threads that encode the pieces (default 0: one per core);\n"
@@ -70,6 +71,8 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.help = true;
     } else if (a == QLatin1String("--quiet")) {
       o.quiet = true;
+    } else if (a == QLatin1String("--lossless")) {
+      o.lossless = true;
     } else if (a == QLatin1String("--layout")) {
       const QString v = value();
       if (v == QLatin1String("equal"))
@@ -121,6 +124,11 @@ SplitOptions parseSplitOptions(const QStringList& args) {
     }
   }
   if (o.help) return o;
+  if (o.lossless && !kt::split::pieceFormat(o.format).takesLossless()) {
+    fail(QStringLiteral("--lossless: %1 pieces have no lossless coding")
+             .arg(QString::fromLatin1(o.format.id.data(),
+                                      static_cast<qsizetype>(o.format.id.size()))));
+  }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
   if (o.layout == LayoutChoice::Lines && o.linesFile.isEmpty()) {
     fail(QStringLiteral("--layout lines needs --lines FILE.tvl"));

@@ -17,6 +17,7 @@ struct SplitOptions {
   QString rectsFile;
   kt::split::Format format = kt::split::Format::Jpeg;
   int quality = 50;
+  bool lossless = false;
   QString outDir;  // empty: the current folder
   QString picture;
   int threads = 0;  // 0: one per core

@@ -3,10 +3,10 @@
 # Usage: scripts/install-deps.sh build|test|screenshots
 set -euo pipefail
 
-build_pkgs=(cmake g++ make qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-            libbenchmark-dev libgl-dev libgif-dev)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
+            libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
-           python3 python3-pil chromium fonts-dejavu-core clang-format)
+           python3 python3-pil chromium fonts-dejavu-core clang-format webp)
 # Node.js with npm runs the browser judges' mouse driver; a machine may have
 # its own Node.js outside Debian's packages, which then serves.
 node_pkgs=(nodejs npm)

@@ -1,7 +1,9 @@
 #include "split/piece_format.h"
 
 #include <array>
+#include <vector>
 
+#include "gif/spacer_image.h"
 #include "platform/error.h"
 
 namespace kt::split {
@@ -10,13 +12,16 @@ namespace kt::split {
 const PieceFormat& jpegPieceFormat();
 const PieceFormat& bmpPieceFormat();
 const PieceFormat& gifPieceFormat();
+const PieceFormat& pngPieceFormat();
+const PieceFormat& webpPieceFormat();
 
 namespace {
 
 // The formats, in the order of the window's buttons.
-const std::array<const PieceFormat*, 3>& listed() {
-  static const std::array<const PieceFormat*, 3> formats{&jpegPieceFormat(), &bmpPieceFormat(),
-                                                         &gifPieceFormat()};
+const std::array<const PieceFormat*, 5>& listed() {
+  static const std::array<const PieceFormat*, 5> formats{&jpegPieceFormat(), &bmpPieceFormat(),
+                                                         &gifPieceFormat(), &pngPieceFormat(),
+                                                         &webpPieceFormat()};
   return formats;
 }
 
@@ -25,6 +30,11 @@ const std::array<const PieceFormat*, 3>& listed() {
 bool PieceFormat::startRun(LayoutKind, std::size_t, kt::gif::TReductionMethod&,
                            PieceEncoding&) const {
   return false;
+}
+
+QByteArray PieceFormat::spacer() const {
+  const std::vector<uint8_t> gif = kt::gif::makeSpacerImage();
+  return QByteArray(reinterpret_cast<const char*>(gif.data()), static_cast<qsizetype>(gif.size()));
 }
 
 std::span<const PieceFormat* const> pieceFormats() { return listed(); }

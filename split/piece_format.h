@@ -35,9 +35,10 @@ inline constexpr Format Format::Gif{"gif"};
 
 // What every piece of one split is encoded with.
 struct PieceEncoding {
-  int quality = 90;  // JPEG
+  int quality = 90;  // JPEG and lossy WebP
   // The reduction of GIF pieces cut as direct-colour rasters.
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
+  bool lossless = false;  // WebP
 };
 
 // One file format of the pieces. Each lives in a file of its own and is
@@ -58,6 +59,13 @@ class PieceFormat {
   virtual bool writesPage() const = 0;
   // Whether the window's quality setting applies.
   virtual bool takesQuality() const { return false; }
+  // Whether the window's Lossless choice applies.
+  virtual bool takesLossless() const { return false; }
+
+  // The transparent 1 x 1 picture that spaces a rectangle page's bands,
+  // saved under the piece extension: GIF data, unless the format can hold
+  // a transparent pixel itself.
+  virtual QByteArray spacer() const;
 
   // Runs on the calling thread before the first of a run's `pieces`
   // pieces: settles what they are encoded with. `runDefault` is the GIF

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "gif/spacer_image.h"
 #include "split/piece_format.h"
 #include "split/piece_job.h"
 
@@ -14,9 +13,7 @@ void splitRects(const QImage& picture, const RectGrid& grid,
   for (const QByteArray& line : rectScriptLines()) run.appendLine(line);
   for (const QByteArray& line : rectBodyStartLines(picture.width())) run.appendLine(line);
 
-  const std::vector<uint8_t> spacer = kt::gif::makeSpacerImage();
-  run.saveFile("0" + extension, QByteArray(reinterpret_cast<const char*>(spacer.data()),
-                                           static_cast<qsizetype>(spacer.size())));
+  run.saveFile("0" + extension, pieceFormat(run.request().format).spacer());
 
   for (const QByteArray& line : rectTableLines(grid, rects, extension)) run.appendLine(line);
 

@@ -48,6 +48,8 @@ struct SplitRequest {
   QString pictureName;
   Format format = Format::Jpeg;
   int quality = 90;
+  // Formats that can: lossless coding (WebP).
+  bool lossless = false;
   SplitLayout layout;
   // Threads that cut and encode the pieces; 0 or less: one per core. The
   // files are the same, byte for byte, whatever the count.

@@ -22,6 +22,7 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
   const PieceFormat& format = pieceFormat(m_request.format);
   PieceEncoding encoding;
   encoding.quality = m_request.quality;
+  encoding.lossless = m_request.lossless;
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;

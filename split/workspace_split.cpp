@@ -28,6 +28,7 @@ SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
   request.pictureName = workspace.pictureName();
   request.format = choice.format;
   request.quality = choice.quality;
+  request.lossless = choice.lossless;
   request.layout = activeLayout(workspace);
   request.gifReduction = choice.gifReduction;
   request.progress = choice.progress;

@@ -12,6 +12,7 @@ namespace kt::split {
 struct WorkspaceSplitChoice {
   Format format = Format::Jpeg;
   int quality = 90;
+  bool lossless = false;
   // The window's run-wide GIF reduction default (see SplitRequest).
   kt::gif::TReductionMethod* gifReduction = nullptr;
   SplitProgress progress;

@@ -188,14 +188,19 @@ QWidget* TForm1::buildOutputPanel() {
   auto* panel = new QWidget(Panel1);
   Label9 = makeLabel(panel, QStringLiteral("Save As"), QRect(8, 6, 60, 16));
   // One button per listed piece format, in the list's order; the first
-  // three are JPEG, BMP and GIF.
+  // three are JPEG, BMP and GIF in a column, the others in a row below.
   const auto formats = kt::split::pieceFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
     auto* r = new QRadioButton(formats[i]->caption(), panel);
-    r->setGeometry(8 + 64 * static_cast<int>(i / 3), 26 + 24 * static_cast<int>(i % 3), 64, 20);
+    const int n = static_cast<int>(i);
+    r->setGeometry(n < 3 ? QRect(8, 26 + 24 * n, 64, 20) : QRect(8 + 70 * (n - 3), 96, 64, 20));
     connect(r, &QRadioButton::clicked, this, [this] { ShowQuality(); });
     m_formatButtons.emplace_back(r, formats[i]);
   }
+  CheckBoxLossless = new QCheckBox(QStringLiteral("&Lossless"), panel);
+  CheckBoxLossless->setToolTip(QStringLiteral("Lossless coding of WebP pieces"));
+  CheckBoxLossless->setGeometry(150, 72, 70, 20);
+  CheckBoxLossless->hide();
   RadioButton1 = m_formatButtons.at(0).first;
   RadioButton2 = m_formatButtons.at(1).first;
   RadioButton3 = m_formatButtons.at(2).first;
@@ -261,9 +266,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Button3Click() { close(); }
 
 void TForm1::ShowQuality() {
-  const bool quality = kt::split::pieceFormat(selectedFormat()).takesQuality();
-  Edit7->setVisible(quality);
-  SpinEdit5->setVisible(quality);
+  const kt::split::PieceFormat& format = kt::split::pieceFormat(selectedFormat());
+  Edit7->setVisible(format.takesQuality());
+  SpinEdit5->setVisible(format.takesQuality());
+  CheckBoxLossless->setVisible(format.takesLossless());
 }
 
 kt::split::Format TForm1::selectedFormat() const {

@@ -93,6 +93,7 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton3;
   QLineEdit* Edit7;
   QSpinBox* SpinEdit5;
+  QCheckBox* CheckBoxLossless;  // formats with lossless coding (WebP)
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;

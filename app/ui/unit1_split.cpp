@@ -29,6 +29,7 @@ void TForm1::Button2Click() {
   kt::split::WorkspaceSplitChoice choice;
   choice.format = selectedFormat();
   choice.quality = SpinEdit5->value();
+  choice.lossless = CheckBoxLossless->isChecked();
   choice.gifReduction = &m_gifReduction;
   kt::split::SplitResult result;
   try {

@@ -101,7 +101,9 @@ TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{QStringLiteral("--format"), QStringLiteral("png"), picture()}, "--format: 'png'"},
+      {{QStringLiteral("--format"), QStringLiteral("tiff"), picture()}, "--format: 'tiff'"},
+      {{QStringLiteral("--lossless"), picture()},
+       "--lossless: jpeg pieces have no lossless coding"},
       {{QStringLiteral("--piece"), QStringLiteral("7x"), picture()}, "--piece"},
       {{QStringLiteral("--bogus"), picture()}, "unknown option --bogus"},
       {{}, "no picture given"},
