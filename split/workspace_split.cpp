@@ -28,6 +28,8 @@ SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
   request.pictureName = workspace.pictureName();
   request.format = choice.format;
   request.quality = choice.quality;
+  request.page = choice.page;
+  request.baseUrl = choice.baseUrl;
   request.layout = activeLayout(workspace);
   request.gifReduction = choice.gifReduction;
   request.progress = choice.progress;

@@ -12,6 +12,8 @@ namespace kt::split {
 struct WorkspaceSplitChoice {
   Format format = Format::Jpeg;
   int quality = 90;
+  PageStyle page = PageStyle::Classic;
+  QString baseUrl;  // the e-mail page's
   // The window's run-wide GIF reduction default (see SplitRequest).
   kt::gif::TReductionMethod* gifReduction = nullptr;
   SplitProgress progress;
