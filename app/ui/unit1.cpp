@@ -231,6 +231,22 @@ QWidget* TForm1::buildOutputPanel() {
   Button3 = makeButton(panel, QStringLiteral("&Exit"), QStringLiteral("Exit Program"),
                        QRect(222, 66, 75, 25));
   Button2->hide();
+
+  PageStyleBox = new QComboBox(panel);
+  PageStyleBox->setToolTip(QStringLiteral("Style of the HTML page"));
+  for (const kt::split::PageStyle style : kt::split::pageStyles()) {
+    PageStyleBox->addItem(kt::split::pageStyleCaption(style), static_cast<int>(style));
+  }
+  PageStyleBox->setGeometry(54, 3, 92, 21);
+  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 98, 54, 16));
+  BaseUrlEdit = new QLineEdit(panel);
+  BaseUrlEdit->setToolTip(
+      QStringLiteral("Absolute address put before every picture of the e-mail page"));
+  BaseUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/pictures/"));
+  BaseUrlEdit->setGeometry(62, 96, 235, 21);
+  BaseUrlLabel->setBuddy(BaseUrlEdit);
+  ShowPageSettings();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   return panel;
@@ -264,6 +280,16 @@ void TForm1::ShowQuality() {
   const bool quality = kt::split::pieceFormat(selectedFormat()).takesQuality();
   Edit7->setVisible(quality);
   SpinEdit5->setVisible(quality);
+}
+
+void TForm1::ShowPageSettings() {
+  const bool email = selectedPageStyle() == kt::split::PageStyle::Email;
+  BaseUrlLabel->setEnabled(email);
+  BaseUrlEdit->setEnabled(email);
+}
+
+kt::split::PageStyle TForm1::selectedPageStyle() const {
+  return static_cast<kt::split::PageStyle>(PageStyleBox->currentData().toInt());
 }
 
 kt::split::Format TForm1::selectedFormat() const {
