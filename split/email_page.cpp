@@ -138,7 +138,8 @@ class EmailWriter {
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? file : file.left(dot);
     const QString ext = dot < 0 ? QString() : file.mid(dot);
-    const QString base = stem.contains(QLatin1Char('-')) ? stem.section(QLatin1Char('-'), 0, 0) : stem;
+    const QString base =
+        stem.contains(QLatin1Char('-')) ? stem.section(QLatin1Char('-'), 0, 0) : stem;
     return base + QLatin1Char('-') + QString::number(++m_parts[base]) + ext;
   }
 

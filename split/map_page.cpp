@@ -29,8 +29,8 @@ StyledPage mapPage(const PageModel& model, const QString& pictureFile) {
   };
   for (const PageArea& a : model.areas) {
     page.lines.append("<area shape=\"rect\" coords=\"" + num(a.x1) + "," + num(a.y1) + "," +
-                      num(a.x2) + "," + num(a.y2) + "\" href=\"" + htmlText(a.link) +
-                      "\" alt=\"" + htmlText(a.alt) + "\">");
+                      num(a.x2) + "," + num(a.y2) + "\" href=\"" + htmlText(a.link) + "\" alt=\"" +
+                      htmlText(a.alt) + "\">");
   }
   page.lines += {
       "</map>",

@@ -44,8 +44,8 @@ PageModel gridPageModel(const Grid& grid, LayoutKind layout, const QString& pict
   return model;
 }
 
-PageModel rectPageModel(const RectGrid& grid, std::span<const TMRect> rects, int width,
-                        int height, const QString& pictureName, const QString& extension) {
+PageModel rectPageModel(const RectGrid& grid, std::span<const TMRect> rects, int width, int height,
+                        const QString& pictureName, const QString& extension) {
   PageModel model;
   model.pictureName = pictureName;
   model.xs = grid.xs;

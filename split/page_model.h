@@ -69,8 +69,7 @@ PageModel gridPageModel(const Grid& grid, LayoutKind layout, const QString& pict
 // The cells of a rectangle split: every live cell, named by its number,
 // with its owner's link, alternative text and mouse-over image, and an
 // area for every rectangle that links.
-PageModel rectPageModel(const RectGrid& grid, std::span<const workspace::TMRect> rects,
-                        int width, int height, const QString& pictureName,
-                        const QString& extension);
+PageModel rectPageModel(const RectGrid& grid, std::span<const workspace::TMRect> rects, int width,
+                        int height, const QString& pictureName, const QString& extension);
 
 }  // namespace kt::split

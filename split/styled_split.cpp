@@ -4,8 +4,8 @@
 
 namespace kt::split {
 
-void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout,
-                 RasterKind kind, SplitRun& run) {
+void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
+                 SplitRun& run) {
   const SplitRequest& request = run.request();
   StyledPage page;
   switch (request.page) {

@@ -11,7 +11,7 @@ namespace kt::split {
 // layout-neutral model and saves the pieces that page shows, in its order.
 // `kind` is the raster the layout's pieces are cut as; the image map's whole
 // picture is always cut as a direct-colour raster. The run must be open.
-void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout,
-                 RasterKind kind, SplitRun& run);
+void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
+                 SplitRun& run);
 
 }  // namespace kt::split

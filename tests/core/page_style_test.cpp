@@ -1,6 +1,8 @@
 // The page styles: the Classic page's mended rectangle cells, the
 // responsive, e-mail and image-map pages of each layout, the e-mail page's
 // base address and warnings, and the --page and --base-url options.
+#include "split/page_style.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "split/page_style.h"
 #include "split/rect_page.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
@@ -92,8 +93,8 @@ TEST(ClassicPageMends, RectangleCells) {
       {"just http://: no link, the ALT kept", rect(0, 0, 0, 0, "http://", "Home", "o.gif"),
        open + img + "Home" + size + "\" onLoad = \"F_loadRollover(this, 'o.gif')\"" + handlers +
            "></TD>"},
-      {"blank link and no mouse-over image: the picture alone",
-       rect(0, 0, 0, 0, "  ", "Alone", ""), open + img + "Alone" + size + "\"></TD>"},
+      {"blank link and no mouse-over image: the picture alone", rect(0, 0, 0, 0, "  ", "Alone", ""),
+       open + img + "Alone" + size + "\"></TD>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,13 +112,21 @@ TEST(PageStyles, FilesOfEachStyleAndLayout) {
     PageStyle style;
     QStringList files;
   } cases[] = {
-      {"equal, responsive", EqualLayout{30, 20}, PageStyle::Responsive,
+      {"equal, responsive",
+       EqualLayout{30, 20},
+       PageStyle::Responsive,
        {"pic.htm", "pic_1_1.jpg", "pic_1_2.jpg", "pic_2_1.jpg", "pic_2_2.jpg"}},
-      {"lines, e-mail", LinesLayout{{"y10"}}, PageStyle::Email,
+      {"lines, e-mail",
+       LinesLayout{{"y10"}},
+       PageStyle::Email,
        {"pic.htm", "pic_1_1.jpg", "pic_1_2.jpg"}},
-      {"rects, responsive", RectsLayout{rects}, PageStyle::Responsive,
+      {"rects, responsive",
+       RectsLayout{rects},
+       PageStyle::Responsive,
        {"1.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "pic.htm"}},
-      {"rects, e-mail", RectsLayout{rects}, PageStyle::Email,
+      {"rects, e-mail",
+       RectsLayout{rects},
+       PageStyle::Email,
        {"1.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "pic.htm"}},
       {"rects, map", RectsLayout{rects}, PageStyle::Map, {"pic.htm", "pic.jpg"}},
       {"equal, map", EqualLayout{30, 20}, PageStyle::Map, {"pic.htm", "pic.jpg"}},
@@ -141,7 +150,8 @@ TEST(PageStyles, BmpPiecesWhateverTheStyle) {
   for (const PageStyle style : pageStyles()) {
     SCOPED_TRACE(pageStyleWord(style).toStdString());
     QTemporaryDir dir;
-    const SplitResult result = runSplit(request(dir.path(), RectsLayout{rects}, style, Format::Bmp));
+    const SplitResult result =
+        runSplit(request(dir.path(), RectsLayout{rects}, style, Format::Bmp));
     EXPECT_EQ(folderFiles(result.outputFolder),
               QStringList({"0.bmp", "1.bmp", "4.bmp", "5.bmp", "6.bmp", "7.bmp"}));
     EXPECT_TRUE(result.pagePath.isEmpty());
@@ -191,10 +201,12 @@ TEST(PageStyles, ResponsivePage) {
   SplitRequest grid = request(tall.path(), EqualLayout{60, 450}, PageStyle::Responsive);
   grid.picture = patternPicture(60, 1800);
   const QByteArray lazy = page(runSplit(grid));
-  EXPECT_TRUE(lazy.contains("src=\"pic_1_2.jpg\" width=\"60\" height=\"450\" alt=\"\" "
-                            "decoding=\"async\">"));
-  EXPECT_TRUE(lazy.contains("src=\"pic_1_3.jpg\" width=\"60\" height=\"450\" alt=\"\" "
-                            "decoding=\"async\" loading=\"lazy\">"));
+  EXPECT_TRUE(
+      lazy.contains("src=\"pic_1_2.jpg\" width=\"60\" height=\"450\" alt=\"\" "
+                    "decoding=\"async\">"));
+  EXPECT_TRUE(
+      lazy.contains("src=\"pic_1_3.jpg\" width=\"60\" height=\"450\" alt=\"\" "
+                    "decoding=\"async\" loading=\"lazy\">"));
 }
 
 // The e-mail page: presentation tables without spans, pictures as blocks
@@ -216,11 +228,13 @@ TEST(PageStyles, EmailPage) {
   for (const char* absent : {"rowspan", "colspan", "<script", "<style", "b.gif", "onMouse"}) {
     EXPECT_FALSE(html.contains(absent)) << absent;
   }
-  EXPECT_TRUE(html.contains("<table role=\"presentation\" width=\"30\" cellpadding=\"0\" "
-                            "cellspacing=\"0\" border=\"0\">"));
-  EXPECT_TRUE(html.contains("<a href=\"a.htm\" style=\"display:block\"><img "
-                            "src=\"https://mail.example/pics/1.jpg\" width=\"20\" height=\"10\" "
-                            "border=\"0\" style=\"display:block\" alt=\"A\"></a>"))
+  EXPECT_TRUE(
+      html.contains("<table role=\"presentation\" width=\"30\" cellpadding=\"0\" "
+                    "cellspacing=\"0\" border=\"0\">"));
+  EXPECT_TRUE(
+      html.contains("<a href=\"a.htm\" style=\"display:block\"><img "
+                    "src=\"https://mail.example/pics/1.jpg\" width=\"20\" height=\"10\" "
+                    "border=\"0\" style=\"display:block\" alt=\"A\"></a>"))
       << html.toStdString();
   // The right rectangle crosses the first band edge inside, y 10, and is
   // cut there; then the cuts run between the pieces.
@@ -231,7 +245,8 @@ TEST(PageStyles, EmailPage) {
   EXPECT_EQ(QImage(QDir(result.outputFolder).filePath("4.jpg")).size(), QSize(10, 20));
   EXPECT_EQ(html.count("<img "), 6);
   ASSERT_EQ(result.warnings.size(), 1);
-  EXPECT_TRUE(result.warnings[0].contains(QStringLiteral("rectangle 2"))) << result.warnings[0].toStdString();
+  EXPECT_TRUE(result.warnings[0].contains(QStringLiteral("rectangle 2")))
+      << result.warnings[0].toStdString();
 
   // Pieces higher than mail clients show whole are worth a warning, not a
   // refusal.
@@ -280,25 +295,27 @@ TEST(PageStyles, BaseAddressChecked) {
 // the picture's own coordinates, and a script that scales them.
 TEST(PageStyles, MapPage) {
   QTemporaryDir dir;
-  const SplitResult result = runSplit(request(
-      dir.path(),
-      RectsLayout{{rect(10, 5, 30, 25, "a.htm", "A & B"), rect(50, 30, 40, 20, "b.htm"),
-                   rect(0, 0, 5, 5, "http://", "none"), rect(0, 30, 70, 50, "c.htm", "C")}},
-      PageStyle::Map));
+  const SplitResult result = runSplit(
+      request(dir.path(),
+              RectsLayout{{rect(10, 5, 30, 25, "a.htm", "A & B"), rect(50, 30, 40, 20, "b.htm"),
+                           rect(0, 0, 5, 5, "http://", "none"), rect(0, 30, 70, 50, "c.htm", "C")}},
+              PageStyle::Map));
   const QByteArray html = page(result);
-  EXPECT_TRUE(html.contains("<img id=\"kt-picture\" src=\"pic.jpg\" width=\"60\" height=\"40\" "
-                            "alt=\"pic\" usemap=\"#kt-map\">"));
   EXPECT_TRUE(
-      html.contains("<map name=\"kt-map\">\r\n"
-                    "<area shape=\"rect\" coords=\"10,5,30,25\" href=\"a.htm\" alt=\"A &amp; B\">\r\n"
-                    "<area shape=\"rect\" coords=\"40,20,50,30\" href=\"b.htm\" alt=\"b.htm\">\r\n"
-                    "<area shape=\"rect\" coords=\"0,30,60,40\" href=\"c.htm\" alt=\"C\">\r\n"
-                    "</map>"))
+      html.contains("<img id=\"kt-picture\" src=\"pic.jpg\" width=\"60\" height=\"40\" "
+                    "alt=\"pic\" usemap=\"#kt-map\">"));
+  EXPECT_TRUE(html.contains(
+      "<map name=\"kt-map\">\r\n"
+      "<area shape=\"rect\" coords=\"10,5,30,25\" href=\"a.htm\" alt=\"A &amp; B\">\r\n"
+      "<area shape=\"rect\" coords=\"40,20,50,30\" href=\"b.htm\" alt=\"b.htm\">\r\n"
+      "<area shape=\"rect\" coords=\"0,30,60,40\" href=\"c.htm\" alt=\"C\">\r\n"
+      "</map>"))
       << html.toStdString();
   EXPECT_TRUE(html.contains("const f = picture.clientWidth / 60;"));
 
   QTemporaryDir grid;
-  const QByteArray plain = page(runSplit(request(grid.path(), LinesLayout{{"y10"}}, PageStyle::Map)));
+  const QByteArray plain =
+      page(runSplit(request(grid.path(), LinesLayout{{"y10"}}, PageStyle::Map)));
   EXPECT_FALSE(plain.contains("<area"));
 }
 
@@ -313,15 +330,21 @@ TEST(PageStyles, SplitToolOptions) {
     const char* pageHas;
   } cases[] = {
       {{"--page", "responsive"}, 0, "", "<!DOCTYPE html>"},
-      {{"--page", "email", "--base-url", "https://m.example/x/"}, 0, "",
+      {{"--page", "email", "--base-url", "https://m.example/x/"},
+       0,
+       "",
        "src=\"https://m.example/x/f-24_1_1.jpg\""},
       {{"--page", "map"}, 0, "", "usemap=\"#kt-map\""},
       {{"--page", "classic"}, 0, "", "<HTML><head>"},
       {{"--page", "fancy"}, 1, "--page: 'fancy' is none of classic, responsive, email, map", ""},
-      {{"--base-url", "https://m.example/"}, 1,
-       "--base-url is for the e-mail page only; add --page email", ""},
-      {{"--page", "email", "--base-url", "pics/"}, 1,
-       "--base-url: The base address 'pics/' is not an absolute http or https address", ""},
+      {{"--base-url", "https://m.example/"},
+       1,
+       "--base-url is for the e-mail page only; add --page email",
+       ""},
+      {{"--page", "email", "--base-url", "pics/"},
+       1,
+       "--base-url: The base address 'pics/' is not an absolute http or https address",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -345,9 +368,8 @@ TEST(PageStyles, SplitToolOptions) {
   const QString tall = dir.filePath(QStringLiteral("tall.bmp"));
   ASSERT_TRUE(patternPicture(8, 1800).save(tall, "BMP"));
   QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT),
-          {QStringLiteral("--page"), QStringLiteral("email"), QStringLiteral("--out"), dir.path(),
-           tall});
+  p.start(QStringLiteral(KT_TILVARA_SPLIT), {QStringLiteral("--page"), QStringLiteral("email"),
+                                             QStringLiteral("--out"), dir.path(), tall});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 2);
   EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()),

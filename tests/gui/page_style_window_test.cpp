@@ -75,14 +75,18 @@ void PageStyleWindowTest::splitOfEachStyle_data() {
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<QByteArray>("pageHas");
   QTest::addColumn<QString>("error");
-  QTest::newRow("responsive") << "Responsive" << "" << QStringList{"pic.htm", "pic_1_1.jpg"}
+  QTest::newRow("responsive") << "Responsive"
+                              << "" << QStringList{"pic.htm", "pic_1_1.jpg"}
                               << QByteArray("<!DOCTYPE html>") << "";
-  QTest::newRow("e-mail") << "E-mail" << "https://m.example/p" << QStringList{"pic.htm", "pic_1_1.jpg"}
+  QTest::newRow("e-mail") << "E-mail"
+                          << "https://m.example/p" << QStringList{"pic.htm", "pic_1_1.jpg"}
                           << QByteArray("src=\"https://m.example/p/pic_1_1.jpg\"") << "";
-  QTest::newRow("map") << "Image map" << "" << QStringList{"pic.htm", "pic.jpg"}
+  QTest::newRow("map") << "Image map"
+                       << "" << QStringList{"pic.htm", "pic.jpg"}
                        << QByteArray("usemap=\"#kt-map\"") << "";
   QTest::newRow("e-mail, bad address")
-      << "E-mail" << "www.example" << QStringList{} << QByteArray()
+      << "E-mail"
+      << "www.example" << QStringList{} << QByteArray()
       << "The base address 'www.example' is not an absolute http or https address, such as "
          "https://example.com/pictures/";
 }
@@ -100,7 +104,8 @@ void PageStyleWindowTest::splitOfEachStyle() {
   MessageLog messages(kt::app::Messages::Answer::No);
   kt::app::TForm1& form = windows.form();
   form.workspace().setStartDir(dir.path());
-  loadThroughButton(form, dialogs, writeBmp(dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
+  loadThroughButton(form, dialogs,
+                    writeBmp(dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
   form.PageStyleBox->setCurrentIndex(form.PageStyleBox->findText(style));
   form.BaseUrlEdit->setText(baseUrl);
   const QString folder = dir.filePath(QStringLiteral("pic"));

@@ -44,8 +44,7 @@ QImage picture() {
   return image;
 }
 
-TMRect rect(int x1, int y1, int x2, int y2, const char* url, const QString& alt,
-            const char* over) {
+TMRect rect(int x1, int y1, int x2, int y2, const char* url, const QString& alt, const char* over) {
   TMRect r;
   r.x1 = x1;
   r.y1 = y1;
