@@ -33,10 +33,21 @@ StoredSettings loadSettings() {
   s.left = read("Left").value_or(40);
   s.top = read("Top").value_or(40);
   s.quality = read("Quality").value_or(50);
+  auto readText = [&](const char* name) -> QString {
+    try {
+      return reg.readString(QString::fromLatin1(name));
+    } catch (const kt::Error& e) {
+      s.errors << QString::fromStdString(e.what());
+      return QString();
+    }
+  };
+  s.pageStyle = readText("PageStyle");
+  s.baseUrl = readText("BaseURL");
   return s;
 }
 
-void saveSettings(int height, int width, int left, int top, int quality) {
+void saveSettings(int height, int width, int left, int top, int quality,
+                  const std::optional<PageSettings>& page) {
   platform::Registry reg(platform::RootKey::LocalMachine);
   if (reg.openKey(QStringLiteral("\\SOFTWARE"), true)) {
     reg.createKey(QStringLiteral("SOFTWARE\\Korvo Tilvara"));
@@ -48,6 +59,10 @@ void saveSettings(int height, int width, int left, int top, int quality) {
   reg.writeInteger(QStringLiteral("Left"), left);
   reg.writeInteger(QStringLiteral("Top"), top);
   reg.writeInteger(QStringLiteral("Quality"), quality);
+  if (page) {
+    reg.writeString(QStringLiteral("PageStyle"), page->style);
+    reg.writeString(QStringLiteral("BaseURL"), page->baseUrl);
+  }
 }
 
 }  // namespace kt::app

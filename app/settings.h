@@ -17,6 +17,11 @@ struct StoredSettings {
   int left = 40;
   int top = 40;
   int quality = 50;  // as stored; the spin edit brings it into 10..100
+  // The page style's word ("classic", "responsive", ...) and the e-mail
+  // page's base address, kept as text under "PageStyle" and "BaseURL";
+  // empty when missing.
+  QString pageStyle;
+  QString baseUrl;
   // "Invalid data type for '%s'" for each value of the wrong type; such a
   // value counts as missing and the other values still apply.
   QStringList errors;
@@ -24,10 +29,18 @@ struct StoredSettings {
 
 StoredSettings loadSettings();
 
-// Writes Height, Width, Left, Top and Quality in that order. A key that
-// cannot be opened makes it do nothing; a subkey that cannot be created or
-// a value that cannot be written throws with the store's message.
-void saveSettings(int height, int width, int left, int top, int quality);
+// The page settings kept beside the window's.
+struct PageSettings {
+  QString style;    // the style's word
+  QString baseUrl;  // the e-mail page's base address
+};
+
+// Writes Height, Width, Left, Top and Quality in that order, then PageStyle
+// and BaseURL when page settings are given. A key that cannot be opened
+// makes it do nothing; a subkey that cannot be created or a value that
+// cannot be written throws with the store's message.
+void saveSettings(int height, int width, int left, int top, int quality,
+                  const std::optional<PageSettings>& page = std::nullopt);
 
 // A quality set from outside the spin edit's range goes to the nearer end.
 int clampQuality(int quality);

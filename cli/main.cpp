@@ -37,6 +37,8 @@ int run(const QStringList& args) {
   request.format = options.format;
   request.quality = options.quality;
   request.lossless = options.lossless;
+  request.page = options.page;
+  request.baseUrl = options.baseUrl;
   switch (options.layout) {
     case LayoutChoice::Equal:
       request.layout = kt::split::EqualLayout{
@@ -67,7 +69,11 @@ int run(const QStringList& args) {
   const kt::split::SplitResult result = kt::split::runSplit(request);
   progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
-  return 0;
+  // Everything is written; what the user should know about it is a warning.
+  for (const QString& warning : result.warnings) {
+    std::fprintf(stderr, "tilvara-split: warning: %s\n", warning.toLocal8Bit().constData());
+  }
+  return result.warnings.isEmpty() ? 0 : 2;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/split_options.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/error.h"
 #include "split/piece_pipeline.h"
@@ -34,7 +35,8 @@ QString usageText() {
   QString text = QStringLiteral(
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
-      "                     [--lossless] [--out DIR] [--threads N] [--quiet] PICTURE\n"
+      "                     [--lossless] [--page PAGES] [--base-url URL]\n"
+      "                     [--out DIR] [--threads N] [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
       "for JPEG and GIF pieces, into the folder DIR/NAME, NAME being the picture's file\n"
@@ -49,6 +51,12 @@ QString usageText() {
       "  --format F     FORMATS (default: the first)\n"
       "  --quality N    JPEG and WebP quality, 10 to 100 (default 50)\n"
       "  --lossless     WebP: lossless coding instead of the quality\n"
+      "  --page P       the page's style, PAGES (default: classic):\n"
+      "                 classic: a fixed table with script rollovers; responsive: scales\n"
+      "                 with the window; email: tables for mail, no script; map: the\n"
+      "                 whole picture with an image map of the rectangles\n"
+      "  --base-url URL with --page email: an absolute address put before every\n"
+      "                 picture (mail needs absolute addresses)\n"
       "  --out DIR      the folder in which the output folder is made (default: the\n"
       "                 current folder)\n"
       "  --threads N    threads that encode the pieces (default 0: one per core);\n"
@@ -56,7 +64,8 @@ QString usageText() {
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
-  return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")));
+  return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")))
+      .replace(QStringLiteral("PAGES"), kt::split::pageStyleWords(QStringLiteral("|")));
 }
 
 SplitOptions parseSplitOptions(const QStringList& args) {
@@ -91,6 +100,21 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                  .arg(v, formatWords(QStringLiteral(", "))));
       }
       o.format = format->format();
+    } else if (a == QLatin1String("--page")) {
+      const QString v = value();
+      const std::optional<kt::split::PageStyle> page = kt::split::findPageStyle(v);
+      if (!page) {
+        fail(QStringLiteral("--page: '%1' is none of %2")
+                 .arg(v, kt::split::pageStyleWords(QStringLiteral(", "))));
+      }
+      o.page = *page;
+    } else if (a == QLatin1String("--base-url")) {
+      o.baseUrl = value();
+      try {
+        kt::split::checkBaseUrl(o.baseUrl);
+      } catch (const kt::Error& e) {
+        fail(QStringLiteral("--base-url: %1").arg(QString::fromStdString(e.what())));
+      }
     } else if (a == QLatin1String("--piece")) {
       const QString v = value();
       const QStringList parts = v.split(QLatin1Char('x'));
@@ -130,6 +154,9 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                                       static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
+  if (!o.baseUrl.isEmpty() && o.page != kt::split::PageStyle::Email) {
+    fail(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
+  }
   if (o.layout == LayoutChoice::Lines && o.linesFile.isEmpty()) {
     fail(QStringLiteral("--layout lines needs --lines FILE.tvl"));
   }

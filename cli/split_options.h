@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "split/page_style.h"
 #include "split/piece_format.h"
 
 namespace kt::cli {
@@ -18,7 +19,9 @@ struct SplitOptions {
   kt::split::Format format = kt::split::Format::Jpeg;
   int quality = 50;
   bool lossless = false;
-  QString outDir;  // empty: the current folder
+  kt::split::PageStyle page = kt::split::PageStyle::Classic;
+  QString baseUrl;  // e-mail page only
+  QString outDir;   // empty: the current folder
   QString picture;
   int threads = 0;  // 0: one per core
   bool quiet = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/ansi_text.h"
 #include "platform/error.h"
+#include "split/page_model.h"
 #include "workspace/rect_queries.h"
 
 namespace kt::split {
@@ -207,22 +207,35 @@ PageLines rectTableLines(const RectGrid& grid, std::span<const TMRect> rects,
 
 QByteArray rectCellLine(const TMRect& cell, int number, const QString& extension,
                         const TMRect* owner) {
-  using kt::platform::toAnsi;
   const QByteArray name = QByteArray::number(number) + extension.toLatin1();
+  // A link that leads nowhere (empty or just "http://") is left out, and so
+  // are the rollover handlers of an empty mouse-over image; the texts go in
+  // as attribute text, the mouse-over image also as a script string.
+  const bool link = owner && rectLink(*owner).has_value();
+  const bool rollover = owner && !owner->MOImg.isEmpty();
+  const QByteArray handlers =
+      " onMouseOver = \"F_roll('" + name + "', 1)\" onMouseOut = \"F_roll('" + name + "', 0)\"";
   QByteArray line;
   line += "<TD rowspan=\"" + QByteArray::number(cell.rowSpan) + "\" colspan=\"" +
           QByteArray::number(cell.colSpan) + "\">";
-  if (owner) {
-    line += "<A HREF=\"" + toAnsi(owner->url) + "\" onMouseOver = \"F_roll(" + "'" + name + "'" +
-            ", 1)\" onMouseOut = \"F_roll(" + "'" + name + "'" + ", 0)" + "\">";
+  if (link) {
+    line += "<A HREF=\"" + pageText(owner->url) + "\"";
+    if (rollover) line += handlers;
+    line += ">";
   }
   line += "<img name=\"" + name + "\" src=\"" + name + "\" alt=\"";
-  if (owner) line += toAnsi(owner->ALT.isEmpty() ? owner->url : owner->ALT);
+  if (owner) line += pageText(owner->ALT.isEmpty() ? owner->url : owner->ALT);
   line += "\" border=\"0\" height=\"" + QByteArray::number(int64_t{cell.y2} - cell.y1) +
           "\" width=\"" + QByteArray::number(int64_t{cell.x2} - cell.x1);
-  if (owner) line += "\" onLoad = \"F_loadRollover(this, '" + toAnsi(owner->MOImg) + "')";
+  if (rollover) {
+    QString script = owner->MOImg;
+    script.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    line += "\" onLoad = \"F_loadRollover(this, '" + pageText(script) + "')";
+    // Without a link, the picture itself takes the pointer.
+    if (!link) line += "\"" + handlers.mid(0, handlers.size() - 1);
+  }
   line += "\">";
-  if (owner) line += "</A>";
+  if (link) line += "</A>";
   line += "</TD>";
   return line;
 }

@@ -63,7 +63,11 @@ PageLines rectTableLines(const RectGrid& grid, std::span<const workspace::TMRect
                          const QString& extension);
 
 // The table cell of live cell `number`; `owner` is its rectangle or null.
-// The rectangle's texts go in unescaped: they may hold HTML on purpose.
+// The rectangle's texts go in as attribute text (& " < > as character
+// references, an apostrophe of the mouse-over image escaped for the script
+// string), which leaves plain texts as they are. A link that is empty or
+// just "http://" is left out, the picture and its rollover stay; an empty
+// mouse-over image gets no rollover handlers.
 QByteArray rectCellLine(const workspace::TMRect& cell, int number, const QString& extension,
                         const workspace::TMRect* owner);
 

@@ -5,13 +5,29 @@
 
 #include "split/grid_layout.h"
 #include "split/grid_split.h"
+#include "split/page_model.h"
 #include "split/rect_page.h"
 #include "split/rect_split.h"
 #include "split/split_run.h"
+#include "split/styled_split.h"
 
 namespace kt::split {
 
 namespace {
+
+// A page of a newer style is written only where the format writes a page;
+// otherwise the pieces are those of the Classic split.
+bool styled(const SplitRun& run) { return !run.classicPage() && run.writesPage(); }
+
+void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout, SplitRun& run) {
+  if (styled(run)) {
+    const QString extension = pieceExtension(run.request().format, layout);
+    splitStyled(picture, gridPageModel(grid, layout, run.request().pictureName, extension), layout,
+                RasterKind::Direct24, run);
+  } else {
+    splitGrid(picture, grid, layout, run);
+  }
+}
 
 // Each layout checks its data before the run is opened, so that a layout
 // that cannot be cut fails before anything is written.
@@ -21,7 +37,7 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
       equalGrid(picture.width(), picture.height(), layout.pieceWidth, layout.pieceHeight);
   SplitRun run(request);
   run.open();
-  splitGrid(picture, grid, LayoutKind::EqualPieces, run);
+  splitGridLayout(picture, grid, LayoutKind::EqualPieces, run);
   return run.finish();
 }
 
@@ -30,7 +46,7 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
   const Grid grid = linesGrid(picture.width(), picture.height(), layout.store);
   SplitRun run(request);
   run.open();
-  splitGrid(picture, grid, LayoutKind::CustomLines, run);
+  splitGridLayout(picture, grid, LayoutKind::CustomLines, run);
   return run.finish();
 }
 
@@ -41,15 +57,24 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
   const RectGrid grid = buildRectGrid(layout.rects, picture.width(), picture.height());
   SplitRun run(request);
   run.open();
-  splitRects(picture, grid, layout.rects, run);
+  if (styled(run)) {
+    const QString extension = pieceExtension(request.format, LayoutKind::CustomPieces);
+    splitStyled(picture,
+                rectPageModel(grid, layout.rects, picture.width(), picture.height(),
+                              request.pictureName, extension),
+                LayoutKind::CustomPieces, RasterKind::Device, run);
+  } else {
+    splitRects(picture, grid, layout.rects, run);
+  }
   return run.finish();
 }
 
 }  // namespace
 
 SplitResult runSplit(const SplitRequest& request) {
-  // An unknown format fails before anything is written.
+  // An unknown format or a bad base address fails before anything is written.
   pieceFormat(request.format);
+  if (request.page == PageStyle::Email) checkBaseUrl(request.baseUrl);
   // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||
                       request.picture.format() == QImage::Format_ARGB32;

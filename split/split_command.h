@@ -8,6 +8,7 @@
 
 #include "gif/gif_settings.h"
 #include "raster/picture_arrival.h"
+#include "split/page_style.h"
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
@@ -51,6 +52,13 @@ struct SplitRequest {
   // Formats that can: lossless coding (WebP).
   bool lossless = false;
   SplitLayout layout;
+  // The page written beside the pieces (JPEG and GIF). Classic is the page
+  // as it always was; the other styles are written from the same pieces.
+  PageStyle page = PageStyle::Classic;
+  // Put before every picture address of the e-mail page (mail needs
+  // absolute addresses): empty, or an absolute http or https address; a
+  // slash goes between when it ends in none. Other styles ignore it.
+  QString baseUrl;
   // Threads that cut and encode the pieces; 0 or less: one per core. The
   // files are the same, byte for byte, whatever the count.
   int threads = 0;
@@ -79,6 +87,9 @@ struct SplitResult {
   QStringList files;     // every file written, pieces in the order saved, the page last
   PageLines pageLines;   // the page's lines; empty when none is written
   bool gifReductionSwitched = false;  // the split switched SplitRequest::gifReduction
+  // What the user should know about the page, such as the rollovers an
+  // e-mail page leaves out; the files are written all the same.
+  QStringList warnings;
 };
 
 // Runs one split: checks the layout, makes the output folder, cuts and saves

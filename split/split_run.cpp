@@ -11,7 +11,13 @@ namespace kt::split {
 
 void SplitRun::open() {
   m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
-  if (writesPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
+  if (writesPage() && classicPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
+}
+
+void SplitRun::setPage(PageLines lines, const QStringList& warnings) {
+  if (!writesPage()) return;
+  m_result.pageLines = std::move(lines);
+  m_result.warnings += warnings;
 }
 
 void SplitRun::appendLine(const QByteArray& line) {
@@ -86,7 +92,7 @@ void SplitRun::dropUnusedFolder() {
 
 SplitResult SplitRun::finish() {
   if (writesPage()) {
-    m_result.pageLines += pageEndLines();
+    if (classicPage()) m_result.pageLines += pageEndLines();
     m_result.pagePath = QDir(m_result.outputFolder).filePath(m_request.pictureName + ".htm");
     saveFileAtomically(m_result.pagePath, pageFileBytes(m_result.pageLines));
     m_result.files.append(m_result.pagePath);

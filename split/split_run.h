@@ -19,12 +19,16 @@ class SplitRun {
  public:
   explicit SplitRun(const SplitRequest& request) : m_request(request) {}
 
-  // Makes the output folder and, for JPEG and GIF, starts the page with its
-  // head lines.
+  // Makes the output folder and, for a Classic page in JPEG and GIF, starts
+  // the page with its head lines.
   void open();
 
-  // Appends a line to the page; ignored when the format writes no page.
+  // Appends a line to the Classic page; ignored when the format writes no page.
   void appendLine(const QByteArray& line);
+
+  // The whole page of a newer style, and what the user should be told
+  // about it; ignored when the format writes no page.
+  void setPage(PageLines lines, const QStringList& warnings);
 
   // Cuts, encodes and saves the pieces of the plan, in plan order, each
   // under its file name in the output folder. For GIF, equal pieces and
@@ -36,12 +40,14 @@ class SplitRun {
   // the spacer image of a rectangle page.
   void saveFile(const QString& fileName, const QByteArray& bytes);
 
-  // Appends the end lines and saves the page (JPEG and GIF), then hands over
-  // what was written.
+  // Appends the Classic end lines and saves the page (JPEG and GIF), then
+  // hands over what was written.
   SplitResult finish();
 
   const SplitRequest& request() const { return m_request; }
   bool writesPage() const { return formatHasPage(m_request.format); }
+  // Whether the page is the Classic one, with its head and end lines.
+  bool classicPage() const { return m_request.page == PageStyle::Classic; }
 
  private:
   // Whether the arriving picture could not be read to its end.

@@ -29,6 +29,8 @@ SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
   request.format = choice.format;
   request.quality = choice.quality;
   request.lossless = choice.lossless;
+  request.page = choice.page;
+  request.baseUrl = choice.baseUrl;
   request.layout = activeLayout(workspace);
   request.gifReduction = choice.gifReduction;
   request.progress = choice.progress;

@@ -13,6 +13,8 @@ struct WorkspaceSplitChoice {
   Format format = Format::Jpeg;
   int quality = 90;
   bool lossless = false;
+  PageStyle page = PageStyle::Classic;
+  QString baseUrl;  // the e-mail page's
   // The window's run-wide GIF reduction default (see SplitRequest).
   kt::gif::TReductionMethod* gifReduction = nullptr;
   SplitProgress progress;

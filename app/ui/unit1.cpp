@@ -236,6 +236,22 @@ QWidget* TForm1::buildOutputPanel() {
   Button3 = makeButton(panel, QStringLiteral("&Exit"), QStringLiteral("Exit Program"),
                        QRect(222, 66, 75, 25));
   Button2->hide();
+
+  PageStyleBox = new QComboBox(panel);
+  PageStyleBox->setToolTip(QStringLiteral("Style of the HTML page"));
+  for (const kt::split::PageStyle style : kt::split::pageStyles()) {
+    PageStyleBox->addItem(kt::split::pageStyleCaption(style), static_cast<int>(style));
+  }
+  PageStyleBox->setGeometry(54, 3, 92, 21);
+  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
+  BaseUrlEdit = new QLineEdit(panel);
+  BaseUrlEdit->setToolTip(
+      QStringLiteral("Absolute address put before every picture of the e-mail page"));
+  BaseUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/pictures/"));
+  BaseUrlEdit->setGeometry(62, 120, 235, 21);
+  BaseUrlLabel->setBuddy(BaseUrlEdit);
+  ShowPageSettings();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   return panel;
@@ -244,7 +260,9 @@ QWidget* TForm1::buildOutputPanel() {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  const int lowerHeight = 120;
+  // The design's 120 pixels and a row below for the formats beyond the
+  // first three and the e-mail page's base address.
+  const int lowerHeight = 144;
   Panel1->setGeometry(0, std::max(0, h - lowerHeight), w, lowerHeight);
   Panel5->setGeometry(std::max(0, w - 305), 0, 305, lowerHeight);
   PageControl1->setGeometry(0, 0, std::max(0, w - 305), lowerHeight);
@@ -270,6 +288,16 @@ void TForm1::ShowQuality() {
   Edit7->setVisible(format.takesQuality());
   SpinEdit5->setVisible(format.takesQuality());
   CheckBoxLossless->setVisible(format.takesLossless());
+}
+
+void TForm1::ShowPageSettings() {
+  const bool email = selectedPageStyle() == kt::split::PageStyle::Email;
+  BaseUrlLabel->setEnabled(email);
+  BaseUrlEdit->setEnabled(email);
+}
+
+kt::split::PageStyle TForm1::selectedPageStyle() const {
+  return static_cast<kt::split::PageStyle>(PageStyleBox->currentData().toInt());
 }
 
 kt::split::Format TForm1::selectedFormat() const {

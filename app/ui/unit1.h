@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "split/page_style.h"
 #include "split/piece_format.h"
 #include "workspace/workspace.h"
 
@@ -97,6 +98,11 @@ class TForm1 : public QWidget {
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
+  // The page settings, beside Save As: the page style and, for the e-mail
+  // page, the base address of its pictures.
+  QComboBox* PageStyleBox;
+  QLabel* BaseUrlLabel;
+  QLineEdit* BaseUrlEdit;
 
   // The picture, its names, StartDir, the layouts and their marks.
   kt::workspace::Workspace& workspace() { return m_workspace; }
@@ -110,6 +116,7 @@ class TForm1 : public QWidget {
   void Button1Click();
   void Button3Click();
   void ShowQuality();
+  void ShowPageSettings();
   void ShowAboutBox();
   void ScrollBar1Change();
   void ScrollBar2Change();
@@ -167,6 +174,8 @@ class TForm1 : public QWidget {
   void connectLayoutControls();
   // The piece format of the checked format button.
   kt::split::Format selectedFormat() const;
+  // The page style of the page style box.
+  kt::split::PageStyle selectedPageStyle() const;
   // Shows the picture after the workspace changed it.
   void showPicture();
 

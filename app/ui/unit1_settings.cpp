@@ -2,11 +2,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <exception>
 
 #include "app/settings.h"
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
+#include "split/page_style.h"
 
 namespace kt::app {
 
@@ -25,12 +27,19 @@ void TForm1::LoadSettings() {
   if (s.width) resize(*s.width, height());
   move(s.left, s.top);
   SpinEdit5->setValue(clampQuality(s.quality));
+  // An unknown style word keeps the Classic page.
+  const auto style = kt::split::findPageStyle(s.pageStyle);
+  PageStyleBox->setCurrentIndex(std::max(
+      0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::split::PageStyle::Classic)))));
+  BaseUrlEdit->setText(s.baseUrl);
   for (const QString& message : s.errors) Messages::error(message);
 }
 
 void TForm1::SaveSettings() {
   const QPoint pos = this->pos();
-  kt::app::saveSettings(height(), width(), pos.x(), pos.y(), SpinEdit5->value());
+  kt::app::saveSettings(
+      height(), width(), pos.x(), pos.y(), SpinEdit5->value(),
+      PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
 }
 
 void TForm1::FormClose() { SaveSettings(); }

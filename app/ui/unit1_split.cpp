@@ -31,6 +31,8 @@ void TForm1::Button2Click() {
   choice.quality = SpinEdit5->value();
   choice.lossless = CheckBoxLossless->isChecked();
   choice.gifReduction = &m_gifReduction;
+  choice.page = selectedPageStyle();
+  choice.baseUrl = BaseUrlEdit->text();
   kt::split::SplitResult result;
   try {
     const RepaintAfter repaint(Image1);
@@ -42,6 +44,10 @@ void TForm1::Button2Click() {
   } catch (const kt::split::SplitCancelled& e) {
     Messages::show(Messages::Kind::Information, QString::fromStdString(e.what()), false);
     return;
+  }
+  // What the user should know about the page, before the usual question.
+  if (!result.warnings.isEmpty()) {
+    Messages::show(Messages::Kind::Information, result.warnings.join(QLatin1Char('\n')), false);
   }
   const QString text = kt::split::completionMessage(choice.format, m_workspace.startDir(),
                                                     m_workspace.pictureName());

@@ -137,7 +137,7 @@ TEST(RectPage, ScriptLines) {
 }
 
 // The cell line of one cell under the owner's texts, which go into the page
-// unescaped, as single-byte text.
+// as single-byte attribute text.
 TEST(RectPage, CellLines) {
   struct Case {
     const char* name;
@@ -165,15 +165,14 @@ TEST(RectPage, CellLines) {
        "<TD rowspan=\"1\" colspan=\"3\"><img name=\"1.jpg\" src=\"1.jpg\" alt=\"\" border=\"0\" "
        "height=\"20\" width=\"300\"></TD>"},
       {"empty ALT and mouse-over image", tall, 12, ".gif", rect(0, 0, 0, 0, "a.htm", "", ""),
-       "<TD rowspan=\"4\" colspan=\"2\"><A HREF=\"a.htm\" onMouseOver = \"F_roll('12.gif', 1)\" "
-       "onMouseOut = \"F_roll('12.gif', 0)\"><img name=\"12.gif\" src=\"12.gif\" alt=\"a.htm\" "
-       "border=\"0\" height=\"30\" width=\"7\" onLoad = \"F_loadRollover(this, '')\"></A></TD>"},
-      {"texts as written", linked, 2, ".jpg",
+       "<TD rowspan=\"4\" colspan=\"2\"><A HREF=\"a.htm\"><img name=\"12.gif\" src=\"12.gif\" "
+       "alt=\"a.htm\" border=\"0\" height=\"30\" width=\"7\"></A></TD>"},
+      {"texts as attribute text", linked, 2, ".jpg",
        rect(0, 0, 0, 0, "go.php?a=1&b=\"2\"", QString::fromUtf8("<b>Caf\u00e9 \u20ac \u65e5</b>"),
             "img/o.gif"),
-       "<TD rowspan=\"1\" colspan=\"1\"><A HREF=\"go.php?a=1&b=\"2\"\" onMouseOver = "
+       "<TD rowspan=\"1\" colspan=\"1\"><A HREF=\"go.php?a=1&amp;b=&quot;2&quot;\" onMouseOver = "
        "\"F_roll('2.jpg', 1)\" onMouseOut = \"F_roll('2.jpg', 0)\"><img name=\"2.jpg\" "
-       "src=\"2.jpg\" alt=\"<b>Caf\xE9 \x80 &#26085;</b>\" border=\"0\" height=\"40\" "
+       "src=\"2.jpg\" alt=\"&lt;b&gt;Caf\xE9 \x80 &#26085;&lt;/b&gt;\" border=\"0\" height=\"40\" "
        "width=\"60\" onLoad = \"F_loadRollover(this, 'img/o.gif')\"></A></TD>"},
   };
   for (const Case& c : cases) {
@@ -256,9 +255,8 @@ TEST(RectPage, GridAndTable) {
         "onMouseOut = \"F_roll('7.jpg', 0)\"><img name=\"7.jpg\" src=\"7.jpg\" alt=\"L\" "
         "border=\"0\" height=\"4\" width=\"4\" onLoad = \"F_loadRollover(this, 'lo.gif')\">"
         "</A></TD>",
-        "<TD rowspan=\"1\" colspan=\"1\"><A HREF=\"r.htm\" onMouseOver = \"F_roll('9.jpg', 1)\" "
-        "onMouseOut = \"F_roll('9.jpg', 0)\"><img name=\"9.jpg\" src=\"9.jpg\" alt=\"r.htm\" "
-        "border=\"0\" height=\"4\" width=\"3\" onLoad = \"F_loadRollover(this, '')\"></A></TD>",
+        "<TD rowspan=\"1\" colspan=\"1\"><A HREF=\"r.htm\"><img name=\"9.jpg\" src=\"9.jpg\" "
+        "alt=\"r.htm\" border=\"0\" height=\"4\" width=\"3\"></A></TD>",
         "<TD rowspan=\"1\" colspan=\"1\"><img name=\"10.jpg\" src=\"10.jpg\" alt=\"\" "
         "border=\"0\" height=\"4\" width=\"3\"></TD>",
         "<td><img src=\"0.jpg\" width=\"1\" height=\"3\" border=\"0\"></td>",

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+
+#include "split/page_model.h"
+#include "split/split_run.h"
+
+namespace kt::split {
+
+// Writes the page of the request's style (other than Classic) from the
+// layout-neutral model and saves the pieces that page shows, in its order.
+// `kind` is the raster the layout's pieces are cut as; the image map's whole
+// picture is always cut as a direct-colour raster. The run must be open.
+void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
+                 SplitRun& run);
+
+}  // namespace kt::split

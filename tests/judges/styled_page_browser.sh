@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Opens the responsive, e-mail and image-map pages of a grid, a lines and a
+# rectangle split in headless Chromium, driven by playwright-core from npm
+# (styled_page_browser.cjs), and compares what it shows with the picture
+# (styled_page_check.py). Needs KT_STYLED_PAGES (the test tool that writes
+# the pages); KT_JUDGE_CACHE names a folder to keep the npm install in.
+# KT_SCREENSHOTS, when set, names a folder to copy the responsive page's
+# screenshots at 360 and 1600 pixels into.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+chromium=/usr/bin/chromium
+playwright_version=1.66.0
+
+if [ ! -x "${KT_STYLED_PAGES:-}" ]; then
+  echo "KT_STYLED_PAGES does not name the styled_pages test tool" >&2
+  exit 1
+fi
+
+install_missing() {
+  [ "$(id -u)" -eq 0 ] || return 1
+  apt-get update -qq >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
+}
+if [ ! -x "$chromium" ] && ! install_missing chromium fonts-dejavu-core; then
+  echo "SKIP: chromium is not installed and cannot be installed here"
+  exit 77
+fi
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  if ! install_missing nodejs npm; then
+    echo "SKIP: node and npm are not installed and cannot be installed here"
+    exit 77
+  fi
+fi
+if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
+  echo "SKIP: python3-pil is not installed and cannot be installed here"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# playwright-core only drives a browser; it downloads none.
+cache=${KT_JUDGE_CACHE:-$work/cache}
+playwright="$cache/node_modules/playwright-core"
+if [ ! -f "$playwright/package.json" ] ||
+   ! grep -q "\"version\": \"$playwright_version\"" "$playwright/package.json"; then
+  mkdir -p "$cache"
+  if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+          "playwright-core@$playwright_version" >"$work/npm.log" 2>&1); then
+    echo "SKIP: playwright-core could not be installed from npm:"
+    tail -5 "$work/npm.log"
+    exit 77
+  fi
+fi
+
+"$KT_STYLED_PAGES" "$work/pages" >"$work/list"
+[ "$(wc -l <"$work/list")" -eq 9 ] || { echo "FAIL: the tool wrote $(wc -l <"$work/list") pages, not 9"; exit 1; }
+mkdir -p "$work/shots"
+timeout 600 node "$here/styled_page_browser.cjs" "$playwright" "$chromium" "$work/list" \
+  "$work/pages/rects.txt" "$work/shots"
+"$python" "$here/styled_page_check.py" "$work/shots" "$work/pages"
+
+if [ -n "${KT_SCREENSHOTS:-}" ]; then
+  mkdir -p "$KT_SCREENSHOTS"
+  for width in 360 1600; do
+    cp "$work/shots/responsive-rects-$width.png" "$KT_SCREENSHOTS/responsive-page-$width.png"
+  done
+fi

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Validates the responsive, e-mail and image-map pages of a grid, a lines and
+# a rectangle split with html-validate from npm: the responsive and map pages
+# under its recommended rules; the e-mail pages under the same rules but for
+# two that forbid what mail clients need: the inline style display:block and
+# the table attributes cellpadding, cellspacing, border and width.
+# Needs KT_STYLED_PAGES (the test tool that writes the pages);
+# KT_JUDGE_CACHE names a folder to keep the npm install in.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+html_validate_version=9.7.1
+
+if [ ! -x "${KT_STYLED_PAGES:-}" ]; then
+  echo "KT_STYLED_PAGES does not name the styled_pages test tool" >&2
+  exit 1
+fi
+
+install_missing() {
+  [ "$(id -u)" -eq 0 ] || return 1
+  apt-get update -qq >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
+}
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  if ! install_missing nodejs npm; then
+    echo "SKIP: node and npm are not installed and cannot be installed here"
+    exit 77
+  fi
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cache=${KT_JUDGE_CACHE:-$work/cache}
+validator="$cache/node_modules/html-validate"
+if [ ! -f "$validator/package.json" ] ||
+   ! grep -q "\"version\": \"$html_validate_version\"" "$validator/package.json"; then
+  mkdir -p "$cache"
+  if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+          "html-validate@$html_validate_version" >"$work/npm.log" 2>&1); then
+    echo "SKIP: html-validate could not be installed from npm:"
+    tail -5 "$work/npm.log"
+    exit 77
+  fi
+fi
+
+"$KT_STYLED_PAGES" "$work/pages" >"$work/list"
+[ "$(wc -l <"$work/list")" -eq 9 ] || { echo "FAIL: the tool wrote $(wc -l <"$work/list") pages, not 9"; exit 1; }
+status=0
+while read -r style layout page; do
+  config="$here/styled_page_recommended.json"
+  [ "$style" = email ] && config="$here/styled_page_email.json"
+  if node "$validator/bin/html-validate.mjs" --config "$config" "$page" >"$work/out" 2>&1; then
+    echo "ok: html-validate passes the $style page of $layout"
+  else
+    echo "FAIL: html-validate on the $style page of $layout:"
+    cat "$work/out"
+    status=1
+  fi
+done <"$work/list"
+exit $status
