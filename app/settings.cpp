@@ -33,6 +33,7 @@ StoredSettings loadSettings() {
   s.left = read("Left").value_or(40);
   s.top = read("Top").value_or(40);
   s.quality = read("Quality").value_or(50);
+  s.maxPixels = read("MaxPixels");
   return s;
 }
 

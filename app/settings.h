@@ -17,6 +17,10 @@ struct StoredSettings {
   int left = 40;
   int top = 40;
   int quality = 50;  // as stored; the spin edit brings it into 10..100
+  // "MaxPixels": the largest picture loaded without asking, in pixels; the
+  // default (half the machine's memory) when missing or below 1. Read only:
+  // the window does not write it.
+  std::optional<int> maxPixels;
   // "Invalid data type for '%s'" for each value of the wrong type; such a
   // value counts as missing and the other values still apply.
   QStringList errors;

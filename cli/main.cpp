@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "cli/progress_line.h"
 #include "cli/split_options.h"
@@ -28,7 +29,9 @@ int run(const QStringList& args) {
   }
   // The picture is decoded on a thread of its own while the layout is read
   // and the first pieces are encoded.
-  kt::workspace::PictureReading reading(options.picture);
+  kt::workspace::PictureBudget budget;
+  budget.maxPixels = options.maxPixels;
+  kt::workspace::PictureReading reading(options.picture, budget, options.strict);
   const kt::workspace::LoadedPicture& loaded = reading.picture();
   kt::split::SplitRequest request;
   request.startDir =
@@ -36,6 +39,7 @@ int run(const QStringList& args) {
   request.pictureName = loaded.name;
   request.format = options.format;
   request.quality = options.quality;
+  QStringList warnings;
   switch (options.layout) {
     case LayoutChoice::Equal:
       request.layout = kt::split::EqualLayout{
@@ -45,10 +49,12 @@ int run(const QStringList& args) {
     case LayoutChoice::Lines:
       request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
       break;
-    case LayoutChoice::Rects:
-      request.layout =
-          kt::split::RectsLayout{kt::cutfiles::loadRectangleFile(options.rectsFile).rects};
+    case LayoutChoice::Rects: {
+      kt::cutfiles::LoadedRectangles rects = kt::cutfiles::loadRectangleFile(options.rectsFile);
+      if (!rects.warning.isEmpty()) warnings << rects.warning;
+      request.layout = kt::split::RectsLayout{std::move(rects.rects)};
       break;
+    }
   }
   request.threads = options.threads;
   request.picture = loaded.image;
@@ -66,7 +72,13 @@ int run(const QStringList& args) {
   const kt::split::SplitResult result = kt::split::runSplit(request);
   progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
-  return 0;
+  // The split waited for the whole picture, so its warning is known.
+  const QString damage = reading.warning();
+  if (!damage.isEmpty()) warnings.prepend(damage);
+  for (const QString& warning : warnings) {
+    std::fprintf(stderr, "tilvara-split: warning: %s\n", warning.toLocal8Bit().constData());
+  }
+  return warnings.isEmpty() ? 0 : 2;
 }
 
 }  // namespace
@@ -77,6 +89,16 @@ int main(int argc, char** argv) {
   args.removeFirst();
   try {
     return run(args);
+  } catch (kt::workspace::PictureTooLarge& e) {
+    if (e.reason() == kt::workspace::PictureTooLarge::Reason::Budget) {
+      e.setHint("--max-pixels N takes a larger picture");
+    }
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    return 1;
+  } catch (kt::workspace::PictureDamaged& e) {
+    e.setHint("--strict: nothing was written");
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;

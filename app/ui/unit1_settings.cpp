@@ -25,6 +25,7 @@ void TForm1::LoadSettings() {
   if (s.width) resize(*s.width, height());
   move(s.left, s.top);
   SpinEdit5->setValue(clampQuality(s.quality));
+  m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
   for (const QString& message : s.errors) Messages::error(message);
 }
 
