@@ -10,12 +10,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mount.h>
+#endif
 
 #include "platform/error.h"
 #include "split/file_output.h"
@@ -241,18 +244,19 @@ TEST(SplitFaults, FolderMadeReadOnlyDuringTheSplit) {
 // mount one.
 TEST(SplitFaults, SmallDiskFillsUp) {
   QTemporaryDir start;
-  QProcess mount;
-  mount.start(QStringLiteral("mount"),
-              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), start.path()});
-  if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit ||
-      mount.exitCode() != 0) {
+#if defined(__linux__)
+  // The system call rather than the mount command: no fork, which the
+  // ThreadSanitizer run does not follow.
+  if (::mount("tmpfs", QFile::encodeName(start.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here";
   }
   struct Unmount {
     QString path;
-    ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
   } unmount{start.path()};
+#else
+  GTEST_SKIP() << "tmpfs is a Linux file system";
+#endif
 
   QTemporaryDir referenceDir;
   SplitRequest r = request(start.path(), 2);
