@@ -52,9 +52,14 @@ class FaultyDisk : public OutputCalls {
           // Half the bytes go in, then the disk has no more room.
           OutputCalls::writeNew(path, bytes.left(bytes.size() / 2), stagedFor);
           return std::make_error_code(std::errc::no_space_on_device);
-        case Fault::FolderRemoved:
-          QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        case Fault::FolderRemoved: {
+          // Out of the way in one step, so that no other worker's file
+          // lands in it while it is emptied.
+          const QString folder = QFileInfo(path).absolutePath();
+          QDir().rename(folder, folder + QStringLiteral(".removed"));
+          QDir(folder + QStringLiteral(".removed")).removeRecursively();
           break;
+        }
         case Fault::FolderReadOnly:
           return std::make_error_code(std::errc::permission_denied);
         case Fault::None:
