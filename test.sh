@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Korvo Tilvara with AddressSanitizer and UndefinedBehaviorSanitizer
-# (installing what is missing) and runs every test.
+# (installing what is missing) and runs every test, the replay of the fuzz
+# inputs included; then the split's thread tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -13,3 +14,11 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --preset sanitize -j"$(nproc)" "$@"
+
+# The split's worker threads under ThreadSanitizer: a build of its own that
+# holds only the core test program of those tests.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$(nproc)" --target core_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+  build-tsan/tests/core_tests --gtest_brief=1 \
+  --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*'

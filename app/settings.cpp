@@ -43,6 +43,7 @@ StoredSettings loadSettings() {
   };
   s.pageStyle = readText("PageStyle");
   s.baseUrl = readText("BaseURL");
+  s.maxPixels = read("MaxPixels");
   return s;
 }
 

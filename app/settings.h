@@ -22,6 +22,10 @@ struct StoredSettings {
   // empty when missing.
   QString pageStyle;
   QString baseUrl;
+  // "MaxPixels": the largest picture loaded without asking, in pixels; the
+  // default (half the machine's memory) when missing or below 1. Read only:
+  // the window does not write it.
+  std::optional<int> maxPixels;
   // "Invalid data type for '%s'" for each value of the wrong type; such a
   // value counts as missing and the other values still apply.
   QStringList errors;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "cli/progress_line.h"
 #include "cli/split_options.h"
@@ -28,7 +29,9 @@ int run(const QStringList& args) {
   }
   // The picture is decoded on a thread of its own while the layout is read
   // and the first pieces are encoded.
-  kt::workspace::PictureReading reading(options.picture);
+  kt::workspace::PictureBudget budget;
+  budget.maxPixels = options.maxPixels;
+  kt::workspace::PictureReading reading(options.picture, budget, options.strict);
   const kt::workspace::LoadedPicture& loaded = reading.picture();
   kt::split::SplitRequest request;
   request.startDir =
@@ -39,6 +42,7 @@ int run(const QStringList& args) {
   request.lossless = options.lossless;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
+  QStringList warnings;
   switch (options.layout) {
     case LayoutChoice::Equal:
       request.layout = kt::split::EqualLayout{
@@ -48,10 +52,12 @@ int run(const QStringList& args) {
     case LayoutChoice::Lines:
       request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
       break;
-    case LayoutChoice::Rects:
-      request.layout =
-          kt::split::RectsLayout{kt::cutfiles::loadRectangleFile(options.rectsFile).rects};
+    case LayoutChoice::Rects: {
+      kt::cutfiles::LoadedRectangles rects = kt::cutfiles::loadRectangleFile(options.rectsFile);
+      if (!rects.warning.isEmpty()) warnings << rects.warning;
+      request.layout = kt::split::RectsLayout{std::move(rects.rects)};
       break;
+    }
   }
   request.threads = options.threads;
   request.picture = loaded.image;
@@ -69,11 +75,15 @@ int run(const QStringList& args) {
   const kt::split::SplitResult result = kt::split::runSplit(request);
   progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
+  // The split waited for the whole picture, so its warning is known.
+  const QString damage = reading.warning();
+  if (!damage.isEmpty()) warnings.prepend(damage);
   // Everything is written; what the user should know about it is a warning.
-  for (const QString& warning : result.warnings) {
+  warnings += result.warnings;
+  for (const QString& warning : warnings) {
     std::fprintf(stderr, "tilvara-split: warning: %s\n", warning.toLocal8Bit().constData());
   }
-  return result.warnings.isEmpty() ? 0 : 2;
+  return warnings.isEmpty() ? 0 : 2;
 }
 
 }  // namespace
@@ -84,6 +94,16 @@ int main(int argc, char** argv) {
   args.removeFirst();
   try {
     return run(args);
+  } catch (kt::workspace::PictureTooLarge& e) {
+    if (e.reason() == kt::workspace::PictureTooLarge::Reason::Budget) {
+      e.setHint("--max-pixels N takes a larger picture");
+    }
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    return 1;
+  } catch (kt::workspace::PictureDamaged& e) {
+    e.setHint("--strict: nothing was written");
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;

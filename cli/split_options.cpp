@@ -36,11 +36,13 @@ QString usageText() {
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless] [--page PAGES] [--base-url URL]\n"
-      "                     [--out DIR] [--threads N] [--quiet] PICTURE\n"
+      "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
+      "                     [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP or JPEG file) into pieces and writes them, with an HTML page\n"
       "for JPEG and GIF pieces, into the folder DIR/NAME, NAME being the picture's file\n"
-      "name without its extension. Prints that folder.\n"
+      "name without its extension. Prints that folder. Exit status: 0 all written,\n"
+      "1 failed (nothing more is written), 2 written with warnings (a damaged picture).\n"
       "\n"
       "  --layout L     equal (default): a grid of equal pieces; lines: the cut lines of\n"
       "                 --lines; rects: the rectangles of --rects\n"
@@ -61,6 +63,10 @@ QString usageText() {
       "                 current folder)\n"
       "  --threads N    threads that encode the pieces (default 0: one per core);\n"
       "                 the files are the same whatever the number\n"
+      "  --max-pixels N the largest picture taken, in pixels (default: as many as\n"
+      "                 half the machine's memory holds); a larger one is refused\n"
+      "  --strict       refuse a picture whose data are damaged or end early\n"
+      "                 (default: split what could be read, warn, exit status 2)\n"
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
@@ -137,6 +143,15 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                  .arg(o.threads)
                  .arg(kt::split::kMaxWorkerThreads));
       }
+    } else if (a == QLatin1String("--max-pixels")) {
+      const QString v = value();
+      bool ok = false;
+      o.maxPixels = v.toLongLong(&ok);
+      if (!ok || o.maxPixels < 1) {
+        fail(QStringLiteral("--max-pixels: '%1' is not a whole number of at least 1").arg(v));
+      }
+    } else if (a == QLatin1String("--strict")) {
+      o.strict = true;
     } else if (a == QLatin1String("--out")) {
       o.outDir = value();
     } else if (a.startsWith(QLatin1String("--"))) {

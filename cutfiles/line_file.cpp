@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "cutfiles/cutting_file.h"
 #include "platform/ansi_text.h"
 #include "platform/error.h"
 
@@ -10,9 +11,6 @@ namespace kt::cutfiles {
 
 namespace {
 
-// Far more than any layout holds; a bigger file is no line cutting file and
-// is refused before it is read into memory.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 // How much of a refused line the message quotes.
 constexpr qsizetype kQuotedLength = 40;
 
@@ -51,7 +49,7 @@ QStringList loadLineFile(const QString& file) {
   if (!in.open(QIODevice::ReadOnly)) {
     throw Error("Cannot open file " + quoted(file) + ". " + in.errorString().toStdString());
   }
-  if (in.size() > kMaxFileSize) {
+  if (in.size() > kMaxCuttingFileSize) {
     throw Error("The file " + quoted(file) + " is too large to be a line cutting file.");
   }
   const QByteArray bytes = in.readAll();

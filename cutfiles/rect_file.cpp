@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "cutfiles/cutting_file.h"
 #include "platform/ansi_text.h"
 #include "platform/error.h"
 #include "platform/profile_file.h"
@@ -51,6 +52,11 @@ void saveRectangleFile(const QString& file, std::span<const TMRect> rects) {
 
 LoadedRectangles loadRectangleFile(const QString& file) {
   const QString path = QFileInfo(file).absoluteFilePath();
+  // The limit and the message of the line cutting file.
+  if (QFileInfo(path).size() > kMaxCuttingFileSize) {
+    throw Error("The file \"" + path.toStdString() +
+                "\" is too large to be a rectangle cutting file.");
+  }
   const ProfileFile profile(path);
   if (profile.state() != ProfileFile::State::Read) {
     throw Error("Cannot open file \"" + path.toStdString() + "\". " +

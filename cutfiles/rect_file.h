@@ -31,7 +31,7 @@ struct LoadedRectangles {
 // kMaxRects are taken, with a warning. Missing numbers read as 0, a missing
 // url as "http://", a missing MOImg or ALT as empty; coordinates are taken
 // as stored. Throws kt::Error naming the file when it does not exist or
-// cannot be read.
+// cannot be read, or is larger than any cutting file (kMaxCuttingFileSize).
 LoadedRectangles loadRectangleFile(const QString& file);
 
 }  // namespace kt::cutfiles

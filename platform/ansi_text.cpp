@@ -7,7 +7,8 @@ namespace kt::platform {
 
 namespace {
 
-// Code points of bytes 0x80..0x9F in Windows-1252; 0 where the byte is unused.
+// Code points of bytes 0x80..0x9F in Windows-1252; 0 where the byte is
+// unused, which reads as the code point of the same number.
 constexpr std::array<char16_t, 32> kHigh = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -20,7 +21,10 @@ QByteArray toAnsi(const QString& text) {
   out.reserve(text.size());
   const QList<uint> codes = text.toUcs4();
   for (uint c : codes) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    // The bytes that Windows-1252 leaves unused (0x81, 0x8D, 0x8F, 0x90,
+    // 0x9D) stand for the control characters of the same number, as
+    // Windows maps them, so they come back as the same bytes.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c <= 0x9F && kHigh[c - 0x80] == 0)) {
       out.append(static_cast<char>(c));
       continue;
     }

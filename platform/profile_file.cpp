@@ -134,6 +134,11 @@ void ProfileFile::parse(const QByteArray& bytes) {
     start = stop;
 
     const QByteArray text = trimBlanks(line.text);
+    if (text.isEmpty() && !m_sections.back().lines.empty()) {
+      Line& previous = m_sections.back().lines.back();
+      previous.end.append(line.text).append(line.end);
+      continue;
+    }
     const qsizetype close = text.indexOf(']');
     if (text.startsWith('[') && close > 0) {
       const QByteArray name = fold(text.mid(1, close - 1));
@@ -189,7 +194,8 @@ void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
     // A new section goes at the end of the file, after a line end of its own.
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
       if (it->lines.empty()) continue;
-      if (it->lines.back().end.isEmpty()) it->lines.back().end = kCrLf;
+      QByteArray& end = it->lines.back().end;
+      if (end.isEmpty() || (end.back() != '\n' && end.back() != '\r')) end.append(kCrLf);
       break;
     }
     m_sectionIndex.insert(sectionId, static_cast<int>(m_sections.size()));
@@ -208,14 +214,17 @@ void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
     return;
   }
   // A new key goes after the section's last line that is not blank, so the
-  // blank lines that part it from the next section stay where they are. No
-  // key line moves, so the key indexes stay valid.
-  size_t at = target.lines.size();
-  while (at > 1 && trimBlanks(target.lines[at - 1].text).isEmpty()) --at;
-  if (target.lines[at - 1].end.isEmpty()) target.lines[at - 1].end = kCrLf;
-  target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                      Line{keyName + '=' + valueText, kCrLf});
-  target.keys.insert(fold(keyName), static_cast<int>(at));
+  // blank lines that part it from the next section stay where they are:
+  // they move from that line's end to the new key's. No key line moves, so
+  // the key indexes stay valid.
+  Line& last = target.lines.back();
+  const qsizetype endLength = last.end.startsWith(kCrLf)                               ? 2
+                              : last.end.startsWith('\r') || last.end.startsWith('\n') ? 1
+                                                                                       : 0;
+  const QByteArray blanks = last.end.mid(endLength);
+  last.end = endLength > 0 ? last.end.left(endLength) : kCrLf;
+  target.keys.insert(fold(keyName), static_cast<int>(target.lines.size()));
+  target.lines.push_back(Line{keyName + '=' + valueText, kCrLf + blanks});
 }
 
 QByteArray ProfileFile::toBytes() const {

@@ -70,7 +70,10 @@ class ProfileFile {
  private:
   struct Line {
     QByteArray text;
-    QByteArray end;  // CR LF, LF, CR, or nothing on a last line without an ending
+    // Its line end (CR LF, LF, CR, or nothing on a last line without one),
+    // then the blank lines that follow it, as they were: a file of many
+    // blank lines costs no more than its bytes.
+    QByteArray end;
   };
   struct Section {
     std::vector<Line> lines;      // the header line first; none for the lines before any header

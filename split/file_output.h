@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
+#include <system_error>
 
 namespace kt::split {
 
@@ -11,11 +13,17 @@ namespace kt::split {
 // again, leaving an earlier file of that name untouched and nothing behind.
 // The data are left to the system to write back; nothing waits for the
 // disk.
+//
+// Every failure names the target file and carries its cause as the
+// kt::Error's hint ("the disk is full", "the folder ... no longer exists",
+// "a folder of that name is in the way", ...).
 class StagedFile {
  public:
   StagedFile() = default;
   // Writes the temporary file for the target at the given full path. Fails
-  // with "Cannot create file %s" (naming the target) or "Stream write error".
+  // with "Cannot create file %s" when the temporary file cannot be made and
+  // "Cannot write file %s" when its bytes cannot all be written (each
+  // naming the target); no temporary file stays behind.
   StagedFile(const QString& path, const QByteArray& bytes);
   ~StagedFile();
   StagedFile(StagedFile&& other) noexcept;
@@ -26,7 +34,8 @@ class StagedFile {
   const QString& path() const { return m_path; }
 
   // Puts the file in the target's place. A target that is read-only or not
-  // a file is not replaced: "Cannot create file %s". A replaced file's
+  // a file is not replaced, nor is one whose folder went away or may no
+  // longer be written: "Cannot create file %s". A replaced file's
   // permissions stay.
   void commit();
 
@@ -39,7 +48,30 @@ class StagedFile {
 
 // Writes the bytes as the file at the given full path, all or nothing
 // (a StagedFile committed at once).
-// Fails with "Cannot create file %s" or "Stream write error".
+// Fails with "Cannot create file %s" or "Cannot write file %s".
 void saveFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The file system calls that staged files make. Tests put a stand-in in
+// their place to fail as a full disk, a folder removed or made read-only
+// during a split would.
+class OutputCalls {
+ public:
+  virtual ~OutputCalls() = default;
+  // Makes a new file (failing with file_exists when there is one) and
+  // writes the bytes into it; `stagedFor` is the target it stands in for.
+  // A failure may leave the file partly written; the caller removes it.
+  virtual std::error_code writeNew(const QString& path, const QByteArray& bytes,
+                                   const QString& stagedFor);
+  // Renames `from` over `to` in one step.
+  virtual std::error_code rename(const QString& from, const QString& to);
+};
+
+// Puts `calls` in place of the file system calls for every file staged
+// from now on (nullptr: the real ones) and returns those it replaces. Only
+// while no split runs; the calls themselves may come from any thread.
+OutputCalls* setOutputCalls(OutputCalls* calls);
+
+// The cause of a failed call as the user reads it, for a file in `folder`.
+std::string causeOf(const std::error_code& error, const QString& folder);
 
 }  // namespace kt::split

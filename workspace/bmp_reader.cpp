@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "platform/error.h"
+#include "workspace/picture_budget.h"
 #include "workspace/picture_file.h"
 #include "workspace/picture_memory.h"
 
@@ -30,6 +32,14 @@ uint32_t u32(const uchar* p) {
 int32_t s32(const uchar* p) { return static_cast<int32_t>(u32(p)); }
 
 uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// The checks of a reading that takes damaged data as far as they go; null
+// for a strict one, which refuses them.
+PictureChecks* tolerant(PictureChecks* checks) {
+  return checks != nullptr && checks->tolerateDamage ? checks : nullptr;
+}
 
 // One colour channel of a 16- or 32-bit pixel, picked out by its bit mask
 // and scaled to 8 bits. A narrower channel repeats its bits (5-bit 31 gives
@@ -77,10 +87,20 @@ struct Layout {
   std::array<uint32_t, 256> palette{};
   uint32_t colours = 0;  // entries of the colour table
   uint64_t pixelOffset = 0;
+  PictureChecks* damage = nullptr;  // set when damaged data are tolerated
 
   uint32_t colour(uint32_t index) const {
-    if (index >= colours) invalid();
+    if (index >= colours) return badColour(index);
     return palette[index];
+  }
+
+  // An index beyond the table is black in a tolerant reading.
+  uint32_t badColour(uint32_t index) const {
+    if (damage == nullptr) invalid();
+    damage->noteDamage("a pixel names colour " + std::to_string(index) +
+                           ", beyond its colour table of " + std::to_string(colours),
+                       false, {});
+    return kBlack;
   }
 };
 
@@ -182,14 +202,17 @@ uint64_t rowStride(const Layout& l) {
   return (static_cast<uint64_t>(l.width) * l.bits + 31) / 32 * 4;
 }
 
-// Whether the file holds every uncompressed row; the last may lack its padding.
-void checkRowsPresent(uint64_t size, const Layout& l) {
+// How many uncompressed rows the file holds, in file order; the last may
+// lack its padding.
+int64_t rowsPresent(uint64_t size, const Layout& l) {
   const uint64_t lastRow = (static_cast<uint64_t>(l.width) * l.bits + 7) / 8;
-  if (size - l.pixelOffset < rowStride(l) * static_cast<uint64_t>(l.height - 1) + lastRow)
-    invalid();
+  const uint64_t bytes = size - l.pixelOffset;
+  if (bytes < lastRow) return 0;
+  return std::min<int64_t>(l.height, static_cast<int64_t>((bytes - lastRow) / rowStride(l)) + 1);
 }
 
-void decodeRows(const uchar* d, const Layout& l, QImage& image) {
+// Decodes the first `rows` rows in file order; the others are black.
+void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
   const uint64_t stride = rowStride(l);
   const int w = static_cast<int>(l.width);
   const Channel& red = l.red;
@@ -201,6 +224,10 @@ void decodeRows(const uchar* d, const Layout& l, QImage& image) {
     const uchar* src = d + l.pixelOffset + static_cast<uint64_t>(i) * stride;
     const int64_t y = l.topDown ? i : l.height - 1 - i;
     auto* dst = reinterpret_cast<uint32_t*>(out + y * outStride);
+    if (i >= rows) {
+      std::fill(dst, dst + w, kBlack);
+      continue;
+    }
     switch (l.bits) {
       case 1:
         for (int x = 0; x < w; ++x) dst[x] = l.colour((src[x >> 3] >> (7 - (x & 7))) & 1);
@@ -240,7 +267,14 @@ void decodeRows(const uchar* d, const Layout& l, QImage& image) {
 // Some writers code each row out to the end of its 4-byte padding, as an
 // uncompressed row would be stored; those extra pixels are dropped. A run
 // or jump beyond that, or past the picture, makes the file invalid.
+// A tolerant reading stops at the first damaged code and keeps the rows
+// decoded so far.
 void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
+  const auto damaged = [&](uint64_t at) {
+    if (l.damage == nullptr) invalid();
+    l.damage->noteDamage("the run-length codes are damaged at byte " + std::to_string(at), true,
+                         "in the first colour of its colour table");
+  };
   const bool rle4 = l.compression == kRle4;
   const int64_t w = l.width;
   const int64_t h = l.height;
@@ -256,13 +290,17 @@ void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
   for (;;) {
     if (size - pos < 2) {
       if (y >= h) return;  // every row ended; the end-of-bitmap code is missing
-      invalid();
+      if (l.damage == nullptr) invalid();
+      l.damage->noteDamage("the run-length codes end before the picture does", true,
+                           "in the first colour of its colour table");
+      return;
     }
     const uint32_t count = d[pos];
     const uint32_t code = d[pos + 1];
     pos += 2;
+    const uint64_t at = pos - 2;
     if (count > 0) {
-      if (y >= h || x + count > paddedWidth) invalid();
+      if (y >= h || x + count > paddedWidth) return damaged(at);
       const uint32_t first = l.colour(rle4 ? code >> 4 : code);
       const uint32_t second = l.colour(rle4 ? code & 0xF : code);
       uint32_t* dst = row(y);
@@ -271,18 +309,18 @@ void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
       x += count;
     } else if (code == 0) {  // end of line
       x = 0;
-      if (++y > h) invalid();
+      if (++y > h) return damaged(at);
     } else if (code == 1) {  // end of bitmap
       return;
     } else if (code == 2) {  // jump right and up
-      if (size - pos < 2) invalid();
+      if (size - pos < 2) return damaged(at);
       x += d[pos];
       y += d[pos + 1];
       pos += 2;
-      if (x > paddedWidth || y >= h) invalid();
+      if (x > paddedWidth || y >= h) return damaged(at);
     } else {  // literal run of `code` indices
       const uint64_t bytes = rle4 ? (code + 1) / 2 : code;
-      if (size - pos < bytes || y >= h || x + code > paddedWidth) invalid();
+      if (size - pos < bytes || y >= h || x + code > paddedWidth) return damaged(at);
       uint32_t* dst = row(y);
       const uchar* src = d + pos;
       for (uint32_t k = 0; k < code; ++k) {
@@ -298,24 +336,41 @@ void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
 
 }  // namespace
 
-QImage decodeBmp(const uchar* data, qsizetype size) {
+QImage decodeBmp(const uchar* data, qsizetype size) { return decodeBmp(data, size, nullptr); }
+
+QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
   if (data == nullptr || size <= 0) invalid();
   const auto length = static_cast<uint64_t>(size);
-  const Layout layout = readLayout(data, length);
+  Layout layout = readLayout(data, length);
+  layout.damage = tolerant(checks);
   const bool rle = layout.compression == kRle8 || layout.compression == kRle4;
-  if (!rle) checkRowsPresent(length, layout);
+  const int64_t rows = rle ? layout.height : rowsPresent(length, layout);
+  if (rows < layout.height && layout.damage == nullptr) invalid();
+  if (checks != nullptr && checks->declared) {
+    // A run code of two bytes covers at most 255 pixels; uncompressed rows
+    // hold a fixed number of bits a pixel.
+    const uint64_t data = length - layout.pixelOffset;
+    const uint64_t most = rle ? data / 2 * 255 : data * 8 / layout.bits;
+    checks->declared(layout.width, layout.height,
+                     static_cast<int64_t>(std::min<uint64_t>(most, INT64_MAX)));
+  }
   QImage image = newPicture(layout.width, layout.height);
   if (rle) {
     decodeRle(data, length, layout, image);
   } else {
-    decodeRows(data, layout, image);
+    if (rows < layout.height) {
+      layout.damage->noteDamage("the file ends after " + std::to_string(rows) + " of its " +
+                                    std::to_string(layout.height) + " rows",
+                                true, "black");
+    }
+    decodeRows(data, layout, rows, image);
   }
   return image;
 }
 
-QImage readBmpFile(const QString& path) {
+QImage readBmpFile(const QString& path, PictureChecks* checks) {
   const PictureFile file(path);
-  return decodeBmp(file.data(), file.size());
+  return decodeBmp(file.data(), file.size(), checks);
 }
 
 }  // namespace kt::workspace

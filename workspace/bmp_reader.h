@@ -5,6 +5,8 @@
 
 namespace kt::workspace {
 
+struct PictureChecks;
+
 // The one message for every file that is not a readable Windows bitmap.
 inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 
@@ -16,8 +18,16 @@ inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 // with kInvalidBitmap. Never reads outside [data, data + size).
 QImage decodeBmp(const uchar* data, qsizetype size);
 
+// The same with checks (picture_budget.h): the declared size is handed to
+// checks->declared before the pixels are allocated, and with
+// checks->tolerateDamage pixel data that end early or hold a bad code are
+// read as far as they go and noted in checks (missing rows of uncompressed
+// pixels are black, pixels no run-length code reaches keep colour 0, a
+// colour index beyond the table is black). Headers must still be whole.
+QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks);
+
 // Reads the file and decodes it as above; a file that cannot be opened
 // throws kt::Error naming it.
-QImage readBmpFile(const QString& path);
+QImage readBmpFile(const QString& path, PictureChecks* checks = nullptr);
 
 }  // namespace kt::workspace

@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "workspace/picture_budget.h"
 #include "workspace/picture_file.h"
 #include "workspace/picture_memory.h"
 
@@ -18,18 +20,34 @@ namespace kt::workspace {
 namespace {
 
 // libjpeg reports a fatal error by calling error_exit, which must not
-// return; it jumps back to the decoder, which then throws. Warnings and
-// trace messages are dropped.
+// return; it jumps back to the decoder, which then throws. Warnings (data
+// that are damaged or end early, which the library reads past) are
+// counted and the first one's text kept; trace messages are dropped.
 struct JpegErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  char firstWarning[JMSG_LENGTH_MAX];
+  char endWarning[JMSG_LENGTH_MAX];  // the data end before the picture does
 };
 
 void jumpOut(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
-void dropMessage(j_common_ptr) {}
+void noteMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  ++errors->pub.num_warnings;
+  if (errors->firstWarning[0] == 0) errors->pub.format_message(cinfo, errors->firstWarning);
+  if (errors->pub.msg_code == JWRN_JPEG_EOF && errors->endWarning[0] == 0) {
+    errors->pub.format_message(cinfo, errors->endWarning);
+  }
+}
+
+// Huffman coding spends at least one bit on each block of each component;
+// a block covers at most 8 x 8 pixels scaled by the sampling factors, so
+// no file describes more than 1024 pixels a byte.
+constexpr int64_t kMostPixelsPerByte = 1024;
 
 // Decoded rows that RGB32 takes as they are: bytes blue, green, red, 0xFF
 // on a little-endian machine, 0xFF, red, green, blue on a big-endian one.
@@ -51,6 +69,9 @@ struct Decoding {
   // For a picture read in the background: told when the picture is made
   // and each time more rows are in; asked whether to go on.
   JpegProgress* progress = nullptr;
+  // Told the declared size before anything large is allocated; told of
+  // damaged data.
+  PictureChecks* checks = nullptr;
 
   ~Decoding() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -78,7 +99,7 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_decompress_struct* cinfo = &job->cinfo;
   cinfo->err = jpeg_std_error(&job->errors.pub);
   job->errors.pub.error_exit = jumpOut;
-  job->errors.pub.output_message = dropMessage;
+  job->errors.pub.emit_message = noteMessage;
   if (setjmp(job->errors.jump)) {
     job->errors.pub.format_message(reinterpret_cast<j_common_ptr>(cinfo), job->message);
     return false;
@@ -86,6 +107,13 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_create_decompress(cinfo);
   jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(cinfo, TRUE);
+  if (job->checks != nullptr && job->checks->declared) {
+    // Before the library allocates its buffers (a progressive file's
+    // coefficients take memory in proportion to the declared size).
+    const int64_t most =
+        cinfo->arith_code ? kAnyNumberOfPixels : static_cast<int64_t>(size) * kMostPixelsPerByte;
+    job->checks->declared(cinfo->image_width, cinfo->image_height, most);
+  }
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
   jpeg_start_decompress(cinfo);
@@ -117,25 +145,43 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   }
   jpeg_finish_decompress(cinfo);
   if (job->progress != nullptr) job->progress->rowsDecoded(static_cast<int>(cinfo->output_height));
+  if (job->checks != nullptr && job->errors.pub.num_warnings > 0) {
+    const JpegErrorManager& e = job->errors;
+    if (e.endWarning[0] != 0) {
+      job->checks->noteDamage(e.endWarning, true, "grey");
+    } else {
+      job->checks->noteDamage(e.firstWarning, false, {});
+    }
+  }
   return true;
+}
+
+QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
+                   PictureChecks* checks) {
+  // An empty file still goes to the library, which names the fault.
+  static const uchar kNoBytes[1] = {};
+  const uchar* bytes = size > 0 ? data : kNoBytes;
+
+  auto job = std::make_unique<Decoding>();
+  job->progress = progress;
+  job->checks = checks;
+  if (!decode(job.get(), bytes, size)) {
+    throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
+                    .arg(name, QString::fromLocal8Bit(job->message))
+                    .toStdString());
+  }
+  return std::move(job->picture);
 }
 
 }  // namespace
 
-QImage readJpegFile(const QString& path, JpegProgress* progress) {
+QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks) {
   const PictureFile file(path);
-  // An empty file still goes to the library, which names the fault.
-  static const uchar kNoBytes[1] = {};
-  const uchar* bytes = file.size() > 0 ? file.data() : kNoBytes;
+  return decodeBytes(path, file.data(), file.size(), progress, checks);
+}
 
-  auto job = std::make_unique<Decoding>();
-  job->progress = progress;
-  if (!decode(job.get(), bytes, file.size())) {
-    throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
-                    .arg(path, QString::fromLocal8Bit(job->message))
-                    .toStdString());
-  }
-  return std::move(job->picture);
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks) {
+  return decodeBytes(QStringLiteral("(memory)"), data, size, nullptr, checks);
 }
 
 }  // namespace kt::workspace

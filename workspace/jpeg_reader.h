@@ -5,6 +5,8 @@
 
 namespace kt::workspace {
 
+struct PictureChecks;
+
 // Follows a JPEG file being decoded, for a reader that uses the rows while
 // the rest are still decoded. Both calls come from the decoding thread.
 class JpegProgress {
@@ -23,8 +25,14 @@ class JpegProgress {
 // A file the library refuses throws kt::Error naming the file and giving
 // the library's own message; a file that cannot be opened throws kt::Error
 // naming it. Warnings (for instance a file cut short, whose missing rows
-// the library fills in grey) are ignored.
+// the library fills in grey) do not stop the reading; with checks given
+// they are noted there as damage, and the declared size goes to
+// checks->declared before the picture is allocated (picture_budget.h).
 // A progress, when given, follows the decoding.
-QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr);
+QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
+                    PictureChecks* checks = nullptr);
+
+// The same for a file's bytes in memory.
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
 
 }  // namespace kt::workspace

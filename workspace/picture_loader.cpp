@@ -25,11 +25,23 @@ bool isJpegExtension(const QString& ext) {
          ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
 }
 
-LoadedPicture loadPicture(const QString& path) {
+PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget) {
+  PictureChecks checks;
+  checks.tolerateDamage = true;
+  checks.declared = [path, fileBytes, budget](int64_t width, int64_t height, int64_t mostPixels) {
+    checkDeclaredSize(path, width, height, fileBytes, mostPixels, budget);
+  };
+  return checks;
+}
+
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget) {
   LoadedPicture loaded;
   loaded.ext = pictureExtension(path);
   loaded.name = pictureName(path);
-  loaded.image = isJpegExtension(loaded.ext) ? readJpegFile(path) : readBmpFile(path);
+  PictureChecks checks = loadChecks(path, QFileInfo(path).size(), budget);
+  loaded.image = isJpegExtension(loaded.ext) ? readJpegFile(path, nullptr, &checks)
+                                             : readBmpFile(path, &checks);
+  loaded.warning = damageWarning(path, checks);
   return loaded;
 }
 

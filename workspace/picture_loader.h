@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "workspace/picture_budget.h"
+
 namespace kt::workspace {
 
 // A picture read from a file, with the names the split takes from it.
@@ -10,6 +12,9 @@ struct LoadedPicture {
   QImage image;  // always QImage::Format_RGB32
   QString name;  // PictureName
   QString ext;   // PictureExt
+  // Empty, or a warning for the user: the file's data were damaged or ended
+  // early, and the picture holds what could be read (damageWarning).
+  QString warning;
 };
 
 // PictureExt: the extension of the file name with its dot, from the last
@@ -27,7 +32,14 @@ bool isJpegExtension(const QString& ext);
 
 // Reads the picture file. Throws kt::Error on any failure ("Bitmap image is
 // not valid" for a bad bitmap), so a caller that keeps its current picture
-// until this returns never sees a name without its picture.
-LoadedPicture loadPicture(const QString& path);
+// until this returns never sees a name without its picture. A picture
+// beyond the budget, or beyond what its file can hold, throws
+// PictureTooLarge before its pixels are allocated. Damaged pixel data are
+// read as far as they go, with a warning.
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget = {});
+
+// The checks loadPicture makes for the file: the budget, and damaged data
+// tolerated.
+PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget);
 
 }  // namespace kt::workspace

@@ -25,15 +25,21 @@ namespace kt::workspace {
 class PictureReading final : public kt::raster::PictureArrival, private JpegProgress {
  public:
   // Fails as loadPicture does for a file whose picture cannot be made (a
-  // file that is not a JPEG file, for instance); a fault further in the
-  // file comes from rowsReady() or waitForAll().
-  explicit PictureReading(const QString& path);
+  // file that is not a JPEG file, for instance, or one beyond the budget);
+  // a fault further in the file comes from rowsReady() or waitForAll().
+  // A strict reading fails on damaged data (PictureDamaged) where a
+  // tolerant one reads them as far as they go and gives a warning.
+  explicit PictureReading(const QString& path, const PictureBudget& budget = {},
+                          bool strict = false);
   // Stops the decoding where it is and waits for the thread.
   ~PictureReading() override;
   PictureReading(const PictureReading&) = delete;
   PictureReading& operator=(const PictureReading&) = delete;
 
   const LoadedPicture& picture() const { return m_picture; }
+  // The warning of a picture read with damaged data; empty when the data
+  // were whole. Known once waitForAll() has returned.
+  QString warning();
 
   int rowCount() const override { return m_picture.image.height(); }
   int rowsReady() override;
@@ -44,6 +50,8 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   bool rowsDecoded(int rows) override;
   void decode(const QString& path);
 
+  bool m_strict;
+  PictureChecks m_checks;
   LoadedPicture m_picture;
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -9,7 +9,12 @@ void Workspace::leaveForLoad() {
   onPageChanged(m_picture, LayoutPage::EqualPieces, true, m_lines, m_rects);
 }
 
-void Workspace::loadPicture(const QString& file) { takePicture(kt::workspace::loadPicture(file)); }
+QString Workspace::loadPicture(const QString& file, const PictureBudget& budget) {
+  LoadedPicture loaded = kt::workspace::loadPicture(file, budget);
+  QString warning = std::move(loaded.warning);
+  takePicture(std::move(loaded));
+  return warning;
+}
 
 void Workspace::takePicture(LoadedPicture loaded) {
   m_pictureExt = std::move(loaded.ext);

@@ -57,9 +57,11 @@ class Workspace {
 
   // Load, once a file is chosen: reads the picture and then sets the
   // workspace up for it. The file is read before anything changes, so one
-  // that cannot be read (kt::Error) leaves the picture, its names and its
-  // layouts as they were.
-  void loadPicture(const QString& file);
+  // that cannot be read (kt::Error) or is beyond the budget
+  // (PictureTooLarge) leaves the picture, its names and its layouts as they
+  // were. Returns the warning of a picture read only in part (empty when
+  // it was read whole); the picture is loaded all the same.
+  QString loadPicture(const QString& file, const PictureBudget& budget = {});
   // The same for a picture already read.
   void takePicture(LoadedPicture loaded);
 

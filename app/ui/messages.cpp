@@ -18,6 +18,7 @@ Messages::Answer Messages::show(Kind kind, const QString& text, bool yesNo) {
   if (handler()) return handler()(kind, text, yesNo);
   const QMessageBox::Icon icon = kind == Kind::Error          ? QMessageBox::Critical
                                  : kind == Kind::Confirmation ? QMessageBox::Question
+                                 : kind == Kind::Warning      ? QMessageBox::Warning
                                                               : QMessageBox::Information;
   QMessageBox box(icon, QApplication::applicationDisplayName(), text,
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);

@@ -187,6 +187,9 @@ class TForm1 : public QWidget {
   kt::workspace::Workspace m_workspace;
   // The GIF reduction default of this window's splits, kept for its life.
   kt::gif::TReductionMethod m_gifReduction = kt::gif::TReductionMethod::FixedColorCube;
+  // The largest picture loaded without asking, from the stored setting
+  // "MaxPixels"; 0: the default (half the machine's memory).
+  qint64 m_maxPixels = 0;
 };
 
 }  // namespace kt::app

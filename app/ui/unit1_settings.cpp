@@ -32,6 +32,7 @@ void TForm1::LoadSettings() {
   PageStyleBox->setCurrentIndex(std::max(
       0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::split::PageStyle::Classic)))));
   BaseUrlEdit->setText(s.baseUrl);
+  m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
   for (const QString& message : s.errors) Messages::error(message);
 }
 

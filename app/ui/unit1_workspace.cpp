@@ -6,6 +6,7 @@
 
 #include "app/file_filter.h"
 #include "app/ui/file_dialogs.h"
+#include "app/ui/messages.h"
 #include "app/ui/unit1.h"
 #include "platform/error.h"
 #include "workspace/ui/picture_view.h"
@@ -41,10 +42,26 @@ void TForm1::LoadPicture(const QString& file) {
   GroupBox2->show();
   Button7->show();
   Button9->show();
-  m_workspace.loadPicture(file);
+  kt::workspace::PictureBudget budget;
+  budget.maxPixels = m_maxPixels;
+  QString warning;
+  try {
+    warning = m_workspace.loadPicture(file, budget);
+  } catch (const kt::workspace::PictureTooLarge& e) {
+    // Nothing is allocated yet; the user decides.
+    if (!Messages::confirm(QString::fromStdString(e.what()) +
+                           QStringLiteral("\n\nLoad it anyway?"))) {
+      enterProgramFolder();
+      return;
+    }
+    budget.anyway = true;
+    warning = m_workspace.loadPicture(file, budget);
+  }
   showPicture();
   Button2->show();
   enterProgramFolder();
+  // The picture stays loaded; the user learns what is missing from it.
+  if (!warning.isEmpty()) Messages::warning(warning);
 }
 
 void TForm1::showPicture() {

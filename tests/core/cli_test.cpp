@@ -163,4 +163,95 @@ TEST(SplitTool, HelpNamesEveryOption) {
   }
 }
 
+// A picture read only in part is split as far as it could be read, with
+// the warning on stderr and exit status 2; --strict refuses it before
+// anything is written. A picture beyond --max-pixels, or one whose file
+// cannot hold it, is refused before anything is written.
+TEST(SplitTool, DamagedAndOversizedPictures) {
+  QTemporaryDir dir;
+  QFile sample(QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+  QFile out(cut);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(sample.read(3000));
+  out.close();
+  QFile f24(picture());
+  ASSERT_TRUE(f24.open(QIODevice::ReadOnly));
+  const QString cutBmp = dir.filePath(QStringLiteral("cut.bmp"));
+  QFile outBmp(cutBmp);
+  ASSERT_TRUE(outBmp.open(QIODevice::WriteOnly));
+  outBmp.write(f24.readAll().chopped(44));
+  outBmp.close();
+  const QString bomb = QStringLiteral(KT_TEST_DATA_DIR "/hostile/bomb.jpg");
+  const QString n = QDir::toNativeSeparators(cut);
+  const QString nBmp = QDir::toNativeSeparators(cutBmp);
+
+  struct Case {
+    QStringList args;
+    int code;
+    QString err;
+    const char* folder;  // the output folder written, or nullptr
+  };
+  const QString jpegWarning =
+      QStringLiteral(
+          "Only part of the picture \"%1\" could be read: Premature end of JPEG file. The rest "
+          "of it is grey.")
+          .arg(n);
+  const QString bmpWarning =
+      QStringLiteral(
+          "Only part of the picture \"%1\" could be read: the file ends after 7 of its 9 rows. The "
+          "rest of it is black.")
+          .arg(nBmp);
+  const std::vector<Case> cases = {
+      {{QStringLiteral("--piece"), QStringLiteral("64x48"), cut},
+       2,
+       QStringLiteral("tilvara-split: warning: ") + jpegWarning,
+       "cut"},
+      {{cutBmp}, 2, QStringLiteral("tilvara-split: warning: ") + bmpWarning, "cut"},
+      {{QStringLiteral("--strict"), QStringLiteral("--piece"), QStringLiteral("64x48"), cut},
+       1,
+       QStringLiteral("tilvara-split: ") + jpegWarning +
+           QStringLiteral(" (--strict: nothing was written)"),
+       nullptr},
+      {{QStringLiteral("--strict"), cutBmp},
+       1,
+       QStringLiteral("tilvara-split: ") + bmpWarning +
+           QStringLiteral(" (--strict: nothing was written)"),
+       nullptr},
+      {{QStringLiteral("--max-pixels"), QStringLiteral("116"), picture()},
+       1,
+       QStringLiteral("tilvara-split: The picture \"%1\" is 13 x 9 pixels (0.00012 megapixels, 468 "
+                      "bytes in memory), more than the 0.00012 megapixels (464 bytes) allowed. "
+                      "(--max-pixels N takes a larger picture)")
+           .arg(QDir::toNativeSeparators(picture())),
+       nullptr},
+      {{QStringLiteral("--max-pixels"), QStringLiteral("117"), picture()}, 0, QString(), "f-24"},
+      {{QStringLiteral("--max-pixels"), QStringLiteral("1073741824"), bomb},
+       1,
+       QStringLiteral("tilvara-split: The picture \"%1\" claims 32768 x 32768 pixels (1073.7 "
+                      "megapixels, 4.0 GiB in memory), more than its file of 623 bytes can hold.")
+           .arg(QDir::toNativeSeparators(bomb)),
+       nullptr},
+      {{QStringLiteral("--max-pixels"), QStringLiteral("0"), picture()},
+       1,
+       QStringLiteral("tilvara-split: --max-pixels: '0' is not a whole number of at least 1"),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    QTemporaryDir outDir;
+    const ToolRun r = runSplit(QStringList{QStringLiteral("--out"), outDir.path()} + c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err.trimmed(), c.err);
+    const QStringList made = QDir(outDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (c.folder == nullptr) {
+      EXPECT_TRUE(made.isEmpty()) << made.join(QLatin1Char(' ')).toStdString();
+    } else {
+      EXPECT_EQ(made, QStringList{QString::fromLatin1(c.folder)});
+      EXPECT_FALSE(QDir(outDir.filePath(QLatin1String(c.folder))).isEmpty());
+    }
+  }
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <tuple>
 
+#include "cutfiles/line_file.h"
 #include "platform/error.h"
 #include "platform/profile_file.h"
 #include "test_files.h"
@@ -138,6 +140,64 @@ TEST(RectangleFile, RefusesAFileItCannotRead) {
     EXPECT_EQ(e.what(), "Unable to write to " + dir.path().toStdString());
   }
   EXPECT_FALSE(QFile::exists(missing));
+}
+
+// Each of the five bytes that Windows-1252 leaves undefined, in every
+// text, survives a load and a save: the file written back holds the bytes
+// it was read from.
+TEST(RectangleFile, UndefinedWindows1252BytesSurviveLoadAndSave) {
+  QTemporaryDir dir;
+  for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(byte)));
+    const QByteArray text = QByteArray("a") + byte + "b";
+    const QByteArray original =
+        "[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=1\r\n1y1=2\r\n1x2=3\r\n"
+        "1y2=4\r\n1url=" +
+        text + "\r\n1MOImg=" + text + "\r\n1ALT=" + text + "\r\n";
+    const QString file = dir.filePath("bytes.tvr");
+    writeBytes(file, original);
+    const auto loaded = loadRectangleFile(file);
+    ASSERT_EQ(loaded.rects.size(), 1u);
+    EXPECT_EQ(loaded.rects[0].ALT.size(), 3);
+    const QString copy = dir.filePath("copy.tvr");
+    saveRectangleFile(copy, loaded.rects);
+    EXPECT_EQ(bytesOf(copy), original);
+    saveRectangleFile(file, loaded.rects);
+    EXPECT_EQ(bytesOf(file), original);
+  }
+}
+
+// Both cutting files stop at 16 MiB, before the file is read, with the
+// same message naming the kind of file.
+TEST(RectangleFile, SizeLimitOfTheLineFile) {
+  QTemporaryDir dir;
+  const qint64 limit = qint64{16} * 1024 * 1024;
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> load;
+    const char* kind;
+  } files[] = {
+      {"big.tvr", [](const QString& f) { loadRectangleFile(f); }, "a rectangle cutting file"},
+      {"big.tvl", [](const QString& f) { kt::cutfiles::loadLineFile(f); }, "a line cutting file"},
+  };
+  for (const auto& f : files) {
+    const QString file = dir.filePath(f.name);
+    const auto errorOf = [&](qint64 size) -> std::string {
+      QFile out(file);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      EXPECT_TRUE(out.resize(size));  // sparse: no time spent writing
+      out.close();
+      try {
+        f.load(file);
+      } catch (const kt::Error& e) {
+        return e.what();
+      }
+      return {};
+    };
+    EXPECT_EQ(errorOf(limit + 1),
+              "The file \"" + file.toStdString() + "\" is too large to be " + f.kind + ".");
+    EXPECT_EQ(errorOf(limit).find("too large"), std::string::npos) << f.name;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class MainWindowTest : public QObject {
   void smallPictureHidesScrollBars();
   void equalPiecesListsAndCounter();
   void badBitmapIsRefusedAndChangesNothing();
+  void pictureBeyondTheBudgetIsAskedAbout();
+  void damagedPictureLoadsWithAWarning();
 
  private:
   QTemporaryDir m_pictures;
@@ -381,6 +383,70 @@ void MainWindowTest::badBitmapIsRefusedAndChangesNothing() {
   QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("480"));
   QCOMPARE(form.Label1->text(), QStringLiteral("Width: 640"));
   QCOMPARE(form.Label3->text(), QStringLiteral("4 piece(s)"));
+  QVERIFY(form.Button2->isVisible());
+}
+
+// A picture beyond the stored budget ("MaxPixels") is asked about before
+// anything is allocated, naming its size in pixels and memory: No keeps
+// the picture on screen, Yes loads it.
+void MainWindowTest::pictureBeyondTheBudgetIsAskedAbout() {
+  TempConfig config;
+  storeInteger("MaxPixels", 320000);
+  const QImage source = patternPicture(640, 480);
+  const QImage big = patternPicture(700, 520);
+  const QString good = writeBmp(m_pictures, QStringLiteral("small.bmp"), source);
+  const QString large = writeBmp(m_pictures, QStringLiteral("large.bmp"), big);
+  MainWindows windows;
+  kt::app::TForm1& form = windows.form();
+  DialogAnswers dialogs;
+  loadThroughButton(form, dialogs, good);
+  const QString question =
+      QStringLiteral(
+          "The picture \"%1\" is 700 x 520 pixels (0.4 megapixels, 1 MiB in memory), "
+          "more than the 0.3 megapixels (1 MiB) allowed.\n\nLoad it anyway?")
+          .arg(QDir::toNativeSeparators(large));
+  {
+    MessageLog log(Messages::Answer::No);
+    loadThroughButton(form, dialogs, large);
+    QCOMPARE(log.texts(), QStringList{question});
+    QCOMPARE(log.boxes.front().kind, Messages::Kind::Confirmation);
+    QCOMPARE(firstDifference(form.workspace().picture(), source), QString());
+    QCOMPARE(form.workspace().pictureName(), QStringLiteral("small"));
+  }
+  {
+    MessageLog log(Messages::Answer::Yes);
+    loadThroughButton(form, dialogs, large);
+    QCOMPARE(log.texts(), QStringList{question});
+    QCOMPARE(firstDifference(form.workspace().picture(), big), QString());
+    QCOMPARE(form.Image1->size(), QSize(700, 520));
+    QCOMPARE(form.workspace().pictureName(), QStringLiteral("large"));
+  }
+}
+
+// A bitmap cut short loads as far as it goes; the warning comes after
+// the picture is on screen.
+void MainWindowTest::damagedPictureLoadsWithAWarning() {
+  TempConfig config;
+  const QImage source = patternPicture(64, 48);
+  const QByteArray whole = readFile(writeBmp(m_pictures, QStringLiteral("whole.bmp"), source));
+  const QString cut =
+      writeFile(m_pictures, QStringLiteral("cut.bmp"), whole.left(whole.size() - 64 * 3 * 10));
+  MainWindows windows;
+  kt::app::TForm1& form = windows.form();
+  DialogAnswers dialogs;
+  MessageLog log;
+  loadThroughButton(form, dialogs, cut);
+  QCOMPARE(
+      log.texts(),
+      QStringList{QStringLiteral("Only part of the picture \"%1\" could be read: the file ends "
+                                 "after 38 of its 48 rows. The rest of it is black.")
+                      .arg(QDir::toNativeSeparators(cut))});
+  QCOMPARE(log.boxes.front().kind, Messages::Kind::Warning);
+  QCOMPARE(form.workspace().pictureName(), QStringLiteral("cut"));
+  QCOMPARE(form.Image1->size(), QSize(64, 48));
+  QCOMPARE(
+      firstDifference(form.workspace().picture().copy(0, 10, 64, 38), source.copy(0, 10, 64, 38)),
+      QString());
   QVERIFY(form.Button2->isVisible());
 }
 
