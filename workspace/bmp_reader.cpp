@@ -349,8 +349,8 @@ QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
   if (checks != nullptr && checks->declared) {
     // A run code of two bytes covers at most 255 pixels; uncompressed rows
     // hold a fixed number of bits a pixel.
-    const uint64_t data = length - layout.pixelOffset;
-    const uint64_t most = rle ? data / 2 * 255 : data * 8 / layout.bits;
+    const uint64_t pixelBytes = length - layout.pixelOffset;
+    const uint64_t most = rle ? pixelBytes / 2 * 255 : pixelBytes * 8 / layout.bits;
     checks->declared(layout.width, layout.height,
                      static_cast<int64_t>(std::min<uint64_t>(most, INT64_MAX)));
   }

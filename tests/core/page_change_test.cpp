@@ -35,7 +35,7 @@ struct Session {
   void loadPicture(int w, int h, uint32_t seed) {
     original = noisePicture(w, h, seed);
     ws.leaveForLoad();
-    ws.takePicture({original, QStringLiteral("pic"), QStringLiteral(".bmp")});
+    ws.takePicture({original, QStringLiteral("pic"), QStringLiteral(".bmp"), {}});
   }
   void choosePage(LayoutPage p) { ws.changePage(p); }
   void loadLineFile(const QStringList& entries) { ws.takeLineFile(entries); }

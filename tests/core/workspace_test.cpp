@@ -29,7 +29,7 @@ TMRect rect(int x1, int y1, int x2, int y2) {
 
 // A workspace with a picture, a line on the lines page and a rectangle.
 void fill(Workspace& ws, const QImage& picture) {
-  ws.takePicture({picture, QStringLiteral("first"), QStringLiteral(".bmp")});
+  ws.takePicture({picture, QStringLiteral("first"), QStringLiteral(".bmp"), {}});
   ws.changePage(LayoutPage::CustomLines);
   ws.mouseDown(30, 5, true);
   ws.mouseUp(30, 40);
@@ -73,7 +73,7 @@ TEST(Workspace, LoadStartsAfresh) {
   EXPECT_EQ(ws.page(), LayoutPage::EqualPieces);
   EXPECT_FALSE(ws.lines().linesShown());
   const QImage next = noisePicture(40, 30, 9);
-  ws.takePicture({next, QStringLiteral("next"), QStringLiteral(".jpg")});
+  ws.takePicture({next, QStringLiteral("next"), QStringLiteral(".jpg"), {}});
   EXPECT_EQ(changedPixels(ws.picture(), next), 0);
   EXPECT_EQ(ws.pictureName(), QStringLiteral("next"));
   EXPECT_TRUE(ws.lines().store().isEmpty());
