@@ -4,7 +4,7 @@
 
 namespace kt::split {
 
-QByteArray pageText(const QString& text) {
+QString escapeHtml(const QString& text) {
   QString escaped;
   escaped.reserve(text.size());
   for (const QChar c : text) {
@@ -25,8 +25,10 @@ QByteArray pageText(const QString& text) {
         escaped += c;
     }
   }
-  return kt::platform::toAnsi(escaped);
+  return escaped;
 }
+
+QByteArray pageText(const QString& text) { return kt::platform::toAnsi(escapeHtml(text)); }
 
 QByteArray pageAddress(const QString& text) {
   static const QString kEscaped = QStringLiteral("\"&<>#%?");

@@ -9,8 +9,11 @@ namespace kt::split {
 // The page buffer: single-byte lines, written with CR LF after every line.
 using PageLines = QList<QByteArray>;
 
-// A name as element or attribute text: & " < > become character
-// references; the rest is single-byte text as it stands.
+// Text for an element or an attribute: & " < > become character
+// references, the rest stays as it is.
+QString escapeHtml(const QString& text);
+
+// A name as element or attribute text (escapeHtml), as single-byte text.
 QByteArray pageText(const QString& text);
 
 // A file name as a relative address in src or href: " & < > # % ? become

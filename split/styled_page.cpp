@@ -2,31 +2,11 @@
 
 #include <QUrl>
 
+#include "split/page_text.h"
+
 namespace kt::split {
 
-QByteArray htmlText(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-      case '&':
-        escaped += QStringLiteral("&amp;");
-        break;
-      case '"':
-        escaped += QStringLiteral("&quot;");
-        break;
-      case '<':
-        escaped += QStringLiteral("&lt;");
-        break;
-      case '>':
-        escaped += QStringLiteral("&gt;");
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped.toUtf8();
-}
+QByteArray htmlText(const QString& text) { return escapeHtml(text).toUtf8(); }
 
 QByteArray htmlFileAddress(const QString& file) { return QUrl::toPercentEncoding(file); }
 

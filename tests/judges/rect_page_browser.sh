@@ -16,11 +16,8 @@ if [ ! -x "${KT_RECT_PAGES:-}" ]; then
   exit 1
 fi
 
-install_missing() {
-  [ "$(id -u)" -eq 0 ] || return 1
-  apt-get update -qq >/dev/null 2>&1 || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
-}
+# shellcheck source=tests/judges/judge_setup.bash
+source "$(dirname "$0")/judge_setup.bash"
 if [ ! -x "$chromium" ] && ! install_missing chromium fonts-dejavu-core; then
   echo "SKIP: chromium is not installed and cannot be installed here"
   exit 77

@@ -15,11 +15,8 @@ if [ ! -x "${KT_STYLED_PAGES:-}" ]; then
   exit 1
 fi
 
-install_missing() {
-  [ "$(id -u)" -eq 0 ] || return 1
-  apt-get update -qq >/dev/null 2>&1 || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
-}
+# shellcheck source=tests/judges/judge_setup.bash
+source "$(dirname "$0")/judge_setup.bash"
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   if ! install_missing nodejs npm; then
     echo "SKIP: node and npm are not installed and cannot be installed here"
