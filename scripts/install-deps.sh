@@ -4,9 +4,11 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-            libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev)
+            libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev libexif-dev liblcms2-dev
+            libturbojpeg0-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
-           python3 python3-pil chromium fonts-dejavu-core clang-format webp)
+           python3 python3-pil chromium fonts-dejavu-core clang-format webp
+           liblcms2-utils netpbm)
 # Node.js with npm runs the browser judges' mouse driver; a machine may have
 # its own Node.js outside Debian's packages, which then serves.
 node_pkgs=(nodejs npm)
