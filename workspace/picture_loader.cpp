@@ -3,7 +3,10 @@
 #include <QFileInfo>
 
 #include "workspace/bmp_reader.h"
+#include "workspace/gif_reader.h"
 #include "workspace/jpeg_reader.h"
+#include "workspace/png_reader.h"
+#include "workspace/webp_reader.h"
 
 namespace kt::workspace {
 
@@ -25,6 +28,31 @@ bool isJpegExtension(const QString& ext) {
          ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
 }
 
+PictureFormat pictureFormat(const QString& ext) {
+  if (isJpegExtension(ext)) return PictureFormat::Jpeg;
+  if (ext.compare(u".png", Qt::CaseInsensitive) == 0) return PictureFormat::Png;
+  if (ext.compare(u".webp", Qt::CaseInsensitive) == 0) return PictureFormat::Webp;
+  if (ext.compare(u".gif", Qt::CaseInsensitive) == 0) return PictureFormat::Gif;
+  return PictureFormat::Bitmap;
+}
+
+QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                       PictureMetadata* metadata) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      return readJpegFile(path, nullptr, checks);
+    case PictureFormat::Png:
+      return readPngFile(path, checks, metadata);
+    case PictureFormat::Webp:
+      return readWebpFile(path, checks, metadata);
+    case PictureFormat::Gif:
+      return readGifFile(path, checks);
+    case PictureFormat::Bitmap:
+      break;
+  }
+  return readBmpFile(path, checks);
+}
+
 PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget) {
   PictureChecks checks;
   checks.tolerateDamage = true;
@@ -39,8 +67,8 @@ LoadedPicture loadPicture(const QString& path, const PictureBudget& budget) {
   loaded.ext = pictureExtension(path);
   loaded.name = pictureName(path);
   PictureChecks checks = loadChecks(path, QFileInfo(path).size(), budget);
-  loaded.image = isJpegExtension(loaded.ext) ? readJpegFile(path, nullptr, &checks)
-                                             : readBmpFile(path, &checks);
+  PictureMetadata metadata;
+  loaded.image = readPictureFile(path, pictureFormat(loaded.ext), &checks, &metadata);
   loaded.warning = damageWarning(path, checks);
   return loaded;
 }

@@ -4,12 +4,15 @@
 #include <QString>
 
 #include "workspace/picture_budget.h"
+#include "workspace/picture_metadata.h"
 
 namespace kt::workspace {
 
 // A picture read from a file, with the names the split takes from it.
 struct LoadedPicture {
-  QImage image;  // always QImage::Format_RGB32
+  // QImage::Format_ARGB32 (not premultiplied) for a picture with alpha,
+  // else QImage::Format_RGB32.
+  QImage image;
   QString name;  // PictureName
   QString ext;   // PictureExt
   // Empty, or a warning for the user: the file's data were damaged or ended
@@ -29,6 +32,17 @@ QString pictureName(const QString& path);
 // Whether a file with this extension is decoded as JPEG: ".jpg" or ".jpeg"
 // in any letter case. Every other file is read as a Windows bitmap.
 bool isJpegExtension(const QString& ext);
+
+// The reader a file's extension chooses, in any letter case: ".jpg" and
+// ".jpeg" JPEG, ".png" PNG, ".webp" WebP, ".gif" GIF; every other file is
+// read as a Windows bitmap.
+enum class PictureFormat { Bitmap, Jpeg, Png, Webp, Gif };
+PictureFormat pictureFormat(const QString& ext);
+
+// Reads the file with the reader of `format`; checks and metadata as the
+// readers take them (the bitmap reader has no metadata).
+QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                       PictureMetadata* metadata);
 
 // Reads the picture file. Throws kt::Error on any failure ("Bitmap image is
 // not valid" for a bad bitmap), so a caller that keeps its current picture

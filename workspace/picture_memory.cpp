@@ -34,7 +34,7 @@ void unmap(void* info) {
 }
 
 // Null when the picture is small or the memory cannot be had this way.
-QImage pictureInHugePages(int width, int height) {
+QImage pictureInHugePages(int width, int height, QImage::Format format) {
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
   if (bytes < kOwnMemoryFrom) return {};
@@ -49,18 +49,17 @@ QImage pictureInHugePages(int width, int height) {
   const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
   auto* pixels = reinterpret_cast<uchar*>(first);
   madvise(pixels, bytes, MADV_HUGEPAGE);
-  QImage image(pixels, width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32, unmap,
-               mapping);
+  QImage image(pixels, width, height, static_cast<qsizetype>(stride), format, unmap, mapping);
   if (image.isNull()) unmap(mapping);
   return image;
 }
 #else
-QImage pictureInHugePages(int, int) { return {}; }
+QImage pictureInHugePages(int, int, QImage::Format) { return {}; }
 #endif
 
 }  // namespace
 
-QImage newPicture(int64_t width, int64_t height) {
+QImage newPicture(int64_t width, int64_t height, bool alpha) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels) {
@@ -68,8 +67,9 @@ QImage newPicture(int64_t width, int64_t height) {
   }
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
-  QImage image = pictureInHugePages(w, h);
-  if (image.isNull()) image = QImage(w, h, QImage::Format_RGB32);
+  const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  QImage image = pictureInHugePages(w, h, format);
+  if (image.isNull()) image = QImage(w, h, format);
   if (image.isNull()) throw Error("Not enough memory for a picture of " + size + " pixels");
   return image;
 }

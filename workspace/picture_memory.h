@@ -10,8 +10,9 @@ namespace kt::workspace {
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 30;
 constexpr int64_t kMaxPictureSide = int64_t{1} << 24;
 
-// A new, uninitialised 32-bit RGB picture of the given size. Throws
-// kt::Error when the size is beyond the limits above or memory runs out.
-QImage newPicture(int64_t width, int64_t height);
+// A new, uninitialised 32-bit RGB picture of the given size, or with
+// `alpha` a 32-bit ARGB one (not premultiplied). Throws kt::Error when the
+// size is beyond the limits above or memory runs out.
+QImage newPicture(int64_t width, int64_t height, bool alpha = false);
 
 }  // namespace kt::workspace

@@ -16,7 +16,7 @@ namespace kt::workspace {
 // A picture file read on a thread of its own, so that the rows at the top
 // can be used while the rest is decoded: once the constructor returns, the
 // picture has its full size and its rows arrive from the top. JPEG files
-// are read so; a bitmap is read whole in the constructor.
+// are read so; every other picture is read whole in the constructor.
 //
 //   PictureReading reading(path);
 //   use reading.picture() (its image shares the pixels being filled),
