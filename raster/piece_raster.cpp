@@ -3,6 +3,8 @@
 #include <QImage>
 #include <stdexcept>
 
+#include "raster/over_white.h"
+
 namespace kt::raster {
 
 std::size_t PieceRaster::strideFor(int width) {
@@ -43,11 +45,14 @@ PieceRaster PieceRaster::cut(const QImage& picture, int left, int top, int width
       picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
   const QImage converted = rgb32 ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
   const QImage& src = rgb32 ? picture : converted;
+  // A 24-bit raster has no transparency: a picture with alpha shows over
+  // white.
+  const bool alpha = picture.format() == QImage::Format_ARGB32;
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(top + y)) + left;
     uint8_t* out = raster.row(y);
     for (int x = 0; x < width; ++x) {
-      const uint32_t px = in[x];
+      const uint32_t px = alpha ? overWhite(in[x]) : in[x];
       out[0] = static_cast<uint8_t>(px);
       out[1] = static_cast<uint8_t>(px >> 8);
       out[2] = static_cast<uint8_t>(px >> 16);

@@ -38,7 +38,7 @@ class PieceRaster {
 
   // Copies the picture's pixels in columns left..left+width-1 and rows
   // top..top+height-1 (whole rows at a time). The area must lie inside the
-  // picture; the picture is a 32-bit RGB image.
+  // picture; a picture with alpha (32-bit ARGB) is composed over white.
   static PieceRaster cut(const QImage& picture, int left, int top, int width, int height,
                          RasterKind kind);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "raster/over_white.h"
 #include "split/file_output.h"
 
 namespace kt::split {
@@ -107,6 +108,13 @@ void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes) {
   if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
       (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
     throw std::invalid_argument("BMP piece outside the picture or not 32-bit");
+  }
+  // A 24-bit bitmap has no transparency: a picture with alpha shows over
+  // white.
+  if (picture.format() == QImage::Format_ARGB32) {
+    const QImage flat = kt::raster::composedOverWhite(picture, area);
+    encodeBmp(flat, flat.rect(), bytes);
+    return;
   }
   const auto headers = bmpHeaders(area.width(), area.height());
   const std::size_t stride = PieceRaster::strideFor(area.width());

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "raster/over_white.h"
 #include "split/file_output.h"
 
 namespace kt::split {
@@ -176,6 +177,12 @@ void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArra
   if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
       (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
     throw std::invalid_argument("JPEG piece outside the picture or not 32-bit");
+  }
+  // JPEG has no transparency: a picture with alpha shows over white.
+  if (picture.format() == QImage::Format_ARGB32) {
+    const QImage flat = kt::raster::composedOverWhite(picture, area);
+    encodeJpeg(flat, flat.rect(), quality, stream);
+    return;
   }
   // 32-bit pixels are blue, green, red, pad in memory on a little-endian
   // machine and pad, red, green, blue on a big-endian one.

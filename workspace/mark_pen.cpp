@@ -3,12 +3,62 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 namespace kt::workspace {
 
 namespace {
 constexpr uint32_t kInvertMask = 0x00FFFFFFu;
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// The alpha of the marked pixels of pictures with alpha, per picture
+// object, by pixel: what it was, and the pixel as the mark left it (a
+// pixel changed since is no longer marked). A picture without marks has no
+// entry.
+struct MarkedPixel {
+  uint32_t alpha;
+  uint32_t marked;
+};
+using MarkedPixels = std::unordered_map<int64_t, MarkedPixel>;
+
+std::mutex& markedMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
+
+std::unordered_map<const QImage*, MarkedPixels>& markedPictures() {
+  static std::unordered_map<const QImage*, MarkedPixels> pictures;
+  return pictures;
+}
+
+// Inverts a pixel of a picture with alpha. The pixel's own alpha goes
+// aside while the mark makes it opaque, and comes back when it is painted
+// again; an opaque pixel is only inverted.
+void invertWithAlpha(const QImage* picture, uint32_t& pixel, int64_t at) {
+  const std::lock_guard lock(markedMutex());
+  auto& pictures = markedPictures();
+  auto found = pictures.find(picture);
+  if (found != pictures.end()) {
+    MarkedPixels& marked = found->second;
+    const auto entry = marked.find(at);
+    if (entry != marked.end()) {
+      const MarkedPixel kept = entry->second;
+      marked.erase(entry);
+      if (marked.empty()) pictures.erase(found);
+      if (kept.marked == pixel) {
+        pixel = ((pixel ^ kInvertMask) & kInvertMask) | kept.alpha << 24;
+        return;
+      }
+    }
+  }
+  const uint32_t alpha = pixel >> 24;
+  pixel ^= kInvertMask;
+  if (alpha == 0xFF) return;
+  pixel |= kOpaque;
+  pictures[picture][at] = MarkedPixel{alpha, pixel};
+}
+}  // namespace
 
 void MarkPen::moveTo(int x, int y) {
   m_x = x;
@@ -18,7 +68,11 @@ void MarkPen::moveTo(int x, int y) {
 
 void MarkPen::invert(int64_t x, int64_t y) {
   auto* line = reinterpret_cast<uint32_t*>(m_picture->scanLine(static_cast<int>(y)));
-  line[x] ^= kInvertMask;
+  if (m_picture->format() == QImage::Format_ARGB32) {
+    invertWithAlpha(m_picture, line[x], y * m_picture->width() + x);
+  } else {
+    line[x] ^= kInvertMask;
+  }
 }
 
 void MarkPen::lineTo(int x, int y) {
@@ -87,6 +141,11 @@ void MarkPen::lineTo(int x, int y) {
       }
     }
   }
+}
+
+void forgetMarks(const QImage* picture) {
+  const std::lock_guard lock(markedMutex());
+  markedPictures().erase(picture);
 }
 
 void drawLine(QImage* picture, int x0, int y0, int x1, int y1) {

@@ -22,7 +22,11 @@ class MarkPen {
   void moveTo(int x, int y);
   void lineTo(int x, int y);
 
-  // The picture is a 32-bit RGB image; others are converted by the caller.
+  // The picture is a 32-bit RGB image, or a 32-bit ARGB one (not
+  // premultiplied); others are converted by the caller. In a picture with
+  // alpha a marked pixel is opaque, so that the mark shows on transparent
+  // pixels too; the pixel's own alpha is kept aside for the picture until
+  // the pixel is painted again, which gives the pixel back as it was.
   QImage* picture() const { return m_picture; }
 
  private:
@@ -33,6 +37,11 @@ class MarkPen {
   int64_t m_y = 0;
   int64_t m_phase = 0;
 };
+
+// Forgets what the pen kept aside for the marks on this picture object:
+// for a picture object that takes a new picture, whose pixels carry no
+// marks.
+void forgetMarks(const QImage* picture);
 
 // Draws a polyline: moveTo the first point and lineTo the others.
 void drawLine(QImage* picture, int x0, int y0, int x1, int y1);

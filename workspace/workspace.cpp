@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "workspace/mark_pen.h"
+
 namespace kt::workspace {
 
 void Workspace::leaveForLoad() {
@@ -20,6 +22,7 @@ void Workspace::takePicture(LoadedPicture loaded) {
   m_pictureExt = std::move(loaded.ext);
   m_pictureName = std::move(loaded.name);
   m_picture = std::move(loaded.image);
+  forgetMarks(&m_picture);
   m_pictureChosen = true;
   m_equal.fill(m_picture.width(), m_picture.height());
   // The new picture carries no marks.

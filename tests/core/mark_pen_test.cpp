@@ -93,3 +93,42 @@ TEST(MarkPen, ClippedLineKeepsPatternInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture with every kind of alpha: transparent, half, opaque.
+QImage alphaPicture(int w, int h) {
+  QImage img = noisePicture(w, h).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const uint32_t alpha = (x + y) % 3 == 0 ? 0u : (x + y) % 3 == 1 ? 0x80u : 0xFFu;
+      line[x] = (line[x] & 0x00FFFFFFu) | alpha << 24;
+    }
+  }
+  return img;
+}
+
+// Marks on a picture with alpha are opaque, their colours inverted; drawn
+// again, crossing or not, they give back every pixel with its own alpha.
+TEST(MarkPen, MarksOnTransparentPixelsAreOpaqueAndComeOff) {
+  const QImage original = alphaPicture(40, 30);
+  QImage picture = original;
+  kt::workspace::drawLine(&picture, 0, 10, 40, 10);
+  for (int x = 0; x < 18; ++x) {
+    EXPECT_EQ(picture.pixel(x, 10), 0xFF000000u | (original.pixel(x, 10) ^ 0x00FFFFFFu)) << x;
+  }
+  EXPECT_EQ(picture.pixel(20, 10), original.pixel(20, 10));  // a gap of the dashes
+  kt::workspace::drawLine(&picture, 5, 0, 5, 30);            // crosses the first at (5, 10)
+  kt::workspace::drawLine(&picture, 0, 10, 40, 10);
+  EXPECT_EQ(picture.pixel(5, 10), 0xFF000000u | (original.pixel(5, 10) ^ 0x00FFFFFFu));
+  kt::workspace::drawLine(&picture, 5, 0, 5, 30);
+  EXPECT_EQ(changedPixels(picture, original), 0);
+  for (int y = 0; y < original.height(); ++y) {
+    for (int x = 0; x < original.width(); ++x) {
+      ASSERT_EQ(qAlpha(picture.pixel(x, y)), qAlpha(original.pixel(x, y))) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "workspace/ui/checkerboard.h"
+
 namespace kt::workspace {
 
 namespace {
@@ -28,6 +30,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     painter.fillRect(area, palette().window());
     return;
   }
+  if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, area);
   painter.drawImage(area.topLeft(), *m_picture, area);
 }
 
