@@ -4,10 +4,15 @@
 
 namespace kt::app {
 
+// Every extension a picture is read from first, then the filters of the
+// bitmap and JPEG pictures as they always were, then the newer formats.
 const char* const kPictureFilter =
+    "All pictures (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.png;*.webp;*.gif)|"
+    "*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.png;*.webp;*.gif|"
     "All (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg)|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg|Bitmaps "
     "(*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Jpeg files "
-    "(*.jpg;*.jpeg)|*.jpg;*.jpeg";
+    "(*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+    "PNG files (*.png)|*.png|WebP files (*.webp)|*.webp|GIF files (*.gif)|*.gif";
 
 QString toDialogFilter(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));

@@ -218,10 +218,14 @@ void MainWindowTest::largePictureGetsScrollBars() {
 
   QCOMPARE(dialogs.asked.size(), size_t{1});
   QCOMPARE(dialogs.asked[0].kind, kt::app::FileDialogs::Kind::OpenPicture);
-  QCOMPARE(dialogs.asked[0].filter,
-           QStringLiteral("All (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg)|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg|"
-                          "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|"
-                          "Metafiles (*.wmf)|*.wmf|Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg"));
+  QCOMPARE(
+      dialogs.asked[0].filter,
+      QStringLiteral("All pictures (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.png;*.webp;*.gif)|"
+                     "*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.png;*.webp;*.gif|"
+                     "All (*.bmp;*.emf;*.wmf;*.jpg;*.jpeg)|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg|"
+                     "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|"
+                     "Metafiles (*.wmf)|*.wmf|Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+                     "PNG files (*.png)|*.png|WebP files (*.webp)|*.webp|GIF files (*.gif)|*.gif"));
   QCOMPARE(firstDifference(form.workspace().picture(), source), QString());
   QCOMPARE(form.Image1->size(), QSize(900, 1200));
   QCOMPARE(form.workspace().pictureName(), QStringLiteral("big"));
