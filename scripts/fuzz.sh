@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
-all=(bmp jpeg picture_loader line_file rect_file profile settings_store browser cli_options)
+all=(bmp jpeg picture_loader line_file rect_file profile settings_store browser cli_options
+     png webp gif)
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
