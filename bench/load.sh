@@ -4,7 +4,8 @@
 # djpeg. The picture is made from the largest camera photo of an installed
 # wallpaper package (for example: apt-get install mate-backgrounds), else
 # from a synthetic photo-like picture (python3-pil). Also times the bitmap
-# reader on the same picture as a 24-bit BMP, for information.
+# reader on the same picture as a 24-bit BMP, for information, and the PNG
+# reader on it as a PNG against pngtopnm and Pillow.
 # Usage: bench/load.sh [runs]   (KT_BENCH_PHOTO=file picks the source photo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,6 +59,37 @@ bmp_ms=$(KT_BENCH_BMP=$work/big.bmp bench_median BM_LoadBmp)
 echo "djpeg -outfile /dev/null:  $djpeg_ms ms (median of $runs)"
 echo "our JPEG load:             $ours_ms ms (median of $runs)"
 echo "our 24-bit BMP load:       $bmp_ms ms (median of $runs)"
+
+# The same picture as an 8-bit RGB PNG (Pillow's default compression),
+# against netpbm's pngtopnm and Pillow's decoding; target at most 1.2 times
+# the faster of the two.
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+  "$jpeg" "$work/big.png"
+png_ms=$(KT_BENCH_PNG=$work/big.png bench_median BM_LoadPng)
+pngtopnm_ms=$(for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  pngtopnm "$work/big.png" >/dev/null
+  echo $(( ($(date +%s%N) - start) / 1000 ))
+done | kt_median | awk '{printf "%.1f", $1 / 1000}')
+pil_ms=$(/usr/bin/python3 - "$work/big.png" "$runs" <<'PY'
+import statistics, sys, time
+from PIL import Image
+times = []
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    Image.open(sys.argv[1]).load()
+    times.append(time.perf_counter() - start)
+print("%.1f" % (statistics.median(times) * 1000))
+PY
+)
+echo "PNG: $(stat -c %s "$work/big.png") bytes"
+echo "pngtopnm >/dev/null:       $pngtopnm_ms ms (median of $runs)"
+echo "Pillow open + load:        $pil_ms ms (median of $runs)"
+echo "our PNG load:              $png_ms ms (median of $runs)"
+awk -v o="$png_ms" -v a="$pngtopnm_ms" -v b="$pil_ms" 'BEGIN {
+  f = a < b ? a : b; r = o / f
+  printf "ratio ours/faster of pngtopnm and Pillow: %.2f (target <= 1.20): %s\n", r,
+    (r <= 1.2 ? "met" : "NOT MET") }'
 if [ -z "$ours_ms" ]; then echo "The benchmark gave no time" >&2; exit 1; fi
 awk -v o="$ours_ms" -v d="$djpeg_ms" 'BEGIN {
   r = o / d; printf "ratio ours/djpeg: %.2f (target <= 1.50): %s\n", r, (r <= 1.5 ? "met" : "NOT MET");

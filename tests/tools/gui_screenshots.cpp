@@ -72,12 +72,19 @@ void rectsScene(kt::app::TForm1& form, kt::workspace::TForm2& dialog) {
   for (int i = 1; i <= 6; ++i) dragTo(image, QPoint(526 + i * 16, 206 + i * 20));
 }
 
+// A picture with transparent parts on the lines page: the checkerboard
+// shows through, and a cut line stays visible across the transparent pixels.
+void transparentScene(kt::app::TForm1& form) {
+  clickTab(form, kLines);
+  drag(form.Image1, QPoint(20, 150), QPoint(460, 156), 8);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kt::app::Application app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "Usage: gui_screenshots main|lines|rects PICTURE OUT.png\n");
+    std::fprintf(stderr, "Usage: gui_screenshots main|lines|rects|transparent PICTURE OUT.png\n");
     return 2;
   }
   const QString scene = QString::fromLocal8Bit(argv[1]);
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
     linesScene(form);
   } else if (scene == QLatin1String("rects")) {
     rectsScene(form, windows.properties());
+  } else if (scene == QLatin1String("transparent")) {
+    transparentScene(form);
   } else {
     std::fprintf(stderr, "Unknown scene %s\n", argv[1]);
     return 2;

@@ -5,6 +5,8 @@
 #   lines-page.png         three cut lines drawn with the mouse
 #   custom-pieces-page.png three rectangles, one being dragged, and the
 #                          properties dialog
+#   transparent-png.png    a PNG with transparent parts over the checkerboard,
+#                          a cut line across them
 # Usage: tests/tools/screenshots.sh [default|sanitize]   (the build preset)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,6 +22,21 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j2 --target gui_screenshots
 mkdir -p docs/screenshots
 
+# A picture with alpha: soft discs and a half-transparent band on nothing.
+logo=$(mktemp -d)
+trap 'rm -rf "$logo"' EXIT
+/usr/bin/python3 - "$logo/logo.png" <<'PY'
+import sys
+from PIL import Image, ImageDraw
+im = Image.new("RGBA", (480, 320), (0, 0, 0, 0))
+draw = ImageDraw.Draw(im)
+draw.ellipse((30, 30, 230, 230), fill=(220, 40, 40, 255))
+draw.ellipse((170, 60, 370, 260), fill=(40, 90, 220, 160))
+draw.rectangle((0, 250, 479, 300), fill=(30, 160, 60, 100))
+draw.text((300, 20), "transparent", fill=(0, 0, 0, 255))
+im.save(sys.argv[1])
+PY
+
 # Leaks are the tests' business; the X libraries' caches would only be noise.
 export ASAN_OPTIONS=detect_leaks=0
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
@@ -31,5 +48,6 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" main app/sample/sample.jpg docs/screenshots/main-window.png
   "$1" lines app/sample/sample.jpg docs/screenshots/lines-page.png
   "$1" rects app/sample/sample.jpg docs/screenshots/custom-pieces-page.png
-' screenshots "$build/tests/gui_screenshots"
+  "$1" transparent "$2" docs/screenshots/transparent-png.png
+' screenshots "$build/tests/gui_screenshots" "$logo/logo.png"
 ls -l docs/screenshots

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Splits a PNG picture with alpha into lossless PNG and WebP pieces with
+# tilvara-split, as a grid and as rectangles (spaced by the transparent
+# 0.png / 0.webp), opens each page in headless Chromium and checks that it
+# shows the picture over the page's background exactly, and the page's
+# background where no rectangle is. Needs TILVARA_SPLIT.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+
+if [ ! -x "${TILVARA_SPLIT:-}" ]; then
+  echo "TILVARA_SPLIT does not name tilvara-split" >&2
+  exit 1
+fi
+
+# shellcheck source=tests/judges/judge_setup.bash
+source "$(dirname "$0")/judge_setup.bash"
+if ! command -v chromium >/dev/null 2>&1 && ! install_missing chromium fonts-dejavu-core; then
+  echo "SKIP: chromium is not installed and cannot be installed here"
+  exit 77
+fi
+if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
+  echo "SKIP: python3-pil is not installed and cannot be installed here"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$python" "$here/alpha_pages_check.py" make "$work/glass.png" "$work/glass.tvr"
+
+for format in png webp; do
+  for layout in equal rects; do
+    out="$work/$format-$layout"
+    args=(--format "$format" --layout "$layout" --out "$out" --quiet)
+    [ "$format" = webp ] && args+=(--lossless)
+    [ "$layout" = equal ] && args+=(--piece 40x30)
+    [ "$layout" = rects ] && args+=(--rects "$work/glass.tvr")
+    "$TILVARA_SPLIT" "${args[@]}" "$work/glass.png" >/dev/null
+    page="$out/glass/glass.htm"
+    [ -f "$page" ] || { echo "FAIL: no page for $format $layout"; exit 1; }
+    shot="$work/$format-$layout.png"
+    timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
+      --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
+      --user-data-dir="$work/profile" --window-size=640,480 --screenshot="$shot" \
+      "file://$page" >/dev/null 2>&1 || true
+    [ -s "$shot" ] || { echo "FAIL: chromium made no screenshot of the $format $layout page"; exit 1; }
+    "$python" "$here/alpha_pages_check.py" check "$work/glass.png" "$page" "$shot" "$layout" \
+      "$work/glass.tvr"
+  done
+done
