@@ -213,14 +213,14 @@ plain = (OUT / "rgb8.png").read_bytes()
 tall_png = png(16, 64, 8, 2, lambda x, y: [x * 16, y * 4, 99])
 bad("empty.png", b"", "refused", "it is not a PNG file")
 bad("text.png", b"this is no picture at all", "refused", "it is not a PNG file")
-bad("header-only.png", plain[:20], "refused", "its header is not valid")
+bad("header-only.png", plain[:20], "refused", "the file ends before its pixels")
 bad("zero-width.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 0, 5, 8, 2, 0, 0, 0))
     + plain[33:], "refused", "its header is not valid")
 bad("bad-depth.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 5, 5, 3, 2, 0, 0, 0))
     + plain[33:], "refused", "its header is not valid")
 ihdr_crc = bytearray(plain)
 ihdr_crc[29] ^= 0xFF
-bad("ihdr-crc.png", bytes(ihdr_crc), "refused", "its header is not valid")
+bad("ihdr-crc.png", bytes(ihdr_crc), "refused", "are not valid")
 huge = png(1, 1, 8, 2, lambda x, y: [0, 0, 0])
 huge = huge[:8] + chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 2, 0, 0, 0)) + huge[33:]
 bad("huge.png", huge, "too-large", "more than its file of")
@@ -228,14 +228,18 @@ idat = tall_png.index(b"IDAT")
 bad("truncated.png", tall_png[:idat + 4 + 150], "warned", "the file ends after")
 idat_crc = bytearray(tall_png)
 idat_crc[idat + 4 + struct.unpack(">I", tall_png[idat - 4:idat])[0]] ^= 0x55
-bad("idat-crc.png", bytes(idat_crc), "warned", "the pixel data are damaged")
+bad("idat-crc.png", bytes(idat_crc), "warned", "invalid chunk checksum")
 garbled = bytearray(tall_png)
 for i in range(idat + 30, idat + 60):
     garbled[i] ^= 0xA5
 body = bytes(garbled[idat:idat + 4 + struct.unpack(">I", tall_png[idat - 4:idat])[0]])
 garbled[idat + len(body):idat + len(body) + 4] = struct.pack(">I", zlib.crc32(body))
 bad("bad-deflate.png", bytes(garbled), "warned", "the pixel data are damaged")
-bad("no-idat.png", plain[:33] + chunk(b"IEND", b""), "refused", "data before the pixels")
+bad("no-idat.png", plain[:33] + chunk(b"IEND", b""), "refused", "it holds no pixels")
+bad("cut-before-pixels.png", plain[:40], "refused", "the file ends before its pixels")
+crc_after = bytearray(plain)
+crc_after[-1] ^= 0xFF
+bad("iend-crc.png", bytes(crc_after), "warned", "the file is damaged after its pixels")
 
 lossy = (OUT / "lossy.webp").read_bytes()
 lossless = (OUT / "lossless.webp").read_bytes()
@@ -252,10 +256,11 @@ vp8 = bytearray(big_lossy)
 start = vp8.index(b"VP8 ") + 8 + 6
 vp8[start:start + 4] = struct.pack("<HH", 16383, 16383)
 bad("huge.webp", bytes(vp8), "too-large", "more than its file of")
-garbled = bytearray(big_lossy)
-for i in range(60, len(garbled) - 8):
+big_lossless = saved(pattern("RGB", 64, 64), "WEBP", lossless=True)
+garbled = bytearray(big_lossless)
+for i in range(len(garbled) // 2, len(garbled)):
     garbled[i] ^= 0x5A
-bad("garbled.webp", bytes(garbled), "warned", "damaged")
+bad("garbled.webp", bytes(garbled), "warned", "the pixel data are damaged")
 
 def picture_start(data):
     """Where the first image descriptor of a GIF file starts."""
@@ -270,7 +275,7 @@ def picture_start(data):
 
 
 gif = (OUT / "plain.gif").read_bytes()
-tall_gif = saved(paletted(40, 60), "GIF", interlace=False)
+tall_gif = saved(paletted(400, 60), "GIF", interlace=False)
 bad("empty.gif", b"", "refused", "it is not a GIF file")
 bad("header.gif", gif[:8], "refused", "its header is not valid")
 bad("before-picture.gif", gif[:picture_start(gif)], "refused", "the file ends before its first")
