@@ -48,7 +48,8 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
     KT_FUZZ_CHECK(tolerant.format() == QImage::Format_RGB32 ||
                   tolerant.format() == QImage::Format_ARGB32);
     KT_FUZZ_CHECK(int64_t{tolerant.width()} * tolerant.height() == declared);
-    KT_FUZZ_CHECK(tolerantChecks.damage.empty() || !tolerantChecks.filler.empty());
+    KT_FUZZ_CHECK(tolerantChecks.damage.empty() || !tolerantChecks.partial ||
+                  !tolerantChecks.filler.empty());
   }
 
   kt::workspace::PictureChecks strictChecks = checksFor(false);

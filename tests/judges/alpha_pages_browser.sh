@@ -2,8 +2,8 @@
 # Splits a PNG picture with alpha into lossless PNG and WebP pieces with
 # tilvara-split, as a grid and as rectangles (spaced by the transparent
 # 0.png / 0.webp), opens each page in headless Chromium and checks that it
-# shows the picture over the page's background exactly, and the page's
-# background where no rectangle is. Needs TILVARA_SPLIT.
+# shows exactly the picture over the page's background, the spacers
+# invisible. Needs TILVARA_SPLIT.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
@@ -31,6 +31,7 @@ trap 'rm -rf "$work"' EXIT
 for format in png webp; do
   for layout in equal rects; do
     out="$work/$format-$layout"
+    mkdir -p "$out"
     args=(--format "$format" --layout "$layout" --out "$out" --quiet)
     [ "$format" = webp ] && args+=(--lossless)
     [ "$layout" = equal ] && args+=(--piece 40x30)

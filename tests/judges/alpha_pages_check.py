@@ -6,9 +6,9 @@ Usage: alpha_pages_check.py make PICTURE.png RECTS.tvr
 
 The picture has an opaque frame, so that the page's table is where the
 screenshot differs from the page's background, and transparent, half and
-nearly opaque areas inside. The screenshot must show the picture composed
-over the background (the browser's own rounding of partial alpha aside)
-inside the rectangles, and the background elsewhere.
+nearly opaque areas inside. The screenshot must show exactly the picture
+composed over the background (the browser's own rounding of partial alpha
+aside), and nothing more: a spacer that is not transparent would show.
 """
 import re
 import sys
@@ -16,7 +16,7 @@ import sys
 from PIL import Image
 
 WIDTH, HEIGHT = 120, 90
-# x1, y1, x2, y2: the corners' rectangles hold the frame's corners.
+# x1, y1, x2, y2
 RECTS = [(0, 0, 50, 40), (70, 50, 120, 90), (55, 5, 115, 45)]
 BACKGROUNDS = {b"red": (255, 0, 0), b"yellow": (255, 255, 0), b"blue": (0, 0, 255)}
 ROUNDING = 2  # browsers blend partial alpha with premultiplied 8-bit colours
@@ -49,13 +49,12 @@ def check(picture, page, screenshot, layout):
     source = Image.open(picture).convert("RGBA")
     over = Image.new("RGBA", source.size, background + (255,))
     over.alpha_composite(source)
-    expected = Image.new("RGB", source.size, background)
-    areas = [(0, 0, WIDTH, HEIGHT)] if layout == "equal" else RECTS
-    for box in areas:
-        expected.paste(over.convert("RGB").crop(box), box[:2])
-    alpha = Image.new("L", source.size, 255)
-    for box in areas:
-        alpha.paste(source.getchannel("A").crop(box), box[:2])
+    # Both layouts cover the whole picture with pieces (a rectangle page
+    # cuts what lies between the rectangles too); the spacer row and column
+    # of a rectangle page must show the background, or the table would be
+    # larger than the picture.
+    expected = over.convert("RGB")
+    alpha = source.getchannel("A")
 
     shot = Image.open(screenshot).convert("RGB")
     mask = Image.new("L", shot.size)
