@@ -6,18 +6,18 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "raster/over_white.h"
+
 namespace kt::workspace {
 
 namespace {
 constexpr uint32_t kInvertMask = 0x00FFFFFFu;
-constexpr uint32_t kOpaque = 0xFF000000u;
 
-// The alpha of the marked pixels of pictures with alpha, per picture
-// object, by pixel: what it was, and the pixel as the mark left it (a
-// pixel changed since is no longer marked). A picture without marks has no
-// entry.
+// The marked pixels of pictures with alpha, per picture object, by pixel:
+// the pixel as it was, and as the mark left it (a pixel changed since is
+// no longer marked). A picture without marks has no entry.
 struct MarkedPixel {
-  uint32_t alpha;
+  uint32_t original;
   uint32_t marked;
 };
 using MarkedPixels = std::unordered_map<int64_t, MarkedPixel>;
@@ -32,9 +32,11 @@ std::unordered_map<const QImage*, MarkedPixels>& markedPictures() {
   return pictures;
 }
 
-// Inverts a pixel of a picture with alpha. The pixel's own alpha goes
-// aside while the mark makes it opaque, and comes back when it is painted
-// again; an opaque pixel is only inverted.
+// Paints a pixel of a picture with alpha. A pixel that is not opaque
+// becomes the inverse of what it shows over white, opaque, so that the
+// mark shows on the checkerboard behind transparent pixels too; the pixel
+// goes aside and comes back when it is painted again. An opaque pixel is
+// only inverted.
 void invertWithAlpha(const QImage* picture, uint32_t& pixel, int64_t at) {
   const std::lock_guard lock(markedMutex());
   auto& pictures = markedPictures();
@@ -47,16 +49,18 @@ void invertWithAlpha(const QImage* picture, uint32_t& pixel, int64_t at) {
       marked.erase(entry);
       if (marked.empty()) pictures.erase(found);
       if (kept.marked == pixel) {
-        pixel = ((pixel ^ kInvertMask) & kInvertMask) | kept.alpha << 24;
+        pixel = kept.original;
         return;
       }
     }
   }
-  const uint32_t alpha = pixel >> 24;
-  pixel ^= kInvertMask;
-  if (alpha == 0xFF) return;
-  pixel |= kOpaque;
-  pictures[picture][at] = MarkedPixel{alpha, pixel};
+  if (pixel >> 24 == 0xFF) {
+    pixel ^= kInvertMask;
+    return;
+  }
+  const uint32_t marked = kt::raster::overWhite(pixel) ^ kInvertMask;
+  pictures[picture][at] = MarkedPixel{pixel, marked};
+  pixel = marked;
 }
 }  // namespace
 

@@ -24,9 +24,10 @@ class MarkPen {
 
   // The picture is a 32-bit RGB image, or a 32-bit ARGB one (not
   // premultiplied); others are converted by the caller. In a picture with
-  // alpha a marked pixel is opaque, so that the mark shows on transparent
-  // pixels too; the pixel's own alpha is kept aside for the picture until
-  // the pixel is painted again, which gives the pixel back as it was.
+  // alpha a marked pixel is opaque, the inverse of what it shows over
+  // white, so that the mark shows on transparent pixels too; the pixel is
+  // kept aside for the picture until it is painted again, which gives it
+  // back as it was.
   QImage* picture() const { return m_picture; }
 
  private:

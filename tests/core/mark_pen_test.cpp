@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include "raster/over_white.h"
+
 using kt::workspace::MarkPen;
 
 namespace {
@@ -109,19 +111,24 @@ QImage alphaPicture(int w, int h) {
   return img;
 }
 
-// Marks on a picture with alpha are opaque, their colours inverted; drawn
-// again, crossing or not, they give back every pixel with its own alpha.
+// The inverse of what a pixel shows over white, opaque.
+QRgb markedColour(QRgb pixel) { return kt::raster::overWhite(pixel) ^ 0x00FFFFFFu; }
+
+// Marks on a picture with alpha are opaque, the inverse of what the pixel
+// shows over white (black on a transparent pixel); drawn again, crossing or
+// not, they give back every pixel with its own alpha.
 TEST(MarkPen, MarksOnTransparentPixelsAreOpaqueAndComeOff) {
   const QImage original = alphaPicture(40, 30);
   QImage picture = original;
   kt::workspace::drawLine(&picture, 0, 10, 40, 10);
   for (int x = 0; x < 18; ++x) {
-    EXPECT_EQ(picture.pixel(x, 10), 0xFF000000u | (original.pixel(x, 10) ^ 0x00FFFFFFu)) << x;
+    EXPECT_EQ(picture.pixel(x, 10), markedColour(original.pixel(x, 10))) << x;
   }
+  EXPECT_EQ(picture.pixel(2, 10), 0xFF000000u);              // transparent: black
   EXPECT_EQ(picture.pixel(20, 10), original.pixel(20, 10));  // a gap of the dashes
   kt::workspace::drawLine(&picture, 5, 0, 5, 30);            // crosses the first at (5, 10)
   kt::workspace::drawLine(&picture, 0, 10, 40, 10);
-  EXPECT_EQ(picture.pixel(5, 10), 0xFF000000u | (original.pixel(5, 10) ^ 0x00FFFFFFu));
+  EXPECT_EQ(picture.pixel(5, 10), markedColour(original.pixel(5, 10)));
   kt::workspace::drawLine(&picture, 5, 0, 5, 30);
   EXPECT_EQ(changedPixels(picture, original), 0);
   for (int y = 0; y < original.height(); ++y) {
