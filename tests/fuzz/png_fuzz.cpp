@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::fuzzPictureReader(data, size, "Cannot read PNG file",
                               [](const uchar* bytes, qsizetype length, auto* checks) {
                                 kt::workspace::PictureMetadata metadata;
-                                return kt::workspace::decodePng(bytes, length, checks, \& metadata);
+                                return kt::workspace::decodePng(bytes, length, checks, &metadata);
                               });
   return 0;
 }

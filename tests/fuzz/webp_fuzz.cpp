@@ -5,10 +5,10 @@
 #include "workspace/webp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kt::fuzz::fuzzPictureReader(
-      data, size, "Cannot read WebP file", [](const uchar* bytes, qsizetype length, auto* checks) {
-        kt::workspace::PictureMetadata metadata;
-        return kt::workspace::decodeWebp(bytes, length, checks, \& metadata);
-      });
+  kt::fuzz::fuzzPictureReader(data, size, "Cannot read WebP file",
+                              [](const uchar* bytes, qsizetype length, auto* checks) {
+                                kt::workspace::PictureMetadata metadata;
+                                return kt::workspace::decodeWebp(bytes, length, checks, &metadata);
+                              });
   return 0;
 }
