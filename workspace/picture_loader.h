@@ -30,7 +30,7 @@ QString pictureExtension(const QString& path);
 QString pictureName(const QString& path);
 
 // Whether a file with this extension is decoded as JPEG: ".jpg" or ".jpeg"
-// in any letter case. Every other file is read as a Windows bitmap.
+// in any letter case.
 bool isJpegExtension(const QString& ext);
 
 // The reader a file's extension chooses, in any letter case: ".jpg" and
