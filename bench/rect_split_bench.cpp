@@ -71,20 +71,16 @@ void BM_RectSplit(benchmark::State& state) {
   request.picture = photo();
   request.startDir = dir.path();
   request.pictureName = "photo";
-  request.format = static_cast<kt::split::Format>(state.range(0));
+  const bool jpeg = state.range(0) == 0;
+  request.format = jpeg ? kt::split::Format::Jpeg : kt::split::Format::Bmp;
   request.quality = 75;
   request.layout = kt::split::RectsLayout{twentyRects()};
   for (auto _ : state) {
     benchmark::DoNotOptimize(kt::split::runSplit(request));
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.SetLabel(state.range(0) == static_cast<int>(kt::split::Format::Jpeg)
-                     ? "JPEG q75, items = picture pixels"
-                     : "BMP, items = picture pixels");
+  state.SetLabel(jpeg ? "JPEG q75, items = picture pixels" : "BMP, items = picture pixels");
 }
-BENCHMARK(BM_RectSplit)
-    ->Arg(static_cast<int>(kt::split::Format::Jpeg))
-    ->Arg(static_cast<int>(kt::split::Format::Bmp))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectSplit)->ArgName("bmp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

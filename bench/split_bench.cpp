@@ -145,16 +145,17 @@ const QImage& photo48() {
   return picture;
 }
 
+// The formats a benchmark argument picks, by their index here.
+constexpr kt::split::Format kFormats[] = {kt::split::Format::Jpeg, kt::split::Format::Bmp,
+                                          kt::split::Format::Gif};
+constexpr int kJpeg = 0;
+constexpr int kBmp = 1;
+constexpr int kGif = 2;
+
 const char* formatName(kt::split::Format format) {
-  switch (format) {
-    case kt::split::Format::Jpeg:
-      return "JPEG q75";
-    case kt::split::Format::Bmp:
-      return "BMP";
-    case kt::split::Format::Gif:
-      return "GIF";
-  }
-  return "";
+  if (format == kt::split::Format::Jpeg) return "JPEG q75";
+  if (format == kt::split::Format::Bmp) return "BMP";
+  return "GIF";
 }
 
 void runSplits(benchmark::State& state, const QImage& picture, kt::split::Format format,
@@ -182,15 +183,12 @@ void runSplits(benchmark::State& state, const QImage& picture, kt::split::Format
 
 // Arguments: format, pieces (100 or 10000), threads (0: one per core).
 void BM_Split48MP(benchmark::State& state) {
-  const auto format = static_cast<kt::split::Format>(state.range(0));
+  const kt::split::Format format = kFormats[state.range(0)];
   const int across = state.range(1) == 100 ? 10 : 100;
   const QImage& picture = photo48();
   runSplits(state, picture, format, picture.width() / across, picture.height() / across,
             static_cast<int>(state.range(2)));
 }
-constexpr int kJpeg = static_cast<int>(kt::split::Format::Jpeg);
-constexpr int kBmp = static_cast<int>(kt::split::Format::Bmp);
-constexpr int kGif = static_cast<int>(kt::split::Format::Gif);
 BENCHMARK(BM_Split48MP)
     ->ArgNames({"format", "pieces", "threads"})
     ->Args({kJpeg, 100, 1})
