@@ -9,6 +9,8 @@ scripts/check-format.sh
 cmake --preset sanitize >/dev/null
 scripts/layers.sh build-sanitize
 cmake --build --preset sanitize -j"$(nproc)"
+# The benchmark program is not part of the tests, but it must keep building.
+cmake --build --preset sanitize -j"$(nproc)" --target tilvara_bench >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
