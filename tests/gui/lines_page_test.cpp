@@ -277,8 +277,13 @@ void LinesPageTest::emptyStoreSavesAnEmptyFile() {
   QTest::mouseClick(f.Button5, Qt::LeftButton);
   const QString file = m_dir.filePath(QStringLiteral("empty.tvl"));
   writeFile(m_dir, QStringLiteral("empty.tvl"), "x1\r\nx2\r\n");  // replaced, not appended to
-  m_dialogs->answers.push_back(file);
-  QTest::mouseClick(f.Button6, Qt::LeftButton);
+  {
+    MessageLog replace(kt::app::Messages::Answer::Yes);
+    m_dialogs->answers.push_back(file);
+    QTest::mouseClick(f.Button6, Qt::LeftButton);
+    QCOMPARE(replace.texts(),
+             QStringList{QStringLiteral("empty.tvl already exists.\nDo you want to replace it?")});
+  }
   QCOMPARE(readFile(file), QByteArray());
 
   m_dialogs->answers.push_back(file);
