@@ -16,11 +16,6 @@ namespace {
 constexpr int kLines = 1;
 constexpr int kRectangles = 2;
 
-void clickTab(TForm1& form, int index) {
-  QTabBar* bar = form.PageControl1->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-}
-
 }  // namespace
 
 class CuttingSaveTest : public QObject {

@@ -137,10 +137,11 @@ void LinesPageTest::counterUndoAndRemoveAll() {
                        verticalLine(m_original, 160);
   QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
-  // A double click is two presses: two equal entries, both counted.
+  // A double click is two presses: two equal entries, which cut once, as
+  // the split cuts them.
   doubleClick(image(), QPoint(110, 20));
   QCOMPARE(f.workspace().lines().store().mid(5), QStringList({"y110", "y110"}));
-  QCOMPARE(f.Label6->text(), QStringLiteral("18 piece(s)"));
+  QCOMPARE(f.Label6->text(), QStringLiteral("15 piece(s)"));
   QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
   // Undo takes the last entries off, lines and all.

@@ -99,7 +99,7 @@ class OpenFileTest : public QObject {
     QCOMPARE(form.workspace().pictureName(), QStringLiteral("sea"));
     QCOMPARE(firstDifference(form.workspace().picture(), m_picture), QString());
     QVERIFY(form.Button2->isVisibleTo(&form));
-    QVERIFY(form.GroupBox1->isVisibleTo(&form));
+    QVERIFY(form.GroupBox1->isVisibleTo(form.TabSheet2));
   }
 
   // A picture and its line file dropped together, the line file first: the
@@ -118,7 +118,7 @@ class OpenFileTest : public QObject {
     QCOMPARE(form.PageControl1->currentIndex(), 1);
     QVERIFY(form.workspace().lines().linesShown());
     QCOMPARE(form.Label6->text(), QStringLiteral("6 piece(s)"));
-    QVERIFY(form.Button6->isVisibleTo(&form));
+    QVERIFY(form.Button6->isVisibleTo(form.TabSheet2));
     QVERIFY(messages.boxes.empty());
 
     // Back on the equal pieces page the picture is as it was loaded.
