@@ -178,7 +178,7 @@ class TForm1 : public QWidget {
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();
   void showEqualPieces();
-  // Asks for a cutting file name, proposing the name last chosen for that
+  // Asks for a cutting file name, proposing the name last saved to for that
   // kind of file (lastName, which it updates), and asks before an existing
   // file is replaced; empty when the user cancelled or kept the file.
   QString askSaveName(const char* filter, const char* extension, QString& lastName);
@@ -196,7 +196,7 @@ class TForm1 : public QWidget {
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
-  // The names last chosen in the save dialog, one for each kind of cutting
+  // The names last saved to from the save dialog, one for each kind of cutting
   // file, so that neither page proposes the other's file.
   QString m_lastLineFileName = QStringLiteral("New");
   QString m_lastRectangleFileName = QStringLiteral("New");

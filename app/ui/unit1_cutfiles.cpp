@@ -33,12 +33,12 @@ QString TForm1::askSaveName(const char* filter, const char* extension, QString& 
       FileDialogs::save(this, QString::fromLatin1(kSaveDialogTitle), QString::fromLatin1(filter),
                         QString::fromLatin1(extension), lastName);
   if (file.isEmpty()) return file;
-  lastName = QFileInfo(file).fileName();
   if (QFileInfo::exists(file) &&
       !Messages::confirm(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                              .arg(QFileInfo(file).fileName()))) {
     return QString();
   }
+  lastName = QFileInfo(file).fileName();
   return file;
 }
 

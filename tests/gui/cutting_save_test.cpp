@@ -78,6 +78,9 @@ class CuttingSaveTest : public QObject {
       QCOMPARE(keep.boxes.size(), size_t{1});
     }
     QCOMPARE(readFile(tvr), held);
+    // The name kept is not proposed again.
+    QTest::mouseClick(f.Button8, Qt::LeftButton);  // cancelled
+    QCOMPARE(FileDialogs::lastProposedName(), QStringLiteral("New"));
 
     // A new file is written without a question.
     MessageLog none;
