@@ -1,10 +1,12 @@
 #include <QEvent>
+#include <QFile>
 #include <QWidget>
+#include <cstdio>
 #include <vector>
 
 #include "app/run_mode.h"
 #include "app/ui/application.h"
-#include "app/ui/window_sets.h"
+#include "app/ui/start_up.h"
 
 namespace {
 
@@ -25,11 +27,13 @@ int main(int argc, char** argv) {
   QStringList arguments = QCoreApplication::arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
 
-  std::vector<QWidget*> windows;
-  for (kt::app::WindowSet set :
-       kt::app::chooseWindowSets(QCoreApplication::applicationFilePath(), arguments)) {
-    kt::app::createWindowSet(set, windows);
+  const kt::app::Start start =
+      kt::app::chooseStart(QCoreApplication::applicationFilePath(), arguments);
+  if (!start.missingFile.isEmpty()) {
+    std::fprintf(stderr, "tilvara: there is no file %s\n",
+                 QFile::encodeName(start.missingFile).constData());
   }
+  std::vector<QWidget*> windows = kt::app::createStartWindows(start);
   if (windows.empty()) return 0;
 
   QWidget* mainWindow = windows.front();

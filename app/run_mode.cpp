@@ -1,5 +1,7 @@
 #include "app/run_mode.h"
 
+#include <QFileInfo>
+
 namespace kt::app {
 
 QString upperAscii(const QString& text) {
@@ -23,6 +25,22 @@ std::vector<WindowSet> chooseWindowSets(const QString& executablePath,
   if (oneArg && arg == QLatin1String("/S")) sets.push_back(WindowSet::UninstallFirst);
   if (oneArg && arg == QLatin1String("/U")) sets.push_back(WindowSet::UninstallConfirm);
   return sets;
+}
+
+Start chooseStart(const QString& executablePath, const QStringList& arguments) {
+  Start start;
+  start.sets = chooseWindowSets(executablePath, arguments);
+  // Only one argument that is no switch can name a file.
+  if (!start.sets.empty() || arguments.size() != 1) return start;
+  if (!upperAscii(executablePath).contains(QLatin1String("TILVARA.EXE"))) return start;
+  const QFileInfo file(arguments.front());
+  if (file.isFile()) {
+    start.sets.push_back(WindowSet::Main);
+    start.file = file.absoluteFilePath();
+  } else {
+    start.missingFile = arguments.front();
+  }
+  return start;
 }
 
 }  // namespace kt::app

@@ -16,6 +16,21 @@ enum class WindowSet { Main, Setup, UninstallFirst, UninstallConfirm };
 std::vector<WindowSet> chooseWindowSets(const QString& executablePath,
                                         const QStringList& arguments);
 
+// A start that opens a file: one argument naming an existing file (a
+// picture or a cutting file, as a file manager or a desktop entry's %f hands
+// it over), under an executable whose name starts the main window without
+// arguments. The three switches keep their meaning whatever file carries
+// their name, and every other start is decided by chooseWindowSets alone.
+struct Start {
+  std::vector<WindowSet> sets;
+  // The file to open in the main window, absolute; empty when none.
+  QString file;
+  // The one argument when it is neither a switch nor an existing file under
+  // that name: nothing starts, and the front may say why.
+  QString missingFile;
+};
+Start chooseStart(const QString& executablePath, const QStringList& arguments);
+
 // Upper-cases the letters a to z only.
 QString upperAscii(const QString& text);
 

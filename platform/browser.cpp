@@ -1,11 +1,9 @@
 #include "platform/browser.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 
 namespace kt::platform {
 
@@ -151,23 +149,42 @@ QString desktopEntryFile(const QString& id) {
 QString defaultDesktopEntry(const QString& mimeType) {
   const QStringList files = mimeAppsFiles();
   QString id = firstInstalled(files, QStringLiteral("Default Applications"), mimeType);
+  // The older lists of the data folders, as xdg-mime reads them: each
+  // folder's defaults.list, then its cache of the installed entries' types.
+  for (const QString& dir : dataDirs()) {
+    if (!id.isEmpty()) break;
+    const QString applications = dir + QStringLiteral("/applications/");
+    id = firstInstalled({applications + QStringLiteral("defaults.list")},
+                        QStringLiteral("Default Applications"), mimeType);
+    if (id.isEmpty()) {
+      id = firstInstalled({applications + QStringLiteral("mimeinfo.cache")},
+                          QStringLiteral("MIME Cache"), mimeType);
+    }
+  }
   if (id.isEmpty()) id = firstInstalled(files, QStringLiteral("Added Associations"), mimeType);
   return id;
 }
 
-QString GetBrowserPath() {
-  const QString entry = desktopEntryFile(defaultDesktopEntry(kPageType));
+QString defaultProgram(const QString& mimeType) {
+  const QString entry = desktopEntryFile(defaultDesktopEntry(mimeType));
   if (entry.isEmpty()) return {};
   return browserPathFromCommand(
       keyFileValue(entry, QStringLiteral("Desktop Entry"), QStringLiteral("Exec")));
 }
 
-void OpenInBrowser(const QString& target) {
-  const QString browser = GetBrowserPath();
-  // The target is one argument, blanks and all; a failed start is ignored.
-  if (!browser.isEmpty()) QProcess::startDetached(browser, {target});
+QString GetBrowserPath() { return defaultProgram(kPageType); }
+
+bool openWithDefault(const QString& mimeType, const QString& target) {
+  // The target is one argument, blanks and all, and no shell reads it.
+  const QString program = defaultProgram(mimeType);
+  if (!program.isEmpty() && QProcess::startDetached(program, {target})) return true;
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
-bool openDocument(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }
+void OpenInBrowser(const QString& target) { openWithDefault(kPageType, target); }
+
+void openMailAddress(const QString& address) {
+  openWithDefault(QStringLiteral("x-scheme-handler/mailto"), QStringLiteral("mailto:") + address);
+}
 
 }  // namespace kt::platform

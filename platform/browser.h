@@ -6,10 +6,12 @@
 namespace kt::platform {
 
 // The web browser is the program that the desktop opens web pages with: the
-// default application for the document type "text/html" in the XDG
-// mimeapps.list files, and the open command (the Exec line) of its desktop
-// entry. Nothing here reports a failure: a missing association or a program
-// that cannot be started leaves the caller to go on.
+// default application for the document type "text/html", found as
+// `xdg-mime query default` finds it, and the open command (the Exec line) of
+// its desktop entry. When none is set, or it cannot be started, the
+// desktop's opener (xdg-open) gets the target. Nothing here reports a
+// failure: the caller goes on. Targets are handed over as one argument each,
+// never through a shell.
 
 // The program file named by an open command. A command that begins with a
 // double quote names the program up to the closing quote (blanks included);
@@ -29,21 +31,30 @@ QStringList mimeAppsFiles();
 // when it is not installed.
 QString desktopEntryFile(const QString& id);
 
-// The desktop entry that opens documents of the type: the first installed
-// one of the first file that sets a default for it, else of the first file
-// that adds an association for it; empty when there is none.
+// The desktop entry that opens documents of the type, the first installed
+// one named: by the mimeapps.list files' default applications, in their
+// order; else by defaults.list and then mimeinfo.cache of
+// $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/*/applications, folder by
+// folder; else by the mimeapps.list files' added associations. Empty when
+// there is none.
 QString defaultDesktopEntry(const QString& mimeType);
+
+// The program file of that entry's open command; empty when there is none.
+QString defaultProgram(const QString& mimeType);
 
 // The browser's program file, looked up afresh on every call; empty when no
 // browser is set.
 QString GetBrowserPath();
 
-// Starts the browser with the target (a page's path or a web address) as its
-// one argument, detached from this program.
+// Starts the default program of the type with the target as its one
+// argument, detached from this program; xdg-open when there is no such
+// program or it does not start. False when neither started.
+bool openWithDefault(const QString& mimeType, const QString& target);
+
+// Starts the browser with the target (a page's path or a web address).
 void OpenInBrowser(const QString& target);
 
-// Hands a document or an address such as "mailto:..." to the desktop, which
-// opens it with the program set for its kind. False when that failed.
-bool openDocument(const QString& address);
+// Starts the mail program for a "mailto:" link to the address.
+void openMailAddress(const QString& address);
 
 }  // namespace kt::platform

@@ -1,9 +1,10 @@
 #include "split/grid_layout.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
+#include "workspace/line_cuts.h"
 
 namespace kt::split {
 
@@ -28,28 +29,6 @@ std::vector<int> equalCuts(int length, int size, const char* what) {
   return cuts;
 }
 
-// A whole decimal number with an optional sign; leading blanks are allowed.
-bool parseWholeNumber(const QString& text, long long& value) {
-  int i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i].unicode() - '0');
-    if (v > 0x7FFFFFFFLL + 1) return false;
-  }
-  value = negative ? -v : v;
-  return value >= -0x80000000LL && value <= 0x7FFFFFFFLL;
-}
-
-void sortUnique(std::vector<int>& cuts) {
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-}
-
 }  // namespace
 
 Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHeight) {
@@ -60,22 +39,8 @@ Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHei
 
 Grid linesGrid(int pictureWidth, int pictureHeight, const QStringList& store) {
   requirePicture(pictureWidth, pictureHeight);
-  Grid grid{{0, pictureWidth}, {0, pictureHeight}};
-  for (const QString& entry : store) {
-    const QString number = entry.mid(1);
-    long long position = 0;
-    if (!parseWholeNumber(number, position)) {
-      throw kt::Error("'" + number.toStdString() + "' is not a valid integer value (cut line '" +
-                      entry.toStdString() + "')");
-    }
-    const bool horizontal = entry.contains('x');
-    const long long limit = horizontal ? pictureHeight : pictureWidth;
-    const int clamped = static_cast<int>(std::clamp<long long>(position, 0, limit));
-    (horizontal ? grid.ys : grid.xs).push_back(clamped);
-  }
-  sortUnique(grid.xs);
-  sortUnique(grid.ys);
-  return grid;
+  kt::workspace::LineCuts cuts = kt::workspace::lineCuts(pictureWidth, pictureHeight, store);
+  return {std::move(cuts.xs), std::move(cuts.ys)};
 }
 
 }  // namespace kt::split

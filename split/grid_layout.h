@@ -21,11 +21,10 @@ struct Grid {
 // picture is empty, a size is not selected (0) or does not divide the picture.
 Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHeight);
 
-// The custom-lines grid from the line store: an entry holding a lower-case
-// "x" anywhere is a horizontal line at the y of its text from the second
-// character on, any other entry a vertical line at that x. Positions outside
-// the picture are moved onto its edge, so that every band holds pixels.
-// Fails, naming the entry, when an entry's number is not a whole number.
+// The custom-lines grid from the line store, cut where
+// kt::workspace::lineCuts says (positions outside the picture go onto its
+// edge, so that every band holds pixels). Fails, naming the entry, when an
+// entry's number is not a whole number, and when there is no picture.
 Grid linesGrid(int pictureWidth, int pictureHeight, const QStringList& store);
 
 }  // namespace kt::split

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "workspace/line_cuts.h"
 #include "workspace/line_entry.h"
 #include "workspace/mark_pen.h"
 
@@ -87,15 +88,10 @@ void LineLayout::toggleLines(QImage& picture) {
 }
 
 void LineLayout::countLinePieces() {
-  int64_t columns = 1, rows = 1;
-  for (const QString& entry : m_store) {
-    if (isHorizontalEntry(entry)) {
-      ++rows;
-    } else {
-      ++columns;
-    }
-  }
-  m_counterText = QString::number(rows * columns) + QStringLiteral(" piece(s)");
+  // The line lengths are the picture's size whenever the store holds lines
+  // (set by the press that adds one and by a file's load).
+  m_counterText =
+      QString::number(linePieceCount(m_width, m_height, m_store)) + QStringLiteral(" piece(s)");
 }
 
 void LineLayout::pictureLoaded() {

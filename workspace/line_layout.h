@@ -28,7 +28,8 @@ class LineLayout {
   // whole number, before anything is drawn.
   void toggleLines(QImage& picture);
 
-  // Recomputes the counter text from the store.
+  // Recomputes the counter text from the store: the pieces a split of it
+  // writes (linePieceCount).
   void countLinePieces();
 
   // A new picture was loaded: it carries no marks, so the store is emptied

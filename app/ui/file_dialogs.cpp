@@ -17,6 +17,11 @@ FileDialogs::Handler& handler() {
   return h;
 }
 
+QString& proposedName() {
+  static QString name;
+  return name;
+}
+
 // Shows a small version of the file under the cursor beside the file list.
 class PreviewLabel : public QLabel {
  public:
@@ -49,6 +54,8 @@ QString run(QFileDialog& dialog) {
 
 void FileDialogs::setHandler(Handler h) { handler() = std::move(h); }
 
+QString FileDialogs::lastProposedName() { return proposedName(); }
+
 QString FileDialogs::openPicture(QWidget* parent, const QString& filter) {
   if (handler()) return handler()(Kind::OpenPicture, QString(), filter);
   QFileDialog dialog(parent, QStringLiteral("Open"));
@@ -77,14 +84,15 @@ QString FileDialogs::open(QWidget* parent, const QString& title, const QString& 
 }
 
 QString FileDialogs::save(QWidget* parent, const QString& title, const QString& filter,
-                          const QString& defaultExtension, const QString& proposedName) {
+                          const QString& defaultExtension, const QString& proposed) {
+  proposedName() = proposed;
   if (handler()) return handler()(Kind::Save, title, filter);
   QFileDialog dialog(parent, title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(toDialogFilter(filter));
   dialog.setDefaultSuffix(defaultExtension);
-  dialog.selectFile(proposedName);
+  dialog.selectFile(proposed);
   return run(dialog);
 }
 

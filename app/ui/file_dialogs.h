@@ -15,7 +15,8 @@ struct FileDialogs {
   // and a preview of the selected picture.
   static QString openPicture(QWidget* parent, const QString& filter);
   // The cutting files' dialogs. The open dialog does not insist that the
-  // file exists; the save dialog does not ask before replacing a file.
+  // file exists; the save dialog does not ask before replacing a file (its
+  // caller asks).
   static QString open(QWidget* parent, const QString& title, const QString& filter,
                       const QString& defaultExtension);
   static QString save(QWidget* parent, const QString& title, const QString& filter,
@@ -25,6 +26,9 @@ struct FileDialogs {
   // them). The handler gets the kind, the title and the filter.
   using Handler = std::function<QString(Kind, const QString& title, const QString& filter)>;
   static void setHandler(Handler handler);
+  // The name the save dialog proposed when it last opened, for the tests
+  // that answer it unseen.
+  static QString lastProposedName();
 };
 
 }  // namespace kt::app

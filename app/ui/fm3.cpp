@@ -43,9 +43,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
           [] { kt::platform::OpenInBrowser(QString::fromLatin1(kHomePage)); });
   connect(WebButton2, &QPushButton::clicked, this,
           [] { kt::platform::OpenInBrowser(QString::fromLatin1(kDownloadPage)); });
-  connect(MailButton, &QPushButton::clicked, this, [] {
-    kt::platform::openDocument(QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress));
-  });
+  connect(MailButton, &QPushButton::clicked, this,
+          [] { kt::platform::openMailAddress(QString::fromLatin1(kMailAddress)); });
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }

@@ -52,6 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Korvo Tilvara 1.3"));
   setWindowIcon(programIcon());
+  setAcceptDrops(true);
   // The design font; where it is missing, the system's sans serif at the
   // same size. The controls' places are laid out for it.
   QFont designFont(QStringLiteral("MS Sans Serif"));

@@ -143,6 +143,12 @@ class TForm1 : public QWidget {
   void LoadSettings();
   void SaveSettings();
 
+  // Opens a file as the user would: a line (.tvl) or rectangle (.tvr)
+  // cutting file as the Load of its page does, then that page is entered as
+  // the user enters it; any other file as a picture, as Load does. Used by
+  // drag and drop and by a file named on the command line.
+  void openFile(const QString& path);
+
   // Makes the program's own folder the current folder.
   static void enterProgramFolder();
   static void enterProgramFolderQuietly();
@@ -157,6 +163,9 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Local files dropped on the window are opened with openFile.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildUpperArea();
@@ -169,8 +178,14 @@ class TForm1 : public QWidget {
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();
   void showEqualPieces();
-  // Asks for a cutting file name, proposing the name last chosen.
-  QString askSaveName(const char* filter, const char* extension);
+  // Asks for a cutting file name, proposing the name last saved to for that
+  // kind of file (lastName, which it updates), and asks before an existing
+  // file is replaced; empty when the user cancelled or kept the file.
+  QString askSaveName(const char* filter, const char* extension, QString& lastName);
+  // The cutting-file loads of the lines and rectangles pages once the file
+  // is named.
+  void loadLineFileFrom(const QString& file);
+  void loadRectangleFileFrom(const QString& file);
   void connectLayoutControls();
   // The piece format of the checked format button.
   kt::split::Format selectedFormat() const;
@@ -181,7 +196,10 @@ class TForm1 : public QWidget {
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
-  QString m_lastSaveName = QStringLiteral("New");
+  // The names last saved to from the save dialog, one for each kind of cutting
+  // file, so that neither page proposes the other's file.
+  QString m_lastLineFileName = QStringLiteral("New");
+  QString m_lastRectangleFileName = QStringLiteral("New");
   bool m_settingPage = false;
   std::vector<std::pair<QRadioButton*, const kt::split::PieceFormat*>> m_formatButtons;
   kt::workspace::Workspace m_workspace;

@@ -28,17 +28,23 @@ class InProgramFolder {
 
 }  // namespace
 
-QString TForm1::askSaveName(const char* filter, const char* extension) {
+QString TForm1::askSaveName(const char* filter, const char* extension, QString& lastName) {
   const QString file =
       FileDialogs::save(this, QString::fromLatin1(kSaveDialogTitle), QString::fromLatin1(filter),
-                        QString::fromLatin1(extension), m_lastSaveName);
-  if (!file.isEmpty()) m_lastSaveName = QFileInfo(file).fileName();
+                        QString::fromLatin1(extension), lastName);
+  if (file.isEmpty()) return file;
+  if (QFileInfo::exists(file) &&
+      !Messages::confirm(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(file).fileName()))) {
+    return QString();
+  }
+  lastName = QFileInfo(file).fileName();
   return file;
 }
 
 void TForm1::Button6Click() {
   const InProgramFolder folder;
-  const QString file = askSaveName(kLineFileFilter, kLineFileExtension);
+  const QString file = askSaveName(kLineFileFilter, kLineFileExtension, m_lastLineFileName);
   if (!file.isEmpty()) saveLineFile(file, m_workspace.lines().store());
 }
 
@@ -47,7 +53,10 @@ void TForm1::Button7Click() {
   const QString file = FileDialogs::open(this, QString::fromLatin1(kLoadDialogTitle),
                                          QString::fromLatin1(kLineFileFilter),
                                          QString::fromLatin1(kLineFileExtension));
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) loadLineFileFrom(file);
+}
+
+void TForm1::loadLineFileFrom(const QString& file) {
   const QStringList entries = loadLineFile(file);
   setPageFromCode(static_cast<int>(kt::workspace::LayoutPage::EqualPieces));
   m_workspace.takeLineFile(entries);
@@ -56,7 +65,8 @@ void TForm1::Button7Click() {
 
 void TForm1::Button8Click() {
   const InProgramFolder folder;
-  const QString file = askSaveName(kRectangleFileFilter, kRectangleFileExtension);
+  const QString file =
+      askSaveName(kRectangleFileFilter, kRectangleFileExtension, m_lastRectangleFileName);
   if (!file.isEmpty())
     saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
 }
@@ -66,7 +76,10 @@ void TForm1::Button9Click() {
   const QString file = FileDialogs::open(this, QString::fromLatin1(kLoadDialogTitle),
                                          QString::fromLatin1(kRectangleFileFilter),
                                          QString::fromLatin1(kRectangleFileExtension));
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) loadRectangleFileFrom(file);
+}
+
+void TForm1::loadRectangleFileFrom(const QString& file) {
   const LoadedRectangles loaded = loadRectangleFile(QFileInfo(file).absoluteFilePath());
   m_workspace.takeRectangleFile(loaded.rects);
   setPageFromCode(static_cast<int>(kt::workspace::LayoutPage::EqualPieces));

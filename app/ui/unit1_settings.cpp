@@ -1,16 +1,35 @@
 // TForm1: creation, closing and the stored settings.
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
+#include "app/window_bounds.h"
 #include "split/page_style.h"
 
 namespace kt::app {
+
+namespace {
+
+// The screens' areas without their panels, the primary screen first.
+std::vector<QRect> availableScreenAreas() {
+  std::vector<QRect> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) areas.push_back(primary->availableGeometry());
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) areas.push_back(screen->availableGeometry());
+  }
+  return areas;
+}
+
+}  // namespace
 
 void TForm1::FormCreate() {
   m_workspace.resetRectangles();
@@ -23,9 +42,13 @@ void TForm1::FormCreate() {
 void TForm1::LoadSettings() {
   const StoredSettings s = kt::app::loadSettings();
   if (!s.applied) return;
-  if (s.height) resize(width(), *s.height);
-  if (s.width) resize(*s.width, height());
-  move(s.left, s.top);
+  // Bounds that would leave the window out of reach are fitted onto the
+  // screen.
+  const QRect bounds = fitWindowBounds(
+      QPoint(s.left, s.top), QSize(s.width.value_or(width()), s.height.value_or(height())),
+      availableScreenAreas());
+  resize(bounds.size());
+  move(bounds.topLeft());
   SpinEdit5->setValue(clampQuality(s.quality));
   // An unknown style word keeps the Classic page.
   const auto style = kt::split::findPageStyle(s.pageStyle);

@@ -46,9 +46,26 @@ class FakeDesktop {
     m_env.set("XDG_DATA_HOME", path("data").toUtf8());
     m_env.set("XDG_DATA_DIRS", (path("share1") + ":relative:" + path("share2")).toUtf8());
     m_env.unset("XDG_CURRENT_DESKTOP");
+    // The desktop's opener is a script that logs its arguments, found
+    // before any opener of the machine.
+    write("opener/xdg-open",
+          "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; } >> \"$(dirname \"$0\")/calls.log\"\n");
+    QFile::setPermissions(path("opener/xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_env.set("PATH", path("opener").toUtf8() + ":" + qgetenv("PATH"));
   }
 
   QString path(const QString& relative) const { return m_dir.filePath(relative); }
+  // What the opener was started with: per start, the count and the arguments.
+  QByteArray openerCalls() const {
+    QFile in(path("opener/calls.log"));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+  // The opener runs detached: waits until its log holds that many lines.
+  QByteArray waitForOpener(qsizetype lines) const {
+    for (int i = 0; i < 400 && openerCalls().count('\n') < lines; ++i) QThread::msleep(50);
+    return openerCalls();
+  }
   void setDesktops(const QByteArray& names) { m_env.set("XDG_CURRENT_DESKTOP", names); }
 
   void write(const QString& relative, const QByteArray& text) const {
@@ -131,6 +148,57 @@ TEST(Browser, FallsBackToAddedAssociations) {
   EXPECT_EQ(GetBrowserPath(), "/bin/c.desktop");
 }
 
+TEST(Browser, ReadsTheOlderListsOfTheDataFolders) {
+  struct Case {
+    const char* what;
+    std::map<QString, QByteArray> lists;  // list file -> its text/html line's ids
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"only a system defaults.list",
+       {{"share2/applications/defaults.list", "c.desktop"}},
+       "/bin/c.desktop"},
+      {"data home before the system",
+       {{"share1/applications/defaults.list", "b.desktop"},
+        {"data/applications/defaults.list", "a.desktop"}},
+       "/bin/a.desktop"},
+      {"any mimeapps.list default first",
+       {{"data/applications/defaults.list", "a.desktop"},
+        {"share2/applications/mimeapps.list", "c.desktop"}},
+       "/bin/c.desktop"},
+      {"defaults.list before the cache of its folder",
+       {{"share1/applications/mimeinfo.cache", "b.desktop"},
+        {"share1/applications/defaults.list", "c.desktop"}},
+       "/bin/c.desktop"},
+      {"a folder's cache before the next folder's defaults.list",
+       {{"share1/applications/mimeinfo.cache", "gone.desktop;b.desktop"},
+        {"share2/applications/defaults.list", "c.desktop"}},
+       "/bin/b.desktop"},
+      {"an entry not installed: the next list",
+       {{"data/applications/defaults.list", "gone.desktop"},
+        {"share2/applications/defaults.list", "a.desktop"}},
+       "/bin/a.desktop"},
+  };
+  for (const Case& c : cases) {
+    FakeDesktop desktop;
+    desktop.install("data", "a.desktop");
+    desktop.install("share1", "b.desktop");
+    desktop.install("share2", "c.desktop");
+    for (const auto& [file, ids] : c.lists) {
+      desktop.setDefault(file, ids,
+                         file.endsWith("mimeinfo.cache") ? "MIME Cache" : "Default Applications");
+    }
+    EXPECT_EQ(GetBrowserPath(), c.expected) << c.what;
+  }
+  // The older lists come before the added associations.
+  FakeDesktop desktop;
+  desktop.install("data", "a.desktop");
+  desktop.install("share1", "b.desktop");
+  desktop.setDefault("config/mimeapps.list", "a.desktop", "Added Associations");
+  desktop.setDefault("share1/applications/defaults.list", "b.desktop");
+  EXPECT_EQ(GetBrowserPath(), "/bin/b.desktop");
+}
+
 QByteArray waitForFile(const QString& file) {
   // The browser runs detached; give it time to start and write.
   for (int i = 0; i < 400 && !QFileInfo::exists(file); ++i) QThread::msleep(50);
@@ -158,16 +226,42 @@ TEST(Browser, StartsTheBrowserWithThePageAsOneArgument) {
   EXPECT_EQ(waitForFile(desktop.path("bin/args.txt")), "1\n" + page.toUtf8() + "\n");
 }
 
-TEST(Browser, FailsQuietlyWithoutAUsableBrowser) {
+// Without a browser that starts, the desktop's opener gets the page, as one
+// argument; so does it the mail address when no mail program is set.
+TEST(Browser, HandsOverToTheDesktopsOpenerWithoutABrowser) {
   FakeDesktop desktop;
   EXPECT_EQ(GetBrowserPath(), "");
-  OpenInBrowser(desktop.path("page.htm"));
+  const QString page = desktop.path("my pages/page.htm");
+  OpenInBrowser(page);
+  const QByteArray once = "1\n" + page.toUtf8() + "\n";
+  EXPECT_EQ(desktop.waitForOpener(2), once);
 
   desktop.write("data/applications/broken.desktop",
                 "[Desktop Entry]\nExec=" + desktop.path("no such program").toUtf8() + "\n");
   desktop.setDefault("config/mimeapps.list", "broken.desktop");
   EXPECT_EQ(GetBrowserPath(), desktop.path("no"));
-  OpenInBrowser(desktop.path("page.htm"));
+  OpenInBrowser(page);
+  EXPECT_EQ(desktop.waitForOpener(4), once + once);
+  kt::platform::openMailAddress("someone@example.org");
+  EXPECT_EQ(desktop.waitForOpener(6), once + once + "1\nmailto:someone@example.org\n");
+}
+
+// The mail program is the default one for mailto links, found as the
+// browser is.
+TEST(Browser, StartsTheMailProgramWithTheLink) {
+  FakeDesktop desktop;
+  desktop.write("bin/mailer",
+                "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/mail.part\"\n"
+                "mv \"$(dirname \"$0\")/mail.part\" \"$(dirname \"$0\")/mail.txt\"\n");
+  ASSERT_TRUE(QFile::setPermissions(desktop.path("bin/mailer"),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  desktop.write("share2/applications/mailer.desktop",
+                "[Desktop Entry]\nExec=" + desktop.path("bin/mailer").toUtf8() + " %u\n");
+  desktop.write("share2/applications/defaults.list",
+                "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
+  kt::platform::openMailAddress("someone@example.org");
+  EXPECT_EQ(waitForFile(desktop.path("bin/mail.txt")), "1\nmailto:someone@example.org\n");
+  EXPECT_EQ(desktop.openerCalls(), "");
 }
 
 }  // namespace

@@ -100,13 +100,15 @@ TEST(LineLayout, CounterAndDoubleClick) {
   page.drag({50, 10}, {}, {50, 10});   // y50
   page.drag({60, 10}, {}, {60, 10});   // y60
   EXPECT_EQ(page.lines.counterText(), "9 piece(s)");
-  // A double click is two presses: two identical entries, both counted.
+  // A double click is two presses: two identical entries, which cut once.
   page.drag({70, 10}, {}, {70, 10});
   page.drag({70, 10}, {}, {70, 10});
   EXPECT_EQ(page.lines.store().mid(4), QStringList({"y70", "y70"}));
-  EXPECT_EQ(page.lines.counterText(), "15 piece(s)");
+  EXPECT_EQ(page.lines.counterText(), "12 piece(s)");
   page.lines.undo(page.picture);
   EXPECT_EQ(page.lines.counterText(), "12 piece(s)");
+  page.lines.undo(page.picture);
+  EXPECT_EQ(page.lines.counterText(), "9 piece(s)");
 }
 
 TEST(LineLayout, UndoErasesTheLastLineAndDisablesButtonsWhenEmpty) {
@@ -207,7 +209,8 @@ TEST(LineLayout, UnreadableEntriesFailWithoutDrawing) {
   LinesPage page;
   page.lines.toggleLines(page.picture);
   page.lines.replaceStore(page.picture, {"x10", "yabc", "", "y20"});
-  EXPECT_EQ(page.lines.counterText(), "8 piece(s)");
+  // The split refuses the unreadable entries; the counter leaves them out.
+  EXPECT_EQ(page.lines.counterText(), "4 piece(s)");
   try {
     page.lines.toggleLines(page.picture);
     FAIL() << "no error";

@@ -1,6 +1,7 @@
-// The browser lookup: the mimeapps.list and the desktop entry it names come
-// from the input (split at its first NUL byte); the lookup finds a program
-// or nothing, and never reads outside its files.
+// The browser lookup: the lists of default applications (mimeapps.list, and
+// the same bytes as defaults.list and mimeinfo.cache) and the desktop entry
+// they name come from the input (split at its first NUL byte); the lookup
+// finds a program or nothing, and never reads outside its files.
 #include <QDir>
 
 #include "platform/browser.h"
@@ -34,11 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray entry = nul < 0 ? QByteArray() : bytes.mid(nul + 1);
   const QString home = kt::fuzz::scratchFile(QStringLiteral("home"));
   kt::fuzz::writeFile(home + QStringLiteral("/config/mimeapps.list"), mimeApps);
+  kt::fuzz::writeFile(home + QStringLiteral("/data/applications/defaults.list"), mimeApps);
+  kt::fuzz::writeFile(home + QStringLiteral("/data/applications/mimeinfo.cache"), mimeApps);
   kt::fuzz::writeFile(home + QStringLiteral("/data/applications/browser.desktop"), entry);
 
   const QString program = kt::platform::GetBrowserPath();
+  const QString mailer = kt::platform::defaultProgram(QStringLiteral("x-scheme-handler/mailto"));
   const QString fromEntry = kt::platform::browserPathFromCommand(QString::fromUtf8(entry));
   KT_FUZZ_CHECK(!fromEntry.contains(QLatin1Char('"')) || entry.startsWith('"'));
   (void)program;
+  (void)mailer;
   return 0;
 }

@@ -137,10 +137,11 @@ void LinesPageTest::counterUndoAndRemoveAll() {
                        verticalLine(m_original, 160);
   QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
-  // A double click is two presses: two equal entries, both counted.
+  // A double click is two presses: two equal entries, which cut once, as
+  // the split cuts them.
   doubleClick(image(), QPoint(110, 20));
   QCOMPARE(f.workspace().lines().store().mid(5), QStringList({"y110", "y110"}));
-  QCOMPARE(f.Label6->text(), QStringLiteral("18 piece(s)"));
+  QCOMPARE(f.Label6->text(), QStringLiteral("15 piece(s)"));
   QCOMPARE(marksCheck(f.workspace().picture(), m_original, all), QString());
 
   // Undo takes the last entries off, lines and all.
@@ -277,8 +278,13 @@ void LinesPageTest::emptyStoreSavesAnEmptyFile() {
   QTest::mouseClick(f.Button5, Qt::LeftButton);
   const QString file = m_dir.filePath(QStringLiteral("empty.tvl"));
   writeFile(m_dir, QStringLiteral("empty.tvl"), "x1\r\nx2\r\n");  // replaced, not appended to
-  m_dialogs->answers.push_back(file);
-  QTest::mouseClick(f.Button6, Qt::LeftButton);
+  {
+    MessageLog replace(kt::app::Messages::Answer::Yes);
+    m_dialogs->answers.push_back(file);
+    QTest::mouseClick(f.Button6, Qt::LeftButton);
+    QCOMPARE(replace.texts(),
+             QStringList{QStringLiteral("empty.tvl already exists.\nDo you want to replace it?")});
+  }
   QCOMPARE(readFile(file), QByteArray());
 
   m_dialogs->answers.push_back(file);

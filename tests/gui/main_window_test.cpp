@@ -146,7 +146,8 @@ void MainWindowTest::valueOfWrongTypeIsReportedAndSetUpGoesOn() {
     Registry reg(RootKey::LocalMachine);
     QVERIFY(reg.openKey(kSettingsKey, true));
     reg.writeString(QStringLiteral("Quality"), QStringLiteral("75"));
-    reg.writeInteger(QStringLiteral("Left"), 200);
+    // On the screen whole (800 pixels wide offscreen), so the fitting keeps it.
+    reg.writeInteger(QStringLiteral("Left"), 150);
   }
   MessageLog log;
   const QString current = QDir::currentPath();
@@ -158,7 +159,7 @@ void MainWindowTest::valueOfWrongTypeIsReportedAndSetUpGoesOn() {
   QCOMPARE(log.boxes.front().kind, Messages::Kind::Error);
   // The other values apply, the bad one counts as missing, and the rest of
   // the set-up still happens.
-  QCOMPARE(form.pos(), QPoint(200, 40));
+  QCOMPARE(form.pos(), QPoint(150, 40));
   QCOMPARE(form.SpinEdit5->value(), 50);
   QCOMPARE(form.workspace().startDir(), current);
   QVERIFY(form.Label8->text().startsWith(QStringLiteral("P\n\rr")));

@@ -169,6 +169,36 @@ class PreviewTest : public QObject {
     QCOMPARE(browser.calls(),
              (QList<QStringList>{{TAboutBox::kHomePage}, {TAboutBox::kDownloadPage}}));
   }
+
+  // A desktop whose only word on web pages is the system's defaults.list,
+  // as on a machine where nobody ever chose a browser.
+  void systemDefaultsListFindsTheBrowser() {
+    FakeBrowser browser;
+    QVERIFY(QFile::remove(browser.path("config/mimeapps.list")));
+    QDir().mkpath(browser.path("share/applications"));
+    QFile list(browser.path("share/applications/defaults.list"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("[Default Applications]\ntext/html=fake.desktop\n");
+    list.close();
+    MainWindows windows(browser.path("start"));
+    windows.about()->WebButton1->click();
+    QVERIFY(browser.waitForCalls(1));
+    QCOMPARE(browser.calls(), QList<QStringList>{{TAboutBox::kHomePage}});
+  }
+
+  // Without a mail program the desktop's opener gets the mailto link.
+  void mailButtonFallsBackToTheOpener() {
+    FakeBrowser browser;
+    kt::test::ScopedEnv env;
+    QDir().mkpath(browser.path("opener"));
+    QVERIFY(QFile::copy(browser.path("bin dir/fake browser"), browser.path("opener/xdg-open")));
+    env.set("PATH", browser.path("opener").toUtf8() + ":" + qgetenv("PATH"));
+    MainWindows windows(browser.path("start"));
+    windows.about()->MailButton->click();
+    QVERIFY(browser.waitForCalls(1));
+    QCOMPARE(browser.calls(), QList<QStringList>{{QStringLiteral("mailto:") +
+                                                  QString::fromLatin1(TAboutBox::kMailAddress)}});
+  }
 };
 
 QTEST_MAIN(PreviewTest)
