@@ -1,6 +1,7 @@
 #include "workspace/picture_loader.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "workspace/bmp_reader.h"
 #include "workspace/jpeg_reader.h"
@@ -34,14 +35,25 @@ PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBud
   return checks;
 }
 
-LoadedPicture loadPicture(const QString& path, const PictureBudget& budget) {
+QString joinWarnings(const QString& first, const QString& second) {
+  if (first.isEmpty()) return second;
+  if (second.isEmpty()) return first;
+  return first + u'\n' + second;
+}
+
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget,
+                          const AdjustOptions& adjust) {
   LoadedPicture loaded;
   loaded.ext = pictureExtension(path);
   loaded.name = pictureName(path);
   PictureChecks checks = loadChecks(path, QFileInfo(path).size(), budget);
-  loaded.image = isJpegExtension(loaded.ext) ? readJpegFile(path, nullptr, &checks)
+  PictureMetadata metadata;
+  loaded.image = isJpegExtension(loaded.ext) ? readJpegFile(path, nullptr, &checks, &metadata)
                                              : readBmpFile(path, &checks);
   loaded.warning = damageWarning(path, checks);
+  AdjustedPicture adjusted = adjustPicture(std::move(loaded.image), metadata, adjust, path);
+  loaded.image = std::move(adjusted.image);
+  loaded.warning = joinWarnings(loaded.warning, adjusted.warning);
   return loaded;
 }
 
