@@ -102,12 +102,6 @@ bool collectPalette(const QImage& picture, const PieceJob& job, bool alpha, Pale
   return true;
 }
 
-// Pieces up to this many pixels are also coded without palette, and the
-// smaller file kept: there the palette's own bytes (up to 768 and the tRNS
-// chunk) may outweigh what it saves. Larger pieces of few colours always
-// come out smaller with it, their pixel data being a third or less.
-constexpr std::size_t kCompareBothUpTo = 16384;
-
 // Compression: zlib level 2 with the filter chosen per row from Sub, Up
 // and Paeth (truecolour) or none (palette). On photos this codes several
 // times faster than the default level 6 over all five filters, for files
@@ -224,10 +218,10 @@ class PngFormat final : public PieceFormat {
     const bool alpha = picture.hasAlphaChannel();
     Palette palette;
     const bool fewColours = collectPalette(picture, job, alpha, palette);
-    if (fewColours) {
-      encodePalette(job.width, job.height, palette, bytes);
-      if (palette.indices.size() > kCompareBothUpTo) return;
-    }
+    // A piece of few colours is coded both ways and the smaller file kept:
+    // the palette's own bytes, and rows that filter better as colours than
+    // as indices, may outweigh what the palette saves.
+    if (fewColours) encodePalette(job.width, job.height, palette, bytes);
     QByteArray truecolour;
     encodePng(
         job.width, job.height, alpha,

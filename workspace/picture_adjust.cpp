@@ -226,8 +226,8 @@ ColourConversion::ColourConversion(const QByteArray& icc, const QString& file) {
                     "colours as stored.")
                     .arg(file, QString::fromStdString(cause));
   };
-  const cmsHPROFILE source = cmsOpenProfileFromMemTHR(
-      conversion->context, icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+  const cmsHPROFILE source = cmsOpenProfileFromMemTHR(conversion->context, icc.constData(),
+                                                      static_cast<cmsUInt32Number>(icc.size()));
   if (source == nullptr) {
     fail("the profile is damaged");
     return;
@@ -240,9 +240,9 @@ ColourConversion::ColourConversion(const QByteArray& icc, const QString& file) {
   const cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(conversion->context);
   if (srgb != nullptr) {
     // No cache: the transform is then safe to use from several threads.
-    conversion->transform = cmsCreateTransformTHR(conversion->context, source, kPixelType, srgb,
-                                                  kPixelType, kIntent,
-                                                  cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA);
+    conversion->transform =
+        cmsCreateTransformTHR(conversion->context, source, kPixelType, srgb, kPixelType, kIntent,
+                              cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA);
     cmsCloseProfile(srgb);
   }
   cmsCloseProfile(source);

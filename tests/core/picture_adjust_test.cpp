@@ -2,6 +2,8 @@
 // independent tools: ImageMagick's -auto-orient for the EXIF orientation,
 // LittleCMS's tificc for the colours, jpegtran for the same picture without
 // its metadata. The fixtures are made at test time with Pillow.
+#include "workspace/picture_adjust.h"
+
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -15,7 +17,6 @@
 
 #include "split_test_support.h"
 #include "workspace/jpeg_reader.h"
-#include "workspace/picture_adjust.h"
 #include "workspace/picture_loader.h"
 #include "workspace/picture_reading.h"
 
@@ -92,8 +93,8 @@ bool makeJpeg(const QString& out, int width, int height, int orientation,
 // The same JPEG data without EXIF block and profile.
 bool stripped(const QString& in, const QString& out) {
   int code = -1;
-  runTool(kJpegtran, {QStringLiteral("-copy"), QStringLiteral("none"), QStringLiteral("-outfile"),
-                      out, in},
+  runTool(kJpegtran,
+          {QStringLiteral("-copy"), QStringLiteral("none"), QStringLiteral("-outfile"), out, in},
           code);
   return code == 0;
 }
@@ -128,8 +129,7 @@ QByteArray adobeRgbProfile(bool large = false) {
 
 QByteArray displayP3Profile() {
   const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {
-      {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
   const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
   cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
   cmsToneCurve* curves[3] = {curve, curve, curve};
@@ -287,7 +287,7 @@ TEST(PictureAdjust, ExifOrientationTable) {
   } cases[] = {
       {header + tiff(false, 0x0112, 3, 6), 6},
       {header + tiff(true, 0x0112, 3, 8), 8},
-      {tiff(false, 0x0112, 3, 3), 3},          // PNG and WebP: no "Exif" header
+      {tiff(false, 0x0112, 3, 3), 3},           // PNG and WebP: no "Exif" header
       {header + tiff(false, 0x0112, 3, 9), 1},  // out of range
       {header + tiff(false, 0x0112, 3, 0), 1},
       {header + tiff(false, 0x0112, 4, 6), 1},  // not a short
@@ -349,15 +349,16 @@ TEST(PictureAdjust, WideGamutConvertedLikeTificc) {
     const QString base = dir.filePath(QString::fromLatin1(c.name));
     ASSERT_TRUE(writeFile(base + QStringLiteral(".icc"), c.icc));
     ASSERT_TRUE(makeJpeg(base + QStringLiteral(".jpg"), 96, 64, 0, base + QStringLiteral(".icc")));
-    ASSERT_TRUE(python(kJpegToTiff, {base + QStringLiteral(".jpg"), base + QStringLiteral(".tif")}));
+    ASSERT_TRUE(
+        python(kJpegToTiff, {base + QStringLiteral(".jpg"), base + QStringLiteral(".tif")}));
     int code = -1;
     runTool(kTificc,
             {QStringLiteral("-i") + base + QStringLiteral(".icc"), QStringLiteral("-t1"),
              base + QStringLiteral(".tif"), base + QStringLiteral("-srgb.tif")},
             code);
     ASSERT_EQ(code, 0);
-    ASSERT_TRUE(python(kTiffToPng, {base + QStringLiteral("-srgb.tif"),
-                                    base + QStringLiteral("-srgb.png")}));
+    ASSERT_TRUE(python(kTiffToPng,
+                       {base + QStringLiteral("-srgb.tif"), base + QStringLiteral("-srgb.png")}));
     const QImage expected =
         QImage(base + QStringLiteral("-srgb.png")).convertToFormat(QImage::Format_RGB32);
     const QImage ours = loadBothWays(base + QStringLiteral(".jpg"), {});
@@ -383,9 +384,8 @@ TEST(PictureAdjust, ProfilesThatLeaveThePixels) {
     const char* name;
     QByteArray icc;
     bool warns;
-  } cases[] = {{"srgb", srgbProfile(), false},
-               {"grey", greyProfile(), false},
-               {"damaged", damaged, true}};
+  } cases[] = {
+      {"srgb", srgbProfile(), false}, {"grey", greyProfile(), false}, {"damaged", damaged, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString base = dir.filePath(QString::fromLatin1(c.name));
