@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,18 +98,42 @@ QImage turnQuarter(const QImage& picture, bool columnsBackwards, bool rowsBackwa
     sourceRows[static_cast<std::size_t>(x)] =
         reinterpret_cast<const uint32_t*>(picture.constScanLine(row));
   }
-  for (int y0 = 0; y0 < width; y0 += kBlock) {
-    const int y1 = std::min(y0 + kBlock, width);
-    for (int x0 = 0; x0 < height; x0 += kBlock) {
-      const int x1 = std::min(x0 + kBlock, height);
-      for (int y = y0; y < y1; ++y) {
-        const int column = columnsBackwards ? width - 1 - y : y;
-        auto* out = reinterpret_cast<uint32_t*>(turned.scanLine(y));
-        const uint32_t* const* rows = sourceRows.data();
-        for (int x = x0; x < x1; ++x) out[x] = rows[x][column];
+  // Bands of new rows on the machine's cores, each band in blocks. The
+  // rows are reached from the start of the pixels, not by scanLine(),
+  // which is not for several threads at once.
+  uchar* const base = turned.bits();
+  const qsizetype stride = turned.bytesPerLine();
+  const auto turnRows = [&](int top, int bottom) {
+    for (int y0 = top; y0 < bottom; y0 += kBlock) {
+      const int y1 = std::min(y0 + kBlock, bottom);
+      for (int x0 = 0; x0 < height; x0 += kBlock) {
+        const int x1 = std::min(x0 + kBlock, height);
+        for (int y = y0; y < y1; ++y) {
+          const int column = columnsBackwards ? width - 1 - y : y;
+          auto* out = reinterpret_cast<uint32_t*>(base + y * stride);
+          const uint32_t* const* rows = sourceRows.data();
+          for (int x = x0; x < x1; ++x) out[x] = rows[x][column];
+        }
       }
     }
+  };
+  // Small pictures, and the threads' start, are not worth a band each.
+  const int64_t pixels = static_cast<int64_t>(width) * height;
+  const int bands = pixels < (int64_t{1} << 20)
+                        ? 1
+                        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  const int bandRows = (width / kBlock + bands) / bands * kBlock;
+  std::vector<std::thread> helpers;
+  for (int band = 1; band < bands && band * bandRows < width; ++band) {
+    const int top = band * bandRows, bottom = std::min(width, (band + 1) * bandRows);
+    try {
+      helpers.emplace_back(turnRows, top, bottom);
+    } catch (const std::system_error&) {
+      turnRows(top, bottom);  // no thread to be had: this one does it
+    }
   }
+  turnRows(0, std::min(width, bandRows));
+  for (std::thread& helper : helpers) helper.join();
   return turned;
 }
 

@@ -227,25 +227,29 @@ TEST(PictureAdjust, OrientationsMatchAutoOrient) {
 }
 
 // The turning itself against Qt's own transformations, on sizes around the
-// turning's block size.
+// turning's block size, and on one large enough to be turned in bands on
+// several threads.
 TEST(PictureAdjust, OrientPictureTable) {
-  const QImage picture = kt::split::testing::patternPicture(67, 33);
-  const auto mirrored = [](const QImage& image) { return image.mirrored(true, false); };
-  const QImage right = picture.transformed(QTransform().rotate(90));
-  const QImage left = picture.transformed(QTransform().rotate(-90));
-  const QImage expected[9] = {picture,
-                              picture,
-                              mirrored(picture),
-                              picture.mirrored(true, true),
-                              picture.mirrored(false, true),
-                              mirrored(right),
-                              right,
-                              mirrored(left),
-                              left};
-  for (int orientation = 0; orientation <= 9; ++orientation) {
-    SCOPED_TRACE(orientation);
-    const QImage turned = orientPicture(picture.copy(), orientation);
-    EXPECT_EQ(turned, expected[orientation >= 1 && orientation <= 8 ? orientation : 0]);
+  for (const QSize size : {QSize(67, 33), QSize(1031, 1029)}) {
+    SCOPED_TRACE(size.width());
+    const QImage picture = kt::split::testing::patternPicture(size.width(), size.height());
+    const auto mirrored = [](const QImage& image) { return image.mirrored(true, false); };
+    const QImage right = picture.transformed(QTransform().rotate(90));
+    const QImage left = picture.transformed(QTransform().rotate(-90));
+    const QImage expected[9] = {picture,
+                                picture,
+                                mirrored(picture),
+                                picture.mirrored(true, true),
+                                picture.mirrored(false, true),
+                                mirrored(right),
+                                right,
+                                mirrored(left),
+                                left};
+    for (int orientation = 0; orientation <= 9; ++orientation) {
+      SCOPED_TRACE(orientation);
+      const QImage turned = orientPicture(picture.copy(), orientation);
+      EXPECT_TRUE(turned == expected[orientation >= 1 && orientation <= 8 ? orientation : 0]);
+    }
   }
 }
 
