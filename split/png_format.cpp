@@ -102,11 +102,13 @@ bool collectPalette(const QImage& picture, const PieceJob& job, bool alpha, Pale
   return true;
 }
 
-// Compression: zlib level 2 with the filter chosen per row from Sub, Up
-// and Paeth (truecolour) or none (palette). On photos this codes several
-// times faster than the default level 6 over all five filters, for files
-// a few percent larger (bench/run.sh compares with Pillow's defaults).
-constexpr int kCompressionLevel = 2;
+// Compression: zlib level 4 with the filter chosen per row from Sub, Up
+// and Paeth (truecolour) or none (palette). Against Pillow's defaults
+// (level 6, all five filters) this codes a 48-megapixel photo's pieces in
+// well under half the time for about 5% more bytes, and a screenshot-like
+// graphic for about 2% more (level 2 was faster still, but 12% larger on
+// the graphic).
+constexpr int kCompressionLevel = 4;
 constexpr int kTruecolourFilters =
     SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_PAETH;
 
