@@ -4,8 +4,10 @@
 # djpeg. The picture is made from the largest camera photo of an installed
 # wallpaper package (for example: apt-get install mate-backgrounds), else
 # from a synthetic photo-like picture (python3-pil). Also times the bitmap
-# reader on the same picture as a 24-bit BMP, for information, and the PNG
-# reader on it as a PNG against pngtopnm and Pillow.
+# reader on the same picture as a 24-bit BMP, for information, the same
+# JPEG data with an EXIF orientation of 6 (turned a quarter as it loads;
+# the target is at most 1.3 times the plain load), and the PNG reader on
+# the picture as a PNG against pngtopnm and Pillow.
 # Usage: bench/load.sh [runs]   (KT_BENCH_PHOTO=file picks the source photo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +43,15 @@ fi
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
   "$jpeg" "$work/big.bmp"
 echo "File: $(stat -c %s "$jpeg") bytes, $(identify -format '%wx%h' "$jpeg")"
+# The same file with an APP1 EXIF block saying "turn a quarter clockwise"
+# put after its start marker; the compressed data are untouched.
+/usr/bin/python3 - "$jpeg" "$work/oriented.jpg" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+tiff = b"II*\x00" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x0112, 3, 1, 6, 0) + b"\0" * 4
+block = b"Exif\x00\x00" + tiff
+open(sys.argv[2], "wb").write(data[:2] + b"\xff\xe1" + struct.pack(">H", len(block) + 2) + block + data[2:])
+PY
 
 djpeg_ms=$(for _ in $(seq "$runs"); do
   start=$(date +%s%N)
@@ -55,10 +66,12 @@ bench_median() {
 }
 ours_ms=$(KT_BENCH_JPEG=$jpeg bench_median BM_LoadJpeg)
 bmp_ms=$(KT_BENCH_BMP=$work/big.bmp bench_median BM_LoadBmp)
+oriented_ms=$(KT_BENCH_JPEG=$work/oriented.jpg bench_median BM_LoadJpeg)
 
 echo "djpeg -outfile /dev/null:  $djpeg_ms ms (median of $runs)"
 echo "our JPEG load:             $ours_ms ms (median of $runs)"
 echo "our 24-bit BMP load:       $bmp_ms ms (median of $runs)"
+echo "our oriented JPEG load:    $oriented_ms ms (median of $runs; EXIF orientation 6)"
 
 # The same picture as an 8-bit RGB PNG (Pillow's default compression),
 # against netpbm's pngtopnm and Pillow's decoding; target at most 1.2 times
@@ -91,6 +104,7 @@ awk -v o="$png_ms" -v a="$pngtopnm_ms" -v b="$pil_ms" 'BEGIN {
   printf "ratio ours/faster of pngtopnm and Pillow: %.2f (target <= 1.20): %s\n", r,
     (r <= 1.2 ? "met" : "NOT MET") }'
 if [ -z "$ours_ms" ]; then echo "The benchmark gave no time" >&2; exit 1; fi
-awk -v o="$ours_ms" -v d="$djpeg_ms" 'BEGIN {
+awk -v o="$ours_ms" -v d="$djpeg_ms" -v t="$oriented_ms" 'BEGIN {
   r = o / d; printf "ratio ours/djpeg: %.2f (target <= 1.50): %s\n", r, (r <= 1.5 ? "met" : "NOT MET");
-  exit (r <= 1.5 ? 0 : 1) }'
+  q = t / o; printf "ratio oriented/plain load: %.2f (target <= 1.30): %s\n", q, (q <= 1.3 ? "met" : "NOT MET");
+  exit (r <= 1.5 && q <= 1.3 ? 0 : 1) }'

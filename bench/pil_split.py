@@ -2,10 +2,11 @@
 """Cuts a picture into equal pieces with Pillow and saves each one, as a
 yardstick for tilvara-split in bench/run.sh.
 
-Usage: pil_split.py PICTURE FOLDER WxH jpeg|bmp|gif [QUALITY]
+Usage: pil_split.py PICTURE FOLDER WxH jpeg|bmp|gif|png|webp [QUALITY]
 
 Pieces are cut row by row from the top left; the last column and row take
 what is left. GIF pieces are reduced to 256 colours by Pillow's quantize.
+PNG pieces take Pillow's default settings, WebP pieces the quality.
 """
 
 import os
@@ -37,6 +38,10 @@ def main():
                 piece.save(name + ".bmp", "BMP")
             elif kind == "gif":
                 piece.quantize(256).save(name + ".gif", "GIF")
+            elif kind == "png":
+                piece.save(name + ".png", "PNG")
+            elif kind == "webp":
+                piece.save(name + ".webp", "WEBP", quality=quality)
             else:
                 sys.exit(f"unknown piece format {kind}")
 

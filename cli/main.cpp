@@ -31,7 +31,10 @@ int run(const QStringList& args) {
   // and the first pieces are encoded.
   kt::workspace::PictureBudget budget;
   budget.maxPixels = options.maxPixels;
-  kt::workspace::PictureReading reading(options.picture, budget, options.strict);
+  kt::workspace::AdjustOptions adjust;
+  adjust.orient = options.orient;
+  adjust.convertColors = options.convertColors;
+  kt::workspace::PictureReading reading(options.picture, budget, options.strict, adjust);
   const kt::workspace::LoadedPicture& loaded = reading.picture();
   kt::split::SplitRequest request;
   request.startDir =
@@ -77,7 +80,7 @@ int run(const QStringList& args) {
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
   // The split waited for the whole picture, so its warning is known.
   const QString damage = reading.warning();
-  if (!damage.isEmpty()) warnings.prepend(damage);
+  if (!damage.isEmpty()) warnings = damage.split(u'\n') + warnings;
   // Everything is written; what the user should know about it is a warning.
   warnings += result.warnings;
   for (const QString& warning : warnings) {

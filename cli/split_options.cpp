@@ -37,7 +37,7 @@ QString usageText() {
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
-      "                     [--quiet] PICTURE\n"
+      "                     [--no-orientation] [--keep-colors] [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP, JPEG, PNG, WebP or GIF file, chosen by its extension) into\n"
       "pieces and writes them, with an HTML page unless they are BMP pieces, into the\n"
@@ -66,8 +66,13 @@ QString usageText() {
       "                 the files are the same whatever the number\n"
       "  --max-pixels N the largest picture taken, in pixels (default: as many as\n"
       "                 half the machine's memory holds); a larger one is refused\n"
-      "  --strict       refuse a picture whose data are damaged or end early\n"
-      "                 (default: split what could be read, warn, exit status 2)\n"
+      "  --strict       refuse a picture whose data are damaged or end early, or whose\n"
+      "                 colour profile cannot be used (default: split what could be\n"
+      "                 read, warn, exit status 2)\n"
+      "  --no-orientation  keep the picture as stored (default: turn it upright as its\n"
+      "                 EXIF orientation says)\n"
+      "  --keep-colors  keep the colours as stored (default: a picture with a colour\n"
+      "                 profile other than sRGB is converted to sRGB)\n"
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
@@ -89,6 +94,10 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.quiet = true;
     } else if (a == QLatin1String("--lossless")) {
       o.lossless = true;
+    } else if (a == QLatin1String("--no-orientation")) {
+      o.orient = false;
+    } else if (a == QLatin1String("--keep-colors")) {
+      o.convertColors = false;
     } else if (a == QLatin1String("--layout")) {
       const QString v = value();
       if (v == QLatin1String("equal"))

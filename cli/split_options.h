@@ -23,9 +23,11 @@ struct SplitOptions {
   QString baseUrl;  // e-mail page only
   QString outDir;   // empty: the current folder
   QString picture;
-  int threads = 0;       // 0: one per core
-  qint64 maxPixels = 0;  // 0: the default budget (half the machine's memory)
-  bool strict = false;   // refuse a damaged picture instead of warning
+  int threads = 0;            // 0: one per core
+  qint64 maxPixels = 0;       // 0: the default budget (half the machine's memory)
+  bool strict = false;        // refuse a damaged picture instead of warning
+  bool orient = true;         // --no-orientation: keep the picture as stored
+  bool convertColors = true;  // --keep-colors: no conversion to sRGB
   bool quiet = false;
   bool help = false;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct Decoding {
   // Told the declared size before anything large is allocated; told of
   // damaged data.
   PictureChecks* checks = nullptr;
+  // Receives the EXIF block and the colour profile.
+  PictureMetadata* metadata = nullptr;
 
   ~Decoding() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -92,6 +95,44 @@ void cmykToPicture(const JSAMPLE* cmyk, uint32_t* out, JDIMENSION width, bool in
   }
 }
 
+constexpr char kExifId[] = "Exif\0";                   // 6 bytes with the terminating zero
+constexpr char kIccId[] = "ICC_PROFILE";               // 12 bytes with the terminating zero
+constexpr unsigned kIccChunkHead = sizeof kIccId + 2;  // then the chunk's number and count
+
+bool startsWith(const jpeg_marker_struct* marker, const char* id, std::size_t length) {
+  return marker->data_length >= length && std::memcmp(marker->data, id, length) == 0;
+}
+
+// The saved APP1 and APP2 markers into the metadata. The profile's chunks
+// are numbered from 1 and may come in any order; they are joined by their
+// number. A profile with a chunk missing or given twice is kept as far as
+// it goes, so that its reading fails and the user hears of it.
+void takeMetadata(const jpeg_decompress_struct& cinfo, PictureMetadata* metadata) {
+  std::vector<const jpeg_marker_struct*> chunks;
+  for (const jpeg_marker_struct* marker = cinfo.marker_list; marker != nullptr;
+       marker = marker->next) {
+    if (marker->marker == JPEG_APP0 + 1 && metadata->exif.isEmpty() &&
+        startsWith(marker, kExifId, sizeof kExifId)) {
+      metadata->exif = QByteArray(reinterpret_cast<const char*>(marker->data),
+                                  static_cast<qsizetype>(marker->data_length));
+    } else if (marker->marker == JPEG_APP0 + 2 && marker->data_length >= kIccChunkHead &&
+               startsWith(marker, kIccId, sizeof kIccId)) {
+      chunks.push_back(marker);
+    }
+  }
+  if (chunks.empty()) return;
+  std::stable_sort(chunks.begin(), chunks.end(), [](const auto* a, const auto* b) {
+    return a->data[sizeof kIccId] < b->data[sizeof kIccId];
+  });
+  const unsigned count = chunks.front()->data[sizeof kIccId + 1];
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const jpeg_marker_struct* chunk = chunks[i];
+    if (chunk->data[sizeof kIccId] != i + 1 || chunk->data[sizeof kIccId + 1] != count) break;
+    metadata->icc.append(reinterpret_cast<const char*>(chunk->data) + kIccChunkHead,
+                         static_cast<qsizetype>(chunk->data_length - kIccChunkHead));
+  }
+}
+
 // Runs the library over the file's bytes. Returns false after a fatal
 // library error, with its text in job->message. May throw kt::Error (from
 // newPicture) outside any library call.
@@ -106,7 +147,12 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   }
   jpeg_create_decompress(cinfo);
   jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
+  if (job->metadata != nullptr) {
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
   jpeg_read_header(cinfo, TRUE);
+  if (job->metadata != nullptr) takeMetadata(*cinfo, job->metadata);
   if (job->checks != nullptr && job->checks->declared) {
     // Before the library allocates its buffers (a progressive file's
     // coefficients take memory in proportion to the declared size).
@@ -157,7 +203,7 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
 }
 
 QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
-                   PictureChecks* checks) {
+                   PictureChecks* checks, PictureMetadata* metadata) {
   // An empty file still goes to the library, which names the fault.
   static const uchar kNoBytes[1] = {};
   const uchar* bytes = size > 0 ? data : kNoBytes;
@@ -165,6 +211,7 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
   auto job = std::make_unique<Decoding>();
   job->progress = progress;
   job->checks = checks;
+  job->metadata = metadata;
   if (!decode(job.get(), bytes, size)) {
     throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
                     .arg(name, QString::fromLocal8Bit(job->message))
@@ -175,13 +222,15 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
 
 }  // namespace
 
-QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks) {
+QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks,
+                    PictureMetadata* metadata) {
   const PictureFile file(path);
-  return decodeBytes(path, file.data(), file.size(), progress, checks);
+  return decodeBytes(path, file.data(), file.size(), progress, checks, metadata);
 }
 
-QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks) {
-  return decodeBytes(QStringLiteral("(memory)"), data, size, nullptr, checks);
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks,
+                  PictureMetadata* metadata) {
+  return decodeBytes(QStringLiteral("(memory)"), data, size, nullptr, checks, metadata);
 }
 
 }  // namespace kt::workspace

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "workspace/picture_metadata.h"
+
 namespace kt::workspace {
 
 struct PictureChecks;
@@ -28,11 +30,15 @@ class JpegProgress {
 // the library fills in grey) do not stop the reading; with checks given
 // they are noted there as damage, and the declared size goes to
 // checks->declared before the picture is allocated (picture_budget.h).
-// A progress, when given, follows the decoding.
+// A progress, when given, follows the decoding. A metadata, when given,
+// receives the file's EXIF block (the first APP1 "Exif" marker) and colour
+// profile (the APP2 "ICC_PROFILE" chunks joined in their order) once the
+// header is read, before the progress hears of the picture.
 QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
-                    PictureChecks* checks = nullptr);
+                    PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 
 // The same for a file's bytes in memory.
-QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
+                  PictureMetadata* metadata = nullptr);
 
 }  // namespace kt::workspace

@@ -1,6 +1,7 @@
 #include "workspace/picture_loader.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "workspace/bmp_reader.h"
 #include "workspace/gif_reader.h"
@@ -40,7 +41,7 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
                        PictureMetadata* metadata) {
   switch (format) {
     case PictureFormat::Jpeg:
-      return readJpegFile(path, nullptr, checks);
+      return readJpegFile(path, nullptr, checks, metadata);
     case PictureFormat::Png:
       return readPngFile(path, checks, metadata);
     case PictureFormat::Webp:
@@ -62,7 +63,14 @@ PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBud
   return checks;
 }
 
-LoadedPicture loadPicture(const QString& path, const PictureBudget& budget) {
+QString joinWarnings(const QString& first, const QString& second) {
+  if (first.isEmpty()) return second;
+  if (second.isEmpty()) return first;
+  return first + u'\n' + second;
+}
+
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget,
+                          const AdjustOptions& adjust) {
   LoadedPicture loaded;
   loaded.ext = pictureExtension(path);
   loaded.name = pictureName(path);
@@ -70,6 +78,9 @@ LoadedPicture loadPicture(const QString& path, const PictureBudget& budget) {
   PictureMetadata metadata;
   loaded.image = readPictureFile(path, pictureFormat(loaded.ext), &checks, &metadata);
   loaded.warning = damageWarning(path, checks);
+  AdjustedPicture adjusted = adjustPicture(std::move(loaded.image), metadata, adjust, path);
+  loaded.image = std::move(adjusted.image);
+  loaded.warning = joinWarnings(loaded.warning, adjusted.warning);
   return loaded;
 }
 

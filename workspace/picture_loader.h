@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include "workspace/picture_adjust.h"
 #include "workspace/picture_budget.h"
 #include "workspace/picture_metadata.h"
 
@@ -16,7 +17,9 @@ struct LoadedPicture {
   QString name;  // PictureName
   QString ext;   // PictureExt
   // Empty, or a warning for the user: the file's data were damaged or ended
-  // early, and the picture holds what could be read (damageWarning).
+  // early, and the picture holds what could be read (damageWarning); or its
+  // colour profile could not be used. Several warnings go on lines of their
+  // own.
   QString warning;
 };
 
@@ -49,8 +52,14 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
 // until this returns never sees a name without its picture. A picture
 // beyond the budget, or beyond what its file can hold, throws
 // PictureTooLarge before its pixels are allocated. Damaged pixel data are
-// read as far as they go, with a warning.
-LoadedPicture loadPicture(const QString& path, const PictureBudget& budget = {});
+// read as far as they go, with a warning. The picture is then turned
+// upright and converted to sRGB as the adjust options allow
+// (adjustPicture).
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget = {},
+                          const AdjustOptions& adjust = {});
+
+// Two warnings on lines of their own; either may be empty.
+QString joinWarnings(const QString& first, const QString& second);
 
 // The checks loadPicture makes for the file: the budget, and damaged data
 // tolerated.

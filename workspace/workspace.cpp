@@ -11,8 +11,9 @@ void Workspace::leaveForLoad() {
   onPageChanged(m_picture, LayoutPage::EqualPieces, true, m_lines, m_rects);
 }
 
-QString Workspace::loadPicture(const QString& file, const PictureBudget& budget) {
-  LoadedPicture loaded = kt::workspace::loadPicture(file, budget);
+QString Workspace::loadPicture(const QString& file, const PictureBudget& budget,
+                               const AdjustOptions& adjust) {
+  LoadedPicture loaded = kt::workspace::loadPicture(file, budget, adjust);
   QString warning = std::move(loaded.warning);
   takePicture(std::move(loaded));
   return warning;

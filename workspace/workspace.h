@@ -60,8 +60,10 @@ class Workspace {
   // that cannot be read (kt::Error) or is beyond the budget
   // (PictureTooLarge) leaves the picture, its names and its layouts as they
   // were. Returns the warning of a picture read only in part (empty when
-  // it was read whole); the picture is loaded all the same.
-  QString loadPicture(const QString& file, const PictureBudget& budget = {});
+  // it was read whole); the picture is loaded all the same. The picture is
+  // turned upright and into sRGB as `adjust` allows.
+  QString loadPicture(const QString& file, const PictureBudget& budget = {},
+                      const AdjustOptions& adjust = {});
   // The same for a picture already read.
   void takePicture(LoadedPicture loaded);
 

@@ -254,6 +254,7 @@ QWidget* TForm1::buildOutputPanel() {
   BaseUrlLabel->setBuddy(BaseUrlEdit);
   ShowPageSettings();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  buildLoadOptions();
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   return panel;
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -142,6 +143,12 @@ class TForm1 : public QWidget {
   void FitScrollBars();
   void LoadSettings();
   void SaveSettings();
+  // The Load button's menu (right click): whether pictures are turned
+  // upright and converted to sRGB as they load; each choice is stored at
+  // once ("OrientPictures", "ConvertColors").
+  QMenu* LoadOptionsMenu = nullptr;
+  QAction* OrientAction = nullptr;
+  QAction* ConvertColorsAction = nullptr;
 
   // Opens a file as the user would: a line (.tvl) or rectangle (.tvr)
   // cutting file as the Load of its page does, then that page is entered as
@@ -174,6 +181,8 @@ class TForm1 : public QWidget {
   QWidget* buildLinesPage();
   QWidget* buildRectanglesPage();
   QWidget* buildOutputPanel();
+  void buildLoadOptions();
+  kt::workspace::AdjustOptions adjustOptions() const;
 
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();

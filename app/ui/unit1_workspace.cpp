@@ -46,7 +46,7 @@ void TForm1::LoadPicture(const QString& file) {
   budget.maxPixels = m_maxPixels;
   QString warning;
   try {
-    warning = m_workspace.loadPicture(file, budget);
+    warning = m_workspace.loadPicture(file, budget, adjustOptions());
   } catch (const kt::workspace::PictureTooLarge& e) {
     // Nothing is allocated yet; the user decides.
     if (!Messages::confirm(QString::fromStdString(e.what()) +
@@ -55,7 +55,7 @@ void TForm1::LoadPicture(const QString& file) {
       return;
     }
     budget.anyway = true;
-    warning = m_workspace.loadPicture(file, budget);
+    warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
   showPicture();
   Button2->show();

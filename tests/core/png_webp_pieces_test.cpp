@@ -164,3 +164,54 @@ TEST(PngWebpPieces, SplitWritesPagesOfTheirPieces) {
     EXPECT_TRUE(readFile(result.pagePath).contains(("pic_2_2" + ext).toLatin1()));
   }
 }
+
+// A piece of at most 256 colours, none partly transparent, is a palette PNG
+// of the fewest bits a pixel, fully transparent colours in tRNS; more
+// colours or partial transparency keep truecolour. Every one decodes to the
+// piece's pixels exactly.
+TEST(PngWebpPieces, FewColoursMakeAPalette) {
+  if (!toolExists(kConvert)) GTEST_SKIP() << "no ImageMagick";
+  // `colours` colours scattered (so that the palette is the smaller file);
+  // transparent ones with alpha `alpha`, every third colour, when the
+  // picture has alpha.
+  const auto stripes = [](int colours, bool withAlpha, int alpha) {
+    QImage picture(150, 90, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    uint32_t seed = 1;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const int c = x < colours && y == 0 ? x : static_cast<int>((seed >> 16) % colours);
+        const int a = withAlpha && c % 3 == 0 ? alpha : 255;
+        picture.setPixel(x, y, qRgba(c * 37 & 255, (c * 91 & 255) ^ (c >> 8), c & 255, a));
+      }
+    }
+    return picture;
+  };
+  const struct {
+    const char* name;
+    QImage picture;
+    int colourType;  // 3 palette, 2 RGB, 6 RGBA
+    int bitDepth;
+    bool trns;
+  } cases[] = {
+      {"2 colours", stripes(2, false, 255), 3, 1, false},
+      {"4 colours", stripes(4, false, 255), 3, 2, false},
+      {"5 colours", stripes(5, false, 255), 3, 4, false},
+      {"256 colours", stripes(256, false, 255), 3, 8, false},
+      {"257 colours", stripes(257, false, 255), 2, 8, false},
+      {"transparent ones", stripes(40, true, 0), 3, 8, true},
+      {"partly transparent", stripes(40, true, 128), 6, 8, false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray png = encoded(kPng, c.picture, c.picture.rect(), 75, false);
+    ASSERT_GT(png.size(), 33);
+    EXPECT_EQ(static_cast<int>(png[24]), c.bitDepth);  // IHDR
+    EXPECT_EQ(static_cast<int>(png[25]), c.colourType);
+    EXPECT_EQ(png.contains("tRNS"), c.trns);
+    const QString file = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(writeFile(file, png));
+    EXPECT_EQ(decodedRgba(file), rgbaBytes(c.picture));
+  }
+}
