@@ -135,9 +135,11 @@ void RecentTest::dialogFoldersAcrossARestart() {
   QCOMPARE(FileDialogs::folder(FileDialogs::Folder::Pictures), pictures);
   QCOMPARE(FileDialogs::folder(FileDialogs::Folder::CuttingFiles), cuts);
 
+  // The next start reads them from the settings.
+  m_windows.reset();
   FileDialogs::setFolder(FileDialogs::Folder::Pictures, QString());
   FileDialogs::setFolder(FileDialogs::Folder::CuttingFiles, QString());
-  restart();
+  m_windows = std::make_unique<MainWindows>();
   QCOMPARE(FileDialogs::folder(FileDialogs::Folder::Pictures), pictures);
   QCOMPARE(FileDialogs::folder(FileDialogs::Folder::CuttingFiles), cuts);
   // A cancelled dialog keeps the folder.

@@ -112,15 +112,16 @@ void ShortcutsTest::ctrlZUndoesOnTheActivePage() {
   // The lines page's store is not touched from the rectangles page.
   QCOMPARE(form().workspace().lines().store().size(), 1);
 
-  // On the equal pieces page, and with Undo disabled, nothing happens.
+  // On the equal pieces page nothing happens; with Undo disabled neither.
   clickTab(form(), 0);
   ctrl(Qt::Key_Z);
   QCOMPARE(form().workspace().rects().RectCount(), 1);
-  clickTab(form(), kRects);
+  clickTab(form(), kLines);
   ctrl(Qt::Key_Z);
-  QCOMPARE(form().workspace().rects().RectCount(), 0);
-  QVERIFY(!form().Button11->isEnabled());
+  QVERIFY(form().workspace().lines().store().isEmpty());
+  QVERIFY(!form().Button4->isEnabled());
   ctrl(Qt::Key_Z);
+  QVERIFY(form().workspace().lines().store().isEmpty());
   QVERIFY(m_messages->boxes.empty());
 }
 

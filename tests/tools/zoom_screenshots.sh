@@ -41,30 +41,50 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 0.5
   shot() { sleep 0.8; import -window root "$out/$1"; }
   # Ctrl+O, the file name typed into the dialog, Enter.
-  xdotool key --window "$win" ctrl+o
-  sleep 1.5
+  sleep 1
+  xdotool key ctrl+o
+  dialog=
+  for _ in $(seq 50); do
+    dialog=$(xdotool search --name "^Open$" 2>/dev/null | head -1) && [ -n "$dialog" ] && break
+    sleep 0.2
+  done
+  [ -n "$dialog" ] || { echo "The Open dialog did not come up." >&2; exit 1; }
+  xdotool windowactivate --sync "$dialog"
+  sleep 0.5
   xdotool type --delay 5 "$photo"
   xdotool key Return
-  sleep 4
+  sleep 6
   xdotool windowactivate --sync "$win"
   shot zoom-fitted.png
-  # The picture client area starts 16 pixels in from the window'"'"'s left edge.
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  # The Custom pieces tab.
-  xdotool mousemove $((X + 190)) $((Y + 268)) click 1
+  # Positions are inside the window: the viewport starts 16 pixels in.
+  # The window was moved to 20, 20: its inside starts 1 pixel of frame and
+  # the title bar further on.
+  at() { xdotool mousemove $((21 + $1)) $((40 + $2)); }
+  # 100 % with Ctrl+1, then the wheel scrolls to the tree: Shift + wheel
+  # to the left, the wheel down.
+  xdotool key ctrl+1
+  at 300 120
+  xdotool keydown shift
+  for _ in $(seq 15); do xdotool click 4; sleep 0.05; done
+  xdotool keyup shift
+  for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
+  # The Custom pieces tab, and a rectangle round the crown of the tree.
+  at 242 268
+  xdotool click 1
   sleep 0.3
-  xdotool key --window "$win" ctrl+1
-  sleep 0.5
-  xdotool mousemove $((X + 120)) $((Y + 60)) mousedown 1
-  for s in 1 2 3 4 5 6; do xdotool mousemove $((X + 120 + 50 * s)) $((Y + 60 + 25 * s)); sleep 0.05; done
+  at 150 30
+  xdotool mousedown 1
+  for s in 1 2 3 4 5 6; do at $((150 + 55 * s)) $((30 + 33 * s)); sleep 0.05; done
   xdotool mouseup 1
+  at 560 200
   shot zoom-100-rect.png
-  # A second rectangle, then zoomed out with Ctrl + minus.
-  xdotool mousemove $((X + 60)) $((Y + 40)) mousedown 1
-  for s in 1 2 3; do xdotool mousemove $((X + 60 + 15 * s)) $((Y + 40 + 40 * s)); sleep 0.05; done
+  # A second rectangle beside it, then zoomed out with Ctrl + minus.
+  at 40 60
+  xdotool mousedown 1
+  for s in 1 2 3; do at $((40 + 30 * s)) $((60 + 45 * s)); sleep 0.05; done
   xdotool mouseup 1
-  for _ in 1 2 3 4; do xdotool key --window "$win" ctrl+minus; sleep 0.3; done
-  xdotool mousemove 780 580
+  for _ in 1 2 3 4 5; do xdotool key ctrl+minus; sleep 0.3; done
+  at 560 200
   shot zoom-out-marks.png
 ' zoom "$out" "$work/photo-8000x6000.jpg" "$PWD/build/tilvara.exe"
 ls -l "$out"/zoom-*.png
