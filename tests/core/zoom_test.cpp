@@ -105,7 +105,7 @@ TEST(Zoom, SnapToEdges) {
       {"top edge", {120, 123}, {48, 51}, {120, 50}},
       {"bottom edge, row clamped inside", {96, 103}, {144, 151}, {102, 150}},
       {"inside, no edge", {120, 123}, {80, 83}, {120, 80}},
-      {"outside", {0, 3}, {0, 3}, {0, 3}},
+      {"outside", {0, 3}, {4, 7}, {0, 4}},
       {"beyond the corners", {96, 99}, {48, 51}, {96, 48}},
       {"one pixel wide: no pixel between its corners", {299, 302}, {301, 302}, {299, 301}},
       {"one pixel wide, its long edge", {300, 303}, {320, 323}, {300, 320}},
