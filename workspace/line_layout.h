@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLine>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,8 @@ class LineLayout {
   const QStringList& store() const { return m_store; }
   bool linesShown() const { return m_linesShown; }
   bool dragging() const { return m_dragging; }
+  // The rubber band while dragging: from the press point to the pointer.
+  QLine band() const { return QLine(m_x0, m_y0, m_xc, m_yc); }
 
   // Shown by the main window.
   const QString& counterText() const { return m_counterText; }

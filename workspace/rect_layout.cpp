@@ -214,11 +214,14 @@ void RectLayout::dragEdge(QImage& picture, int x, int y) {
     case Edge::None:
       break;
   }
-  // The edge moves only while the pointer is at least 2 pixels from every
-  // edge line of the rectangle as it stood before this step.
-  const bool nearAnEdge =
-      std::llabs(int64_t{before.x1} - x) < 2 || std::llabs(int64_t{before.x2} - x) < 2 ||
-      std::llabs(int64_t{before.y1} - y) < 2 || std::llabs(int64_t{before.y2} - y) < 2;
+  // The edge moves only while the pointer is at least 2 screen pixels
+  // (m_edgeMargin picture pixels) from every edge line of the rectangle as
+  // it stood before this step.
+  auto closeTo = [this](int32_t edge, int pointer) {
+    return static_cast<double>(std::llabs(int64_t{edge} - pointer)) < m_edgeMargin;
+  };
+  const bool nearAnEdge = closeTo(before.x1, x) || closeTo(before.x2, x) || closeTo(before.y1, y) ||
+                          closeTo(before.y2, y);
   if (nearAnEdge || anyCornerInside() || beyond(r, picture.size())) {
     restoreCorners(r, before);
   }

@@ -95,6 +95,11 @@ class RectLayout {
   std::optional<RectProperties> propertiesAt(int x, int y) const;
   void storeProperties(int n, const QString& url, const QString& MOImg, const QString& ALT);
 
+  // The pointer's distance from an edge below which an edge drag stands
+  // still, in picture pixels: 2 screen pixels at the view's scale (2 at
+  // true size).
+  void setEdgeMargin(double pixels) { m_edgeMargin = pixels; }
+
   // Shown by the main window.
   PointerShape pointerShape() const { return m_shape; }
   const QString& counterText() const { return m_counterText; }
@@ -130,6 +135,7 @@ class RectLayout {
   QString m_instructionText = QStringLiteral("Use mouse to draw spliting rectangles!");
   bool m_buttonsEnabled = false;
   bool m_saveShown = false;
+  double m_edgeMargin = 2.0;
 };
 
 }  // namespace kt::workspace

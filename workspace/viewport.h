@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
+#include <QString>
 #include <optional>
+#include <span>
+
+#include "workspace/tmrect.h"
 
 namespace kt::workspace {
 
@@ -38,5 +43,49 @@ ScrollFit fitScrollBars(QSize viewport, QSize picture, int verticalPosition,
 // maximum exceeds kHorizontalScrollLimit.
 int pictureTopFor(int verticalPosition);
 std::optional<int> pictureLeftFor(int horizontalPosition, int horizontalMaximum);
+
+// Zoom: how many device pixels show one picture pixel. The steps of zoom in
+// and zoom out; a factor between two steps (a fitted picture) goes to the
+// next step in the direction asked.
+constexpr double kZoomSteps[] = {1.0 / 32, 1.0 / 24, 1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 0.25,
+                                 1.0 / 3,  0.5,      2.0 / 3,  1.0,      1.5,     2.0,     3.0,
+                                 4.0,      6.0,      8.0,      12.0,     16.0};
+
+// The largest factor at which the whole picture fits the viewport (both in
+// device pixels), never above 1: a picture that fits already shows at its
+// true size.
+double fitZoom(QSize viewport, QSize picture);
+// Whether a new picture opens fitted: when it is larger than the viewport.
+bool opensFitted(QSize viewport, QSize picture);
+double zoomIn(double zoom);
+double zoomOut(double zoom);
+// The factor as the window shows it: "25 %", "9.8 %" below 10 %.
+QString zoomText(double zoom);
+
+// The length on screen of a picture length at `scale` screen units per
+// picture pixel: rounded up, so the last pixel shows whole; at least 1 for
+// a picture that is not empty.
+int scaledLength(int pictureLength, double scale);
+// The picture coordinate under a screen coordinate.
+int pictureCoordinate(double screen, double scale);
+// The picture pixels of one screen unit: from the one under its start to
+// the last that starts inside it (where the marks overlay draws a mark at
+// that coordinate); one pixel when the scale is 1 or more.
+struct PixelSpan {
+  int first = 0;
+  int last = 0;
+};
+PixelSpan pictureSpan(double screen, double scale);
+
+// Where a scroll bar goes so that the picture coordinate stays under the
+// screen point `at` (viewport coordinates) at the new scale; 0..maximum.
+int scrollToKeep(double pictureCoord, double scale, double at, int maximum);
+
+// The point the pointer picks on the rectangles page when one screen pixel
+// covers several picture pixels (zoomed out): an edge of a rectangle that
+// lies among the covered pixels is taken, so that an edge is grabbed where
+// it shows. Otherwise the first covered pixel. The spans are those of
+// pictureSpan on each axis.
+QPoint snapToEdges(std::span<const TMRect> rects, PixelSpan x, PixelSpan y);
 
 }  // namespace kt::workspace

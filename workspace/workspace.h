@@ -90,6 +90,10 @@ class Workspace {
     m_rects.storeProperties(n, url, moImg, alt);
   }
 
+  // Screen pixels per picture pixel in the view; the rectangles page's
+  // 2-pixel edge rule counts screen pixels.
+  void setViewScale(double scale) { m_rects.setEdgeMargin(2.0 / scale); }
+
   // Empties the rectangle list, as at start-up.
   void resetRectangles() { m_rects.resetRectangles(); }
 

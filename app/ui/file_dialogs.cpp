@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -43,11 +44,23 @@ class PreviewLabel : public QLabel {
   }
 };
 
-QString run(QFileDialog& dialog) {
+QString& folderOf(FileDialogs::Folder kind) {
+  static QString pictures, cuttingFiles;
+  return kind == FileDialogs::Folder::Pictures ? pictures : cuttingFiles;
+}
+
+// A chosen file's folder becomes the place of the next dialog of its kind.
+QString remember(FileDialogs::Folder kind, const QString& file) {
+  if (!file.isEmpty()) folderOf(kind) = QFileInfo(file).absolutePath();
+  return file;
+}
+
+QString run(QFileDialog& dialog, FileDialogs::Folder kind) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setDirectory(QDir::currentPath());
+  const QString last = folderOf(kind);
+  dialog.setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().front();
+  return remember(kind, dialog.selectedFiles().front());
 }
 
 }  // namespace
@@ -56,8 +69,12 @@ void FileDialogs::setHandler(Handler h) { handler() = std::move(h); }
 
 QString FileDialogs::lastProposedName() { return proposedName(); }
 
+QString FileDialogs::folder(Folder kind) { return folderOf(kind); }
+
+void FileDialogs::setFolder(Folder kind, const QString& folder) { folderOf(kind) = folder; }
+
 QString FileDialogs::openPicture(QWidget* parent, const QString& filter) {
-  if (handler()) return handler()(Kind::OpenPicture, QString(), filter);
+  if (handler()) return remember(Folder::Pictures, handler()(Kind::OpenPicture, QString(), filter));
   QFileDialog dialog(parent, QStringLiteral("Open"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(toDialogFilter(filter));
@@ -69,31 +86,31 @@ QString FileDialogs::openPicture(QWidget* parent, const QString& filter) {
   }
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                    [preview](const QString& file) { preview->showFile(file); });
-  return run(dialog);
+  return run(dialog, Folder::Pictures);
 }
 
 QString FileDialogs::open(QWidget* parent, const QString& title, const QString& filter,
                           const QString& defaultExtension) {
-  if (handler()) return handler()(Kind::Open, title, filter);
+  if (handler()) return remember(Folder::CuttingFiles, handler()(Kind::Open, title, filter));
   QFileDialog dialog(parent, title);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(toDialogFilter(filter));
   dialog.setDefaultSuffix(defaultExtension);
-  return run(dialog);
+  return run(dialog, Folder::CuttingFiles);
 }
 
 QString FileDialogs::save(QWidget* parent, const QString& title, const QString& filter,
                           const QString& defaultExtension, const QString& proposed) {
   proposedName() = proposed;
-  if (handler()) return handler()(Kind::Save, title, filter);
+  if (handler()) return remember(Folder::CuttingFiles, handler()(Kind::Save, title, filter));
   QFileDialog dialog(parent, title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(toDialogFilter(filter));
   dialog.setDefaultSuffix(defaultExtension);
   dialog.selectFile(proposed);
-  return run(dialog);
+  return run(dialog, Folder::CuttingFiles);
 }
 
 }  // namespace kt::app

@@ -22,6 +22,13 @@ struct FileDialogs {
   static QString save(QWidget* parent, const QString& title, const QString& filter,
                       const QString& defaultExtension, const QString& proposedName);
 
+  // The folder each kind of file was last chosen in (the picture dialog's,
+  // the cutting files' dialogs'); a dialog opens there, or in the current
+  // folder while none is known or it has gone. Choosing a file sets it.
+  enum class Folder { Pictures, CuttingFiles };
+  static QString folder(Folder kind);
+  static void setFolder(Folder kind, const QString& folder);
+
   // Tests answer the dialogs instead of a user (an empty handler restores
   // them). The handler gets the kind, the title and the filter.
   using Handler = std::function<QString(Kind, const QString& title, const QString& filter)>;

@@ -64,6 +64,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   buildLowerArea();
   installHelp(this, 1);
   connectLayoutControls();
+  buildZoom();
+  buildShortcuts();
+  buildRecent();
   FormCreate();
 }
 

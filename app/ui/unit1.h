@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "split/page_style.h"
 #include "split/piece_format.h"
 #include "workspace/workspace.h"
+
+class QMenu;
+class QWheelEvent;
 
 namespace kt::workspace {
 class PictureView;
@@ -105,6 +109,13 @@ class TForm1 : public QWidget {
   QLabel* BaseUrlLabel;
   QLineEdit* BaseUrlEdit;
 
+  // The zoom of the picture: its factor, and its menu (fit to window, 100 %,
+  // zoom in, zoom out), in the viewport's top right corner.
+  QToolButton* ZoomButton = nullptr;
+  // The recent pictures' drop-down at the right end of the Load button.
+  QToolButton* RecentButton = nullptr;
+  QMenu* RecentMenu = nullptr;
+
   // The picture, its names, StartDir, the layouts and their marks.
   kt::workspace::Workspace& workspace() { return m_workspace; }
   const kt::workspace::Workspace& workspace() const { return m_workspace; }
@@ -137,6 +148,23 @@ class TForm1 : public QWidget {
   void Button5Click();
   void Button10Click();
   void Button11Click();
+
+  // Zoom: device pixels per picture pixel (unit1_zoom.cpp). setZoom keeps
+  // the picture point under `at` (viewport coordinates) in place.
+  double zoom() const { return m_zoom; }
+  void setZoom(double factor, QPointF at);
+  void ZoomFit();
+  void ZoomActualSize();
+  void ZoomIn();
+  void ZoomOut();
+  // The wheel over the viewport at `at` (its coordinates): scrolls (Shift:
+  // across), Ctrl zooms about that point.
+  bool Panel8Wheel(QWheelEvent* event, QPointF at);
+
+  // Recent pictures (unit1_recent.cpp): loads the nth (from 0) as Load
+  // does; one that is gone is named in a message and leaves the list.
+  void LoadRecent(int index);
+  const QStringList& recentPictures() const { return m_recentPictures; }
 
   // Steps of Load, callable without the dialog.
   void LoadPicture(const QString& file);
@@ -202,6 +230,17 @@ class TForm1 : public QWidget {
   kt::split::PageStyle selectedPageStyle() const;
   // Shows the picture after the workspace changed it.
   void showPicture();
+  void buildZoom();
+  // Zoom for a new picture: fitted when larger than the viewport.
+  void zoomForNewPicture();
+  void placeZoomButton();
+  void buildShortcuts();
+  void buildRecent();
+  void fillRecentMenu();
+  // A picture was loaded from the file: the title bar, the recent list.
+  void pictureFileLoaded(const QString& file);
+  void loadRecentFiles();
+  void saveRecentFiles();
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
@@ -217,6 +256,10 @@ class TForm1 : public QWidget {
   // The largest picture loaded without asking, from the stored setting
   // "MaxPixels"; 0: the default (half the machine's memory).
   qint64 m_maxPixels = 0;
+  double m_zoom = 1.0;
+  int m_wheelZoom = 0;  // wheel turns toward the next zoom step
+  QStringList m_recentPictures;
+  QString m_programTitle;
 };
 
 }  // namespace kt::app

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/ui/unit1.h"
 #include "app/window_bounds.h"
 #include "split/page_style.h"
+#include "workspace/ui/picture_view.h"
 
 namespace kt::app {
 
@@ -66,12 +68,16 @@ void TForm1::SaveSettings() {
       PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
 }
 
-void TForm1::FormClose() { SaveSettings(); }
+void TForm1::FormClose() {
+  SaveSettings();
+  saveRecentFiles();
+}
 
 void TForm1::FormDestroy() {
   // A second save with the same values; a failure was already shown at close.
   try {
     SaveSettings();
+    saveRecentFiles();
   } catch (const std::exception&) {
   }
 }
@@ -81,6 +87,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     ShowAboutBox();
     return true;
+  }
+  if ((watched == Panel8 || watched == Image1) && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPointF offset = watched == Image1 ? QPointF(Image1->pos()) : QPointF();
+    return Panel8Wheel(wheel, wheel->position() + offset);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -58,6 +58,7 @@ void TForm1::LoadPicture(const QString& file) {
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
   showPicture();
+  pictureFileLoaded(file);
   Button2->show();
   enterProgramFolder();
   // The picture stays loaded; the user learns what is missing from it.
@@ -65,6 +66,7 @@ void TForm1::LoadPicture(const QString& file) {
 }
 
 void TForm1::showPicture() {
+  zoomForNewPicture();
   Image1->setPicture(&m_workspace.picture());
   showEqualPieces();
   Image1->move(0, 0);
@@ -80,8 +82,9 @@ void TForm1::showPicture() {
 void TForm1::FormResize() { FitScrollBars(); }
 
 void TForm1::FitScrollBars() {
-  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), m_workspace.picture().size(),
-                                                ScrollBar1->value(), ScrollBar2->value());
+  // The picture as large as it shows at the zoom.
+  const auto fit = kt::workspace::fitScrollBars(Panel8->size(), Image1->size(), ScrollBar1->value(),
+                                                ScrollBar2->value());
   const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2);
   ScrollBar1->setRange(0, fit.vertical.maximum);
   ScrollBar1->setValue(fit.vertical.position);
@@ -94,6 +97,7 @@ void TForm1::FitScrollBars() {
   ScrollBar2->setVisible(fit.horizontal.shown);
   Label7Strip->setVisible(!fit.horizontal.shown);
   Image1->move(fit.pictureLeft.value_or(Image1->x()), fit.pictureTop);
+  placeZoomButton();
 }
 
 void TForm1::ScrollBar1Change() {

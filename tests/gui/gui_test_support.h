@@ -211,10 +211,13 @@ inline void clickFailing(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Loads the picture through the Load button, answering its dialog.
+// Loads the picture through the Load button, answering its dialog, and
+// shows it at 100 % (a picture larger than the view opens fitted), so that
+// positions on Image1 are picture pixels.
 inline void loadThroughButton(kt::app::TForm1& form, DialogAnswers& dialogs, const QString& path) {
   dialogs.answers.push_back(path);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
+  form.setZoom(1.0, QPointF(0, 0));
 }
 
 // The first pixel where two pictures differ, as text, or empty when equal.

@@ -102,6 +102,18 @@ class HelpTest : public QObject {
              QStringLiteral("Korvo Tilvara 1.3"));
   }
 
+  void escapeClosesTheManual() {
+    HelpWindow::setHelpFile(manualSource());
+    MainWindows windows;
+    pressF1(windows.all.at(0));
+    HelpWindow* help = shownHelpWindow();
+    QVERIFY(help != nullptr);
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+  }
+
   void missingManualShowsANoteNamingTheFile() {
     QTemporaryDir empty;
     const QString missing = empty.filePath(QStringLiteral("tilvara.hlp"));

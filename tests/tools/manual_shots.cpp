@@ -76,6 +76,7 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
   form->move(40, 40);
   form->show();
   form->LoadPicture(picture);
+  form->setZoom(1.0, QPointF(0, 0));  // the manual shows the picture at its true size
   if (name == QLatin1String("equal")) {
     form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(QStringLiteral("160")));
     form->ComboBox1Change();

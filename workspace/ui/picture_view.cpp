@@ -2,15 +2,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "workspace/ui/checkerboard.h"
 
 namespace kt::workspace {
-
-namespace {
-int coord(double v) { return static_cast<int>(std::floor(v)); }
-}  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -19,8 +16,23 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 
 void PictureView::setPicture(const QImage* picture) {
   m_picture = picture;
-  resize(picture ? picture->size() : QSize(0, 0));
+  fitSize();
   update();
+}
+
+void PictureView::setScale(double scale) {
+  if (!(scale > 0)) return;
+  m_scale = scale;
+  fitSize();
+  update();
+}
+
+void PictureView::fitSize() {
+  if (m_picture == nullptr) {
+    resize(0, 0);
+    return;
+  }
+  resize(scaledLength(m_picture->width(), m_scale), scaledLength(m_picture->height(), m_scale));
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
@@ -30,31 +42,65 @@ void PictureView::paintEvent(QPaintEvent* event) {
     painter.fillRect(area, palette().window());
     return;
   }
-  if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, area);
-  painter.drawImage(area.topLeft(), *m_picture, area);
+  paintPicture(painter, area);
+  if (m_overlay) m_overlay(painter, m_scale);
+}
+
+void PictureView::paintPicture(QPainter& painter, const QRect& area) {
+  if (m_scale == 1.0) {
+    if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, area);
+    painter.drawImage(area.topLeft(), *m_picture, area);
+    return;
+  }
+  // The picture pixels behind the area, scaled onto it; each screen pixel
+  // takes the picture pixel under it.
+  const int w = m_picture->width(), h = m_picture->height();
+  const int x0 = std::clamp(pictureCoordinate(area.left(), m_scale), 0, w);
+  const int y0 = std::clamp(pictureCoordinate(area.top(), m_scale), 0, h);
+  const int x1 = std::clamp(pictureCoordinate(area.right() + 1, m_scale) + 1, 0, w);
+  const int y1 = std::clamp(pictureCoordinate(area.bottom() + 1, m_scale) + 1, 0, h);
+  painter.fillRect(area, palette().window());
+  if (x1 <= x0 || y1 <= y0) return;
+  const QRect source(x0, y0, x1 - x0, y1 - y0);
+  const QRectF target(x0 * m_scale, y0 * m_scale, source.width() * m_scale,
+                      source.height() * m_scale);
+  if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, target.toAlignedRect() & area);
+  painter.drawImage(target, *m_picture, source);
+}
+
+QPoint PictureView::pictureAt(QPointF p) const {
+  return {pictureCoordinate(p.x(), m_scale), pictureCoordinate(p.y(), m_scale)};
+}
+
+QPoint PictureView::pickedAt(QPointF p) const {
+  if (!m_picker) return pictureAt(p);
+  return m_picker(pictureSpan(p.x(), m_scale), pictureSpan(p.y(), m_scale));
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
-  const QPointF p = event->position();
-  emit mousePressed(event->button(), event->buttons(), coord(p.x()), coord(p.y()));
+  const QPoint p = pickedAt(event->position());
+  emit mousePressed(event->button(), event->buttons(), p.x(), p.y());
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF p = event->position();
-  emit mouseMoved(event->buttons(), coord(p.x()), coord(p.y()));
+  // A drag follows the pointer pixel by pixel; only a hover picks.
+  const QPoint p =
+      event->buttons() == Qt::NoButton ? pickedAt(event->position()) : pictureAt(event->position());
+  emit mouseMoved(event->buttons(), p.x(), p.y());
 }
 
 void PictureView::mouseReleaseEvent(QMouseEvent* event) {
-  const QPointF p = event->position();
-  emit mouseReleased(event->button(), coord(p.x()), coord(p.y()));
+  const QPoint p = pictureAt(event->position());
+  emit mouseReleased(event->button(), p.x(), p.y());
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
   // The double click event comes first; the second press of the double
   // click still reaches the layouts as a press.
-  const QPointF p = event->position();
-  emit doubleClicked(coord(p.x()), coord(p.y()));
-  emit mousePressed(event->button(), event->buttons(), coord(p.x()), coord(p.y()));
+  const QPoint at = pictureAt(event->position());
+  emit doubleClicked(at.x(), at.y());
+  const QPoint p = pickedAt(event->position());
+  emit mousePressed(event->button(), event->buttons(), p.x(), p.y());
 }
 
 }  // namespace kt::workspace

@@ -2,21 +2,42 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+
+#include "workspace/viewport.h"
+
+class QPainter;
 
 namespace kt::workspace {
 
 // The image control that shows the picture (Image1). It is as large as the
-// picture and is moved inside the viewport with negative offsets, so its
-// mouse positions are picture coordinates whatever the scroll position.
+// picture at its scale and is moved inside the viewport with negative
+// offsets; it hands out mouse positions as picture coordinates whatever the
+// scroll position and the zoom.
 class PictureView : public QWidget {
   Q_OBJECT
  public:
   explicit PictureView(QWidget* parent = nullptr);
 
   // The picture whose pixels are shown; owned by the caller. Resizes the
-  // control to the picture.
+  // control to the picture at the current scale.
   void setPicture(const QImage* picture);
   const QImage* picture() const { return m_picture; }
+
+  // Screen units (logical pixels) per picture pixel: the zoom divided by
+  // the device pixel ratio. Resizes the control.
+  void setScale(double scale);
+  double scale() const { return m_scale; }
+
+  // Painted over the picture, in the control's coordinates.
+  using Overlay = std::function<void(QPainter& painter, double scale)>;
+  void setOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
+
+  // Chooses the picture point of a press or of a move without a button from
+  // the picture pixels under the pointer, when one screen unit covers
+  // several; without it the first of them.
+  using PointPicker = std::function<QPoint(PixelSpan x, PixelSpan y)>;
+  void setPointPicker(PointPicker picker) { m_picker = std::move(picker); }
 
  signals:
   void mousePressed(Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y);
@@ -32,7 +53,16 @@ class PictureView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void paintPicture(QPainter& painter, const QRect& area);
+  void fitSize();
+  QPoint pictureAt(QPointF position) const;
+  // The picture point for a press or a hover: the picker's choice.
+  QPoint pickedAt(QPointF position) const;
+
   const QImage* m_picture = nullptr;
+  double m_scale = 1.0;
+  Overlay m_overlay;
+  PointPicker m_picker;
 };
 
 }  // namespace kt::workspace

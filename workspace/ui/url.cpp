@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 namespace kt::workspace {
 
@@ -24,6 +25,16 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
   Edit2->setGeometry(16, 146, 340, 22);
   Button1->setGeometry(153, 210, 75, 25);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setGeometry(240, 210, 75, 25);
+  connect(CancelButton, &QPushButton::clicked, this, [this] { close(); });
+  Button1->setDefault(true);
+  for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* ok = new QShortcut(QKeySequence(enter), this);
+    connect(ok, &QShortcut::activated, Button1, &QPushButton::click);
+  }
+  auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(cancel, &QShortcut::activated, CancelButton, &QPushButton::click);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }

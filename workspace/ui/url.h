@@ -11,7 +11,8 @@ namespace kt::workspace {
 
 // The rectangle properties dialog: link, alternative text and mouse-over
 // image of one rectangle. Modeless and on top; OK stores the three texts
-// into the record numbered EditedRect, the close box stores nothing.
+// into the record numbered EditedRect (Enter presses it), the close box,
+// Cancel and Esc store nothing.
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
@@ -31,6 +32,8 @@ class TForm2 : public QWidget {
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QPushButton* Button1;
+  // Closes the dialog as its close box does, storing nothing.
+  QPushButton* CancelButton;
 
  signals:
   // OK: the texts for the record numbered n.

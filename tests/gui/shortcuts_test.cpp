@@ -1,0 +1,210 @@
+// The window's keyboard shortcuts, each doing what its button does, and the
+// properties dialog's Enter, Cancel and Esc.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui_test_support.h"
+
+using namespace kt::test;
+using kt::app::FileDialogs;
+
+namespace {
+
+constexpr int kLines = 1;
+constexpr int kRects = 2;
+
+}  // namespace
+
+class ShortcutsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void ctrlOLoads();
+  void ctrlEnterSplits();
+  void ctrlZUndoesOnTheActivePage();
+  void cuttingFileShortcutsOfTheActivePage_data();
+  void cuttingFileShortcutsOfTheActivePage();
+  void propertiesDialogKeys();
+
+ private:
+  kt::app::TForm1& form() { return m_windows->form(); }
+  QWidget* image() { return form().Image1; }
+  void ctrl(Qt::Key k, Qt::KeyboardModifiers more = Qt::NoModifier) {
+    QTest::keyClick(&form(), k, Qt::ControlModifier | more);
+  }
+  void loadPicture() {
+    loadThroughButton(form(), *m_dialogs,
+                      writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(120, 90)));
+  }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<TempConfig> m_config;
+  std::unique_ptr<MainWindows> m_windows;
+  std::unique_ptr<DialogAnswers> m_dialogs;
+  std::unique_ptr<MessageLog> m_messages;
+};
+
+void ShortcutsTest::init() {
+  m_config = std::make_unique<TempConfig>();
+  m_windows = std::make_unique<MainWindows>();
+  m_dialogs = std::make_unique<DialogAnswers>();
+  m_messages = std::make_unique<MessageLog>();
+  form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form()));
+}
+
+void ShortcutsTest::cleanup() {
+  m_messages.reset();
+  m_dialogs.reset();
+  m_windows.reset();
+  m_config.reset();
+}
+
+void ShortcutsTest::ctrlOLoads() {
+  m_dialogs->answers.push_back(writeBmp(m_dir, QStringLiteral("a.bmp"), patternPicture(60, 40)));
+  ctrl(Qt::Key_O);
+  QCOMPARE(m_dialogs->asked.size(), size_t{1});
+  QCOMPARE(m_dialogs->asked.at(0).kind, FileDialogs::Kind::OpenPicture);
+  QCOMPARE(form().workspace().picture().size(), QSize(60, 40));
+  QVERIFY(form().Button2->isVisible());
+}
+
+void ShortcutsTest::ctrlEnterSplits() {
+  // Without a picture there is no Split to press.
+  ctrl(Qt::Key_Return);
+  QVERIFY(m_messages->boxes.empty());
+
+  loadPicture();
+  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
+  form().workspace().setStartDir(m_dir.filePath(QStringLiteral("out")));
+  ctrl(Qt::Key_Return);
+  QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("out/pic/pic.htm"))).isFile());
+  QCOMPARE(m_messages->boxes.size(), size_t{1});
+  QVERIFY(m_messages->texts().at(0).startsWith(QStringLiteral("All pieces of image was saved")));
+  // The keypad's Enter as well.
+  ctrl(Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(m_messages->boxes.size(), size_t{2});
+}
+
+void ShortcutsTest::ctrlZUndoesOnTheActivePage() {
+  loadPicture();
+  clickTab(form(), kLines);
+  drag(image(), QPoint(40, 30), QPoint(90, 32));
+  drag(image(), QPoint(60, 50), QPoint(61, 80));
+  QCOMPARE(form().workspace().lines().store().size(), 2);
+  ctrl(Qt::Key_Z);
+  QCOMPARE(form().workspace().lines().store(), QStringList{QStringLiteral("x30")});
+
+  clickTab(form(), kRects);
+  hover(image(), QPoint(10, 10));
+  drag(image(), QPoint(10, 10), QPoint(50, 40));
+  hover(image(), QPoint(60, 50));
+  drag(image(), QPoint(60, 50), QPoint(100, 80));
+  QCOMPARE(form().workspace().rects().RectCount(), 2);
+  ctrl(Qt::Key_Z);
+  QCOMPARE(form().workspace().rects().RectCount(), 1);
+  // The lines page's store is not touched from the rectangles page.
+  QCOMPARE(form().workspace().lines().store().size(), 1);
+
+  // On the equal pieces page nothing happens; with Undo disabled neither.
+  clickTab(form(), 0);
+  ctrl(Qt::Key_Z);
+  QCOMPARE(form().workspace().rects().RectCount(), 1);
+  clickTab(form(), kLines);
+  ctrl(Qt::Key_Z);
+  QVERIFY(form().workspace().lines().store().isEmpty());
+  QVERIFY(!form().Button4->isEnabled());
+  ctrl(Qt::Key_Z);
+  QVERIFY(form().workspace().lines().store().isEmpty());
+  QVERIFY(m_messages->boxes.empty());
+}
+
+void ShortcutsTest::cuttingFileShortcutsOfTheActivePage_data() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("lines") << kLines << QStringLiteral("cut.tvl");
+  QTest::newRow("rectangles") << kRects << QStringLiteral("cut.tvr");
+}
+
+void ShortcutsTest::cuttingFileShortcutsOfTheActivePage() {
+  QFETCH(int, page);
+  QFETCH(QString, file);
+  loadPicture();
+  // Nothing to save yet on the equal pieces page.
+  ctrl(Qt::Key_S);
+  QVERIFY(m_dialogs->asked.size() == 1);
+
+  clickTab(form(), page);
+  if (page == kLines) {
+    drag(image(), QPoint(40, 30), QPoint(90, 32));
+  } else {
+    hover(image(), QPoint(10, 10));
+    drag(image(), QPoint(10, 10), QPoint(50, 40));
+  }
+  const QString path = m_dir.filePath(file);
+  m_dialogs->answers.push_back(path);
+  ctrl(Qt::Key_S);
+  QCOMPARE(m_dialogs->asked.size(), size_t{2});
+  QCOMPARE(m_dialogs->asked.back().kind, FileDialogs::Kind::Save);
+  QVERIFY(QFileInfo(path).size() > 0);
+
+  // Load it back: the layout returns and the equal pieces page is active.
+  QTest::mouseClick(page == kLines ? form().Button5 : form().Button10, Qt::LeftButton);
+  m_dialogs->answers.push_back(path);
+  ctrl(Qt::Key_O, Qt::ShiftModifier);
+  QCOMPARE(m_dialogs->asked.size(), size_t{3});
+  QCOMPARE(m_dialogs->asked.back().kind, FileDialogs::Kind::Open);
+  QCOMPARE(form().PageControl1->currentIndex(), 0);
+  if (page == kLines) {
+    QCOMPARE(form().workspace().lines().store(), QStringList{QStringLiteral("x30")});
+  } else {
+    QCOMPARE(form().workspace().rects().RectCount(), 1);
+  }
+  QVERIFY(m_messages->boxes.empty());
+}
+
+void ShortcutsTest::propertiesDialogKeys() {
+  loadPicture();
+  clickTab(form(), kRects);
+  hover(image(), QPoint(10, 10));
+  drag(image(), QPoint(10, 10), QPoint(50, 40));
+  kt::workspace::TForm2& dialog = m_windows->properties();
+  auto open = [&] {
+    doubleClick(image(), QPoint(30, 20));
+    QVERIFY(dialog.isVisible());
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Edit1->setFocus();
+  };
+  const auto url = [&] { return form().workspace().rects().rect(1).url; };
+
+  // Enter in a field presses OK.
+  open();
+  dialog.Edit1->setText(QStringLiteral("one.htm"));
+  QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(url(), QStringLiteral("one.htm"));
+
+  // Cancel and Esc store nothing, as the close box.
+  QCOMPARE(dialog.CancelButton->text(), QStringLiteral("Cancel"));
+  QVERIFY(!dialog.CancelButton->geometry().intersects(dialog.Button1->geometry()));
+  open();
+  dialog.Edit1->setText(QStringLiteral("two.htm"));
+  QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(url(), QStringLiteral("one.htm"));
+  open();
+  dialog.Edit1->setText(QStringLiteral("three.htm"));
+  QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(url(), QStringLiteral("one.htm"));
+}
+
+KT_GUI_TEST_MAIN(ShortcutsTest)
+#include "shortcuts_test.moc"
