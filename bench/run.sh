@@ -124,3 +124,7 @@ echo "Load average at the start: $load_start; at the end: $(cut -d' ' -f1-3 /pro
 awk -v o="${first_row_ours%% *}" -v b="${jpeg_bound%% *}" 'BEGIN {
   r = o / b
   printf "Target ours <= 1.3 x bound for JPEG pieces of 800x600: %.2f, %s\n", r, (r <= 1.3 ? "met" : "NOT MET") }'
+
+# Lossless JPEG pieces: a table of their own, from their own script.
+echo
+bash bench/lossless.sh "$runs"

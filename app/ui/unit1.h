@@ -14,10 +14,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "split/lossless_jpeg.h"
 #include "split/page_style.h"
 #include "split/piece_format.h"
 #include "workspace/workspace.h"
@@ -94,7 +96,8 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton3;
   QLineEdit* Edit7;
   QSpinBox* SpinEdit5;
-  QCheckBox* CheckBoxLossless;  // formats with lossless coding (WebP)
+  // Lossless WebP coding; JPEG pieces cut from a JPEG picture's own data.
+  QCheckBox* CheckBoxLossless;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
@@ -117,6 +120,9 @@ class TForm1 : public QWidget {
   void Button3Click();
   void ShowQuality();
   void ShowPageSettings();
+  // The Lossless box for the chosen format and picture; while lossless JPEG
+  // pieces are chosen: quality off, snapping on, the grid in the counters.
+  void ShowLossless();
   void ShowAboutBox();
   void ScrollBar1Change();
   void ScrollBar2Change();
@@ -178,6 +184,13 @@ class TForm1 : public QWidget {
   kt::split::PageStyle selectedPageStyle() const;
   // Shows the picture after the workspace changed it.
   void showPicture();
+  // Lossless JPEG pieces: keeps the loaded file's JPEG data (none when it is
+  // no JPEG file); whether they are chosen and available; the picture's
+  // block grid; the counter line's addition for a page.
+  void readPictureJpeg(const QString& file);
+  bool losslessJpegChosen() const;
+  kt::workspace::BlockGrid losslessGrid() const;
+  QString losslessCounter(kt::workspace::LayoutPage page) const;
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
@@ -190,6 +203,11 @@ class TForm1 : public QWidget {
   // The largest picture loaded without asking, from the stored setting
   // "MaxPixels"; 0: the default (half the machine's memory).
   qint64 m_maxPixels = 0;
+  // The loaded picture's file and header when it is a JPEG file, and the
+  // EXIF orientation it was turned upright by (1: none).
+  QByteArray m_jpegFile;
+  std::optional<kt::split::JpegBlocks> m_jpegBlocks;
+  int m_jpegOrientation = 1;
 };
 
 }  // namespace kt::app
