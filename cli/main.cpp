@@ -20,9 +20,9 @@
 #include "split/lossless_layout.h"
 #include "split/split_command.h"
 #include "workspace/block_grid.h"
+#include "workspace/equal_pieces.h"
 #include "workspace/picture_budget.h"
 #include "workspace/picture_loader.h"
-#include "workspace/equal_pieces.h"
 #include "workspace/picture_reading.h"
 
 namespace {
@@ -64,10 +64,10 @@ std::shared_ptr<const kt::split::LosslessJpeg> losslessSource(
   QByteArray bytes = file.readAll();
   const std::optional<kt::split::JpegBlocks> blocks = kt::split::readJpegBlocks(bytes);
   if (!blocks) {
-    const QString message =
-        QStringLiteral("%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
-                       "picture's own data.")
-            .arg(QDir::toNativeSeparators(options.picture));
+    const QString message = QStringLiteral(
+                                "%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
+                                "picture's own data.")
+                                .arg(QDir::toNativeSeparators(options.picture));
     if (!options.losslessAuto) throw kt::Error(message.toStdString());
     warnings << message + fallback;
     return nullptr;

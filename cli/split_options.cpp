@@ -178,9 +178,8 @@ SplitOptions parseSplitOptions(const QStringList& args) {
   }
   if (o.lossless && !kt::split::pieceFormat(o.format).takesLossless()) {
     fail(QStringLiteral("%1: %2 pieces have no lossless coding")
-             .arg(losslessWord,
-                  QString::fromLatin1(o.format.id.data(),
-                                      static_cast<qsizetype>(o.format.id.size()))));
+             .arg(losslessWord, QString::fromLatin1(o.format.id.data(),
+                                                    static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
   if (!o.baseUrl.isEmpty() && o.page != kt::split::PageStyle::Email) {

@@ -154,7 +154,7 @@ bool readCoefficients(LosslessJpeg::Data& d, const unsigned char* bytes, unsigne
     rows.resize(component.height_in_blocks);
     for (JDIMENSION r = 0; r < component.height_in_blocks; ++r) {
       rows[r] = (*d.source.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d.source),
-                                                     coefficients[ci], r, 1, FALSE)[0];
+                                                    coefficients[ci], r, 1, FALSE)[0];
     }
   }
   return true;
@@ -241,18 +241,18 @@ std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
     maxH = std::max(maxH, read.info.comp_info[ci].h_samp_factor);
     maxV = std::max(maxV, read.info.comp_info[ci].v_samp_factor);
   }
-  return JpegBlocks{QSize(static_cast<int>(read.info.image_width),
-                          static_cast<int>(read.info.image_height)),
-                    kt::workspace::blockGridOf(maxH, maxV)};
+  return JpegBlocks{
+      QSize(static_cast<int>(read.info.image_width), static_cast<int>(read.info.image_height)),
+      kt::workspace::blockGridOf(maxH, maxV)};
 }
 
 QString orientationProblem(const JpegBlocks& blocks, int orientation) {
   if (orientation < 2 || orientation > 8) return {};
   // Mirroring an axis moves its partial blocks from the far edge to the near one.
-  const bool mirrorsWidth = orientation == 2 || orientation == 3 || orientation == 7 ||
-                            orientation == 8;
-  const bool mirrorsHeight = orientation == 3 || orientation == 4 || orientation == 6 ||
-                             orientation == 7;
+  const bool mirrorsWidth =
+      orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+  const bool mirrorsHeight =
+      orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
   const auto problem = [](const char* side, int pixels, int step) {
     return QStringLiteral(
                "The picture is turned upright by its EXIF orientation, and its stored %1 (%2 "
@@ -344,9 +344,9 @@ void LosslessJpeg::cut(const QRect& area, QByteArray& bytes) const {
   }
   if (area.left() % g.width != 0 || area.top() % g.height != 0) {
     const bool vertical = area.left() % g.width != 0;
-    throw kt::Error(kt::workspace::offGridMessage(
-                        {vertical, vertical ? area.left() : area.top()}, g)
-                        .toStdString());
+    throw kt::Error(
+        kt::workspace::offGridMessage({vertical, vertical ? area.left() : area.top()}, g)
+            .toStdString());
   }
   PieceCut cut;
   if (!compressPiece(*m_data, area, cut)) {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "platform/error.h"
-
 #include "split/grid_layout.h"
 #include "split/grid_split.h"
 #include "split/lossless_layout.h"
@@ -62,8 +61,8 @@ SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& req
   if (styled(run)) {
     const QString extension = pieceExtension(request.format, LayoutKind::CustomPieces);
     splitStyled(picture,
-                rectPageModel(grid, layout.rects, size.width(), size.height(),
-                              request.pictureName, extension),
+                rectPageModel(grid, layout.rects, size.width(), size.height(), request.pictureName,
+                              extension),
                 LayoutKind::CustomPieces, RasterKind::Device, run);
   } else {
     splitRects(picture, size.width(), grid, layout.rects, run);
@@ -84,9 +83,8 @@ SplitResult runLossless(const SplitRequest& request) {
   if (request.page != PageStyle::Map) {
     checkLosslessLayout(request.layout, size, request.jpegSource->grid());
   }
-  return std::visit(
-      [&](const auto& layout) { return runLayout(QImage(), size, request, layout); },
-      request.layout);
+  return std::visit([&](const auto& layout) { return runLayout(QImage(), size, request, layout); },
+                    request.layout);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "gif/gif_settings.h"
 #include "raster/picture_arrival.h"
+#include "split/lossless_jpeg.h"
 #include "split/page_style.h"
 #include "split/page_text.h"
-#include "split/lossless_jpeg.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
 #include "workspace/tmrect.h"

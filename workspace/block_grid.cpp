@@ -7,7 +7,8 @@ namespace kt::workspace {
 namespace {
 
 QString cutText(const OffGridCut& cut) {
-  return QStringLiteral("%1 = %2").arg(cut.vertical ? QStringLiteral("x") : QStringLiteral("y"))
+  return QStringLiteral("%1 = %2")
+      .arg(cut.vertical ? QStringLiteral("x") : QStringLiteral("y"))
       .arg(cut.position);
 }
 

@@ -1,13 +1,14 @@
 // The block grid rules of lossless JPEG pieces: the grid from the sampling,
 // snapping, which cut is first off the grid, the texts, and the layouts of
 // the three pages checked by the split.
+#include "workspace/block_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/error.h"
 #include "split/lossless_layout.h"
-#include "workspace/block_grid.h"
 #include "workspace/workspace.h"
 
 using namespace kt::workspace;
@@ -25,10 +26,10 @@ TEST(BlockGrid, SnapsToTheNearestLineWithinThePicture) {
   const struct {
     int position, step, limit, snapped;
   } cases[] = {
-      {0, 16, 100, 0},    {7, 16, 100, 0},   {8, 16, 100, 0},  // a tie goes down
-      {9, 16, 100, 16},   {40, 16, 100, 48}, {95, 16, 100, 96},
+      {0, 16, 100, 0},     {7, 16, 100, 0},   {8, 16, 100, 0},  // a tie goes down
+      {9, 16, 100, 16},    {41, 16, 100, 48}, {95, 16, 100, 96},
       {99, 16, 100, 100},  // the picture's edge is nearer than the line before it
-      {130, 16, 100, 100}, {-5, 16, 100, 0}, {12, 8, 100, 16},
+      {130, 16, 100, 100}, {-5, 16, 100, 0},  {13, 8, 100, 16},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(snapToGrid(c.position, c.step, c.limit), c.snapped)

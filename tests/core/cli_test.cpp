@@ -273,8 +273,8 @@ TEST(SplitTool, LosslessJpegPiecesOrTheirRefusal) {
   lines.write("y5\r\n");
   lines.close();
   const QStringList offGrid{QStringLiteral("--layout"), QStringLiteral("lines"),
-                            QStringLiteral("--lines"), lines.fileName(), QStringLiteral("--out"),
-                            dir.path()};
+                            QStringLiteral("--lines"),  lines.fileName(),
+                            QStringLiteral("--out"),    dir.path()};
 
   ToolRun r = runSplit(offGrid + QStringList{QStringLiteral("--lossless"), jpeg});
   EXPECT_EQ(r.code, 1);

@@ -1,13 +1,14 @@
 // Lossless JPEG pieces against the libjpeg tools: each piece must be the
 // bytes jpegtran writes for the same crop (and turn), and decode to exactly
 // the pixels of the same area of the whole picture.
+#include "split/lossless_jpeg.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "platform/error.h"
-#include "split/lossless_jpeg.h"
 #include "split_test_support.h"
 
 using namespace kt::split;
@@ -19,12 +20,14 @@ namespace {
 const QString kCjpeg = QStringLiteral("/usr/bin/cjpeg");
 const QString kDjpeg = QStringLiteral("/usr/bin/djpeg");
 const QString kJpegtran = QStringLiteral("/usr/bin/jpegtran");
+const QString kWrjpgcom = QStringLiteral("/usr/bin/wrjpgcom");
 
 class LosslessJpegTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!toolExists(kCjpeg) || !toolExists(kDjpeg) || !toolExists(kJpegtran)) {
-      GTEST_SKIP() << "cjpeg, djpeg and jpegtran (libjpeg-turbo-progs) are needed";
+    if (!toolExists(kCjpeg) || !toolExists(kDjpeg) || !toolExists(kJpegtran) ||
+        !toolExists(kWrjpgcom)) {
+      GTEST_SKIP() << "cjpeg, djpeg, jpegtran and wrjpgcom (libjpeg-turbo-progs) are needed";
     }
     ASSERT_TRUE(m_dir.isValid());
   }
@@ -34,9 +37,8 @@ class LosslessJpegTest : public ::testing::Test {
   // A JPEG of the pattern picture, compressed by cjpeg with `options`.
   QByteArray makeJpeg(int width, int height, const QStringList& options) {
     const QImage picture = patternPicture(width, height);
-    const QByteArray ppm =
-        QByteArray("P6\n") + QByteArray::number(width) + ' ' + QByteArray::number(height) +
-        "\n255\n" + rgbBytes(picture);
+    const QByteArray ppm = QByteArray("P6\n") + QByteArray::number(width) + ' ' +
+                           QByteArray::number(height) + "\n255\n" + rgbBytes(picture);
     EXPECT_TRUE(writeFile(path("picture.ppm"), ppm));
     int code = 0;
     const QByteArray jpeg = runTool(
@@ -117,10 +119,10 @@ TEST_F(LosslessJpegTest, PiecesAreJpegtranCropsWithThePicturesPixels) {
     const QRect areas[] = {
         {0, 0, width, height},
         {gw, gh, 2 * gw + 3, gh + 5},
-        {gw, 0, width - gw, gh + 1},                                        // right edge
-        {0, (height - 1) / gh * gh, 9, height - (height - 1) / gh * gh},    // bottom edge
+        {gw, 0, width - gw, gh + 1},                                      // right edge
+        {0, (height - 1) / gh * gh, 9, height - (height - 1) / gh * gh},  // bottom edge
         {(width - 1) / gw * gw, (height - 1) / gh * gh, width - (width - 1) / gw * gw,
-         height - (height - 1) / gh * gh},                                  // corner
+         height - (height - 1) / gh * gh},  // corner
     };
     for (const QRect& area : areas) {
       SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
@@ -132,8 +134,7 @@ TEST_F(LosslessJpegTest, PiecesAreJpegtranCropsWithThePicturesPixels) {
       QByteArray piece("reused");
       jpeg.cut(area, piece);
       EXPECT_TRUE(piece == jpegtranCrop(area, {}, QStringLiteral("none")));
-      EXPECT_TRUE(areaOf(decoded(piece), QRect(QPoint(0, 0), area.size())) ==
-                  areaOf(whole, area));
+      EXPECT_TRUE(areaOf(decoded(piece), QRect(QPoint(0, 0), area.size())) == areaOf(whole, area));
     }
   }
 }
@@ -144,8 +145,9 @@ TEST_F(LosslessJpegTest, PiecesKeepTheColourProfileOnly) {
   QByteArray profile(3000, '\0');
   for (int i = 0; i < profile.size(); ++i) profile[i] = static_cast<char>(i * 31);
   ASSERT_TRUE(writeFile(path("profile.icc"), profile));
-  const QByteArray file =
-      makeJpeg(64, 48, {"-icc", path("profile.icc"), "-comment", "not for the pieces"});
+  makeJpeg(64, 48, {"-icc", path("profile.icc")});
+  const QByteArray file = tool(kWrjpgcom, {"-comment", "not for the pieces", path("picture.jpg")});
+  ASSERT_TRUE(writeFile(path("picture.jpg"), file));
   const LosslessJpeg jpeg(file);
   const QRect area(16, 16, 40, 20);
   QByteArray piece;
@@ -172,7 +174,7 @@ TEST_F(LosslessJpegTest, TurnedPicturesAreCutAsJpegtranTurnsAndCrops) {
     const LosslessJpeg jpeg(file, t.orientation);
     const bool swapped = t.orientation >= 5;
     EXPECT_EQ(jpeg.size(), swapped ? QSize(64, 96) : QSize(96, 64));
-    EXPECT_EQ(jpeg.grid(), swapped ? BlockGrid{8, 16} : BlockGrid{16, 8});
+    EXPECT_EQ(jpeg.grid(), (swapped ? BlockGrid{8, 16} : BlockGrid{16, 8}));
     const QRect area(jpeg.grid().width, jpeg.grid().height, 30, 21);
     QByteArray piece;
     jpeg.cut(area, piece);
@@ -187,8 +189,8 @@ TEST(LosslessJpegOrientation, ProblemNamesTheSideThatIsNotWholeBlocks) {
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
     const QString problem = orientationProblem(blocks, orientation);
-    const bool mirrorsWidth = orientation == 2 || orientation == 3 || orientation == 7 ||
-                              orientation == 8;
+    const bool mirrorsWidth =
+        orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
     EXPECT_EQ(problem.isEmpty(), !mirrorsWidth) << problem.toStdString();
   }
   EXPECT_EQ(orientationProblem(blocks, 8).toStdString(),
