@@ -27,8 +27,12 @@ void TForm1::readPictureJpeg(const QString& file) {
   if (!f.open(QIODevice::ReadOnly)) return;
   QByteArray bytes = f.readAll();
   m_jpegBlocks = kt::split::readJpegBlocks(bytes);
-  // A picture that is no JPEG file keeps no bytes.
-  if (m_jpegBlocks && m_jpegBlocks->size == m_workspace.picture().size()) {
+  // A picture that is no JPEG file keeps no bytes. The loaded picture is
+  // upright: orientations 5 to 8 swap the stored width and height.
+  const QSize shown = m_workspace.picture().size();
+  const QSize upright =
+      m_jpegOrientation >= 5 && m_jpegOrientation <= 8 ? shown.transposed() : shown;
+  if (m_jpegBlocks && m_jpegBlocks->size == stored) {
     m_jpegFile = std::move(bytes);
   } else {
     m_jpegBlocks.reset();

@@ -70,7 +70,8 @@ void LosslessWindowTest::boxNeedsAJpegPictureAndTurnsQualityOff() {
 
   startWithJpeg();
   QVERIFY(!f.SpinEdit5->isEnabled());
-  QVERIFY(f.Label3->text().endsWith(QStringLiteral("; lossless: every cut on the 16 \u00d7 16 grid")));
+  QVERIFY(
+      f.Label3->text().endsWith(QStringLiteral("; lossless: every cut on the 16 \u00d7 16 grid")));
   f.CheckBoxLossless->setChecked(false);
   QVERIFY(f.SpinEdit5->isEnabled());
   QCOMPARE(f.Label3->text(), QStringLiteral("1 piece(s)"));
@@ -85,14 +86,16 @@ void LosslessWindowTest::drawnLineSnapsToTheGrid() {
   drag(image(), QPoint(57, 20), QPoint(60, 120));
   QCOMPARE(form().workspace().lines().store(),
            (QStringList{QStringLiteral("x48"), QStringLiteral("y64")}));
-  QVERIFY(form().Label6->text().endsWith(QStringLiteral("lossless: every cut on the 16 \u00d7 16 grid")));
+  QVERIFY(form().Label6->text().endsWith(
+      QStringLiteral("lossless: every cut on the 16 \u00d7 16 grid")));
 
   // Without the box lines go where they are drawn, and the counter says so.
   form().CheckBoxLossless->setChecked(false);
   drag(image(), QPoint(100, 70), QPoint(150, 75));
   QCOMPARE(form().workspace().lines().store().last(), QStringLiteral("x70"));
   form().CheckBoxLossless->setChecked(true);
-  QVERIFY(form().Label6->text().endsWith(QStringLiteral("not lossless: y = 70 is off the 16 \u00d7 16 grid")));
+  QVERIFY(form().Label6->text().endsWith(
+      QStringLiteral("not lossless: y = 70 is off the 16 \u00d7 16 grid")));
 }
 
 void LosslessWindowTest::drawnRectangleSnapsToTheGrid() {
