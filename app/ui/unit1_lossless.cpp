@@ -30,7 +30,7 @@ void TForm1::readPictureJpeg(const QString& file) {
   // A picture that is no JPEG file keeps no bytes. The loaded picture is
   // upright: orientations 5 to 8 swap the stored width and height.
   const QSize shown = m_workspace.picture().size();
-  const QSize upright =
+  const QSize stored =
       m_jpegOrientation >= 5 && m_jpegOrientation <= 8 ? shown.transposed() : shown;
   if (m_jpegBlocks && m_jpegBlocks->size == stored) {
     m_jpegFile = std::move(bytes);
