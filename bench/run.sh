@@ -200,3 +200,7 @@ awk -v o="$(row_field "$webp_row" 1)" -v c="$(row_field "$webp_row" 2)" \
   a = o / c; s = so / sc; d = (s > 1 ? s - 1 : 1 - s)
   printf "Target WebP time <= 0.6 x cwebp: %.2f, %s; size within 2%% of cwebp: %.3f, %s\n",
     a, (a <= 0.6 ? "met" : "NOT MET"), s, (d <= 0.02 ? "met" : "NOT MET") }'
+
+# Lossless JPEG pieces: a table of their own, from their own script.
+echo
+bash bench/lossless.sh "$runs"

@@ -2,8 +2,11 @@
 // command line, over the same core.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSize>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,13 +16,86 @@
 #include "cutfiles/rect_file.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
+#include "split/lossless_jpeg.h"
+#include "split/lossless_layout.h"
 #include "split/split_command.h"
+#include "workspace/block_grid.h"
 #include "workspace/equal_pieces.h"
+#include "workspace/picture_adjust.h"
+#include "workspace/picture_budget.h"
+#include "workspace/picture_loader.h"
 #include "workspace/picture_reading.h"
 
 namespace {
 
 using kt::cli::LayoutChoice;
+
+// The layout the options choose, for a picture of this size.
+kt::split::SplitLayout chosenLayout(const kt::cli::SplitOptions& options, QSize picture,
+                                    QStringList& warnings) {
+  switch (options.layout) {
+    case LayoutChoice::Equal:
+      break;
+    case LayoutChoice::Lines:
+      return kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
+    case LayoutChoice::Rects: {
+      kt::cutfiles::LoadedRectangles rects = kt::cutfiles::loadRectangleFile(options.rectsFile);
+      if (!rects.warning.isEmpty()) warnings << rects.warning;
+      return kt::split::RectsLayout{std::move(rects.rects)};
+    }
+  }
+  return kt::split::EqualLayout{options.pieceWidth > 0 ? options.pieceWidth : picture.width(),
+                                options.pieceHeight > 0 ? options.pieceHeight : picture.height()};
+}
+
+// Reads the picture's JPEG data for lossless JPEG pieces. Null, with a
+// warning, when --lossless=auto finds that the picture or the layout does
+// not allow them: the pieces are then compressed again as usual.
+std::shared_ptr<const kt::split::LosslessJpeg> losslessSource(
+    const kt::cli::SplitOptions& options, QStringList& warnings,
+    std::optional<kt::split::SplitLayout>& layout) {
+  const QString fallback =
+      QStringLiteral(" The pieces were compressed again at quality %1.").arg(options.quality);
+  QFile file(options.picture);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw kt::Error(QStringLiteral("Cannot read %1: %2")
+                        .arg(QDir::toNativeSeparators(options.picture), file.errorString())
+                        .toStdString());
+  }
+  QByteArray bytes = file.readAll();
+  const std::optional<kt::split::JpegBlocks> blocks = kt::split::readJpegBlocks(bytes);
+  if (!blocks) {
+    const QString message = QStringLiteral(
+                                "%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
+                                "picture's own data.")
+                                .arg(QDir::toNativeSeparators(options.picture));
+    if (!options.losslessAuto) throw kt::Error(message.toStdString());
+    warnings << message + fallback;
+    return nullptr;
+  }
+  kt::workspace::PictureBudget budget;
+  budget.maxPixels = options.maxPixels;
+  kt::workspace::checkDeclaredSize(options.picture, blocks->size.width(), blocks->size.height(),
+                                   bytes.size(), kt::workspace::kAnyNumberOfPixels, budget);
+  // The pieces are cut from the picture as it shows upright.
+  const int orientation = options.orient ? kt::workspace::exifOrientation(blocks->exif) : 1;
+  const QString turn = kt::split::orientationProblem(*blocks, orientation);
+  if (!turn.isEmpty()) {
+    if (!options.losslessAuto) throw kt::Error(turn.toStdString());
+    warnings << turn + fallback;
+    return nullptr;
+  }
+  auto source = std::make_shared<const kt::split::LosslessJpeg>(bytes, orientation);
+  bytes = QByteArray();
+  layout = chosenLayout(options, source->size(), warnings);
+  if (options.losslessAuto && options.page != kt::split::PageStyle::Map) {
+    if (const auto cut = kt::split::firstOffGridCut(*layout, source->size(), source->grid())) {
+      warnings << kt::workspace::offGridMessage(*cut, source->grid()) + fallback;
+      return nullptr;
+    }
+  }
+  return source;
+}
 
 int run(const QStringList& args) {
   const kt::cli::SplitOptions options = kt::cli::parseSplitOptions(args);
@@ -27,44 +103,42 @@ int run(const QStringList& args) {
     std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
     return 0;
   }
-  // The picture is decoded on a thread of its own while the layout is read
-  // and the first pieces are encoded.
-  kt::workspace::PictureBudget budget;
-  budget.maxPixels = options.maxPixels;
-  kt::workspace::AdjustOptions adjust;
-  adjust.orient = options.orient;
-  adjust.convertColors = options.convertColors;
-  kt::workspace::PictureReading reading(options.picture, budget, options.strict, adjust);
-  const kt::workspace::LoadedPicture& loaded = reading.picture();
+  QStringList warnings;
   kt::split::SplitRequest request;
   request.startDir =
       QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
-  request.pictureName = loaded.name;
   request.format = options.format;
   request.quality = options.quality;
   request.lossless = options.lossless;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
-  QStringList warnings;
-  switch (options.layout) {
-    case LayoutChoice::Equal:
-      request.layout = kt::split::EqualLayout{
-          options.pieceWidth > 0 ? options.pieceWidth : loaded.image.width(),
-          options.pieceHeight > 0 ? options.pieceHeight : loaded.image.height()};
-      break;
-    case LayoutChoice::Lines:
-      request.layout = kt::split::LinesLayout{kt::cutfiles::loadLineFile(options.linesFile)};
-      break;
-    case LayoutChoice::Rects: {
-      kt::cutfiles::LoadedRectangles rects = kt::cutfiles::loadRectangleFile(options.rectsFile);
-      if (!rects.warning.isEmpty()) warnings << rects.warning;
-      request.layout = kt::split::RectsLayout{std::move(rects.rects)};
-      break;
-    }
-  }
   request.threads = options.threads;
-  request.picture = loaded.image;
-  request.arrival = &reading;
+  // Lossless JPEG pieces are cut from the picture's compressed data; its
+  // pixels are never decoded.
+  std::optional<kt::split::SplitLayout> layout;
+  if (options.lossless && options.format == kt::split::Format::Jpeg) {
+    request.jpegSource = losslessSource(options, warnings, layout);
+    if (!request.jpegSource) request.lossless = false;
+  }
+  // Otherwise the picture is decoded on a thread of its own while the
+  // layout is read and the first pieces are encoded.
+  std::optional<kt::workspace::PictureReading> reading;
+  if (request.jpegSource) {
+    request.pictureName = kt::workspace::pictureName(options.picture);
+  } else {
+    kt::workspace::PictureBudget budget;
+    budget.maxPixels = options.maxPixels;
+    kt::workspace::AdjustOptions adjust;
+    adjust.orient = options.orient;
+    adjust.convertColors = options.convertColors;
+    reading.emplace(options.picture, budget, options.strict, adjust);
+    const kt::workspace::LoadedPicture& loaded = reading->picture();
+    request.pictureName = loaded.name;
+    if (!layout) layout = chosenLayout(options, loaded.image.size(), warnings);
+    request.picture = loaded.image;
+    request.arrival = &*reading;
+  }
+  request.layout = std::move(*layout);
   // Each run starts with the GIF reduction default of a fresh window.
   kt::gif::TReductionMethod gifReduction = kt::gif::TReductionMethod::FixedColorCube;
   request.gifReduction = &gifReduction;
@@ -79,7 +153,7 @@ int run(const QStringList& args) {
   progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());
   // The split waited for the whole picture, so its warning is known.
-  const QString damage = reading.warning();
+  const QString damage = reading ? reading->warning() : QString();
   if (!damage.isEmpty()) warnings = damage.split(u'\n') + warnings;
   // Everything is written; what the user should know about it is a warning.
   warnings += result.warnings;

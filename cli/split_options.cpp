@@ -35,7 +35,7 @@ QString usageText() {
   QString text = QStringLiteral(
       "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
-      "                     [--lossless] [--page PAGES] [--base-url URL]\n"
+      "                     [--lossless[=auto]] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
       "                     [--no-orientation] [--keep-colors] [--quiet] PICTURE\n"
       "\n"
@@ -53,7 +53,12 @@ QString usageText() {
       "  --rects FILE   a rectangle cutting file (.tvr)\n"
       "  --format F     FORMATS (default: jpeg)\n"
       "  --quality N    JPEG and WebP quality, 10 to 100 (default 50)\n"
-      "  --lossless     WebP: lossless coding instead of the quality\n"
+      "  --lossless     WebP: lossless coding instead of the quality; JPEG (from a\n"
+      "                 JPEG picture): pieces cut from the picture's own data, not\n"
+      "                 compressed again; every piece's left and top edge must lie on\n"
+      "                 the picture's block grid (8 or 16 pixels), else nothing is cut\n"
+      "  --lossless=auto  JPEG: as --lossless where the layout allows it, else the\n"
+      "                 pieces are compressed at the quality, with a warning\n"
       "  --page P       the page's style, PAGES (default: classic):\n"
       "                 classic: a fixed table with script rollovers; responsive: scales\n"
       "                 with the window; email: tables for mail, no script; map: the\n"
@@ -98,6 +103,9 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.orient = false;
     } else if (a == QLatin1String("--keep-colors")) {
       o.convertColors = false;
+    } else if (a == QLatin1String("--lossless=auto")) {
+      o.lossless = true;
+      o.losslessAuto = true;
     } else if (a == QLatin1String("--layout")) {
       const QString v = value();
       if (v == QLatin1String("equal"))
@@ -173,10 +181,15 @@ SplitOptions parseSplitOptions(const QStringList& args) {
     }
   }
   if (o.help) return o;
+  const QString losslessWord =
+      o.losslessAuto ? QStringLiteral("--lossless=auto") : QStringLiteral("--lossless");
+  if (o.losslessAuto && o.format != kt::split::Format::Jpeg) {
+    fail(QStringLiteral("--lossless=auto is for JPEG pieces; use --lossless"));
+  }
   if (o.lossless && !kt::split::pieceFormat(o.format).takesLossless()) {
-    fail(QStringLiteral("--lossless: %1 pieces have no lossless coding")
-             .arg(QString::fromLatin1(o.format.id.data(),
-                                      static_cast<qsizetype>(o.format.id.size()))));
+    fail(QStringLiteral("%1: %2 pieces have no lossless coding")
+             .arg(losslessWord, QString::fromLatin1(o.format.id.data(),
+                                                    static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
   if (!o.baseUrl.isEmpty() && o.page != kt::split::PageStyle::Email) {

@@ -19,6 +19,9 @@ struct SplitOptions {
   kt::split::Format format = kt::split::Format::Jpeg;
   int quality = 50;
   bool lossless = false;
+  // --lossless=auto: JPEG pieces cut without loss where the layout allows,
+  // else compressed again with a warning.
+  bool losslessAuto = false;
   kt::split::PageStyle page = kt::split::PageStyle::Classic;
   QString baseUrl;  // e-mail page only
   QString outDir;   // empty: the current folder

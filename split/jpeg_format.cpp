@@ -1,8 +1,10 @@
-// JPEG pieces at the chosen quality, read straight from the picture's rows.
+// JPEG pieces at the chosen quality, read straight from the picture's rows;
+// or, lossless, cut from the picture's own compressed data.
 #include <QImage>
 #include <QRect>
 
 #include "split/jpeg_encoder.h"
+#include "split/lossless_jpeg.h"
 #include "split/piece_format.h"
 
 namespace kt::split {
@@ -17,9 +19,14 @@ class JpegFormat final : public PieceFormat {
   QString extension(LayoutKind) const override { return QStringLiteral(".jpg"); }
   bool writesPage() const override { return true; }
   bool takesQuality() const override { return true; }
+  bool takesLossless() const override { return true; }
 
   void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
+    if (encoding.lossless && encoding.jpegSource != nullptr) {
+      encoding.jpegSource->cut(QRect(job.left, job.top, job.width, job.height), bytes);
+      return;
+    }
     encodeJpeg(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality, bytes);
   }
 };

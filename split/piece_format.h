@@ -14,6 +14,8 @@ class QImage;
 
 namespace kt::split {
 
+class LosslessJpeg;
+
 // The cut layout a piece comes from. It decides the piece's extension and,
 // for GIF, the colour reduction the piece gets.
 enum class LayoutKind { EqualPieces, CustomLines, CustomPieces };
@@ -38,7 +40,9 @@ struct PieceEncoding {
   int quality = 90;  // JPEG and lossy WebP
   // The reduction of GIF pieces cut as direct-colour rasters.
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
-  bool lossless = false;  // WebP
+  bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
+  // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
+  const LosslessJpeg* jpegSource = nullptr;
 };
 
 // One file format of the pieces. Each lives in a file of its own and is

@@ -7,11 +7,11 @@
 
 namespace kt::split {
 
-void splitRects(const QImage& picture, const RectGrid& grid,
+void splitRects(const QImage& picture, int pictureWidth, const RectGrid& grid,
                 std::span<const workspace::TMRect> rects, SplitRun& run) {
   const QString extension = pieceExtension(run.request().format, LayoutKind::CustomPieces);
   for (const QByteArray& line : rectScriptLines()) run.appendLine(line);
-  for (const QByteArray& line : rectBodyStartLines(picture.width())) run.appendLine(line);
+  for (const QByteArray& line : rectBodyStartLines(pictureWidth)) run.appendLine(line);
 
   run.saveFile("0" + extension, pieceFormat(run.request().format).spacer());
 

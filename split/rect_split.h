@@ -15,7 +15,7 @@ namespace kt::split {
 // only then cuts every live cell, in cell order, as a device raster saved
 // as its number + E. The run must be open; the picture must carry no
 // outlines.
-void splitRects(const QImage& picture, const RectGrid& grid,
+void splitRects(const QImage& picture, int pictureWidth, const RectGrid& grid,
                 std::span<const workspace::TMRect> rects, SplitRun& run);
 
 }  // namespace kt::split

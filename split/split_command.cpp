@@ -3,8 +3,10 @@
 #include <QDir>
 #include <stdexcept>
 
+#include "platform/error.h"
 #include "split/grid_layout.h"
 #include "split/grid_split.h"
+#include "split/lossless_layout.h"
 #include "split/page_model.h"
 #include "split/rect_page.h"
 #include "split/rect_split.h"
@@ -31,19 +33,18 @@ void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout,
 
 // Each layout checks its data before the run is opened, so that a layout
 // that cannot be cut fails before anything is written.
-SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
-  const Grid grid =
-      equalGrid(picture.width(), picture.height(), layout.pieceWidth, layout.pieceHeight);
+  const Grid grid = equalGrid(size.width(), size.height(), layout.pieceWidth, layout.pieceHeight);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::EqualPieces, run);
   return run.finish();
 }
 
-SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
                       const LinesLayout& layout) {
-  const Grid grid = linesGrid(picture.width(), picture.height(), layout.store);
+  const Grid grid = linesGrid(size.width(), size.height(), layout.store);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::CustomLines, run);
@@ -52,21 +53,38 @@ SplitResult runLayout(const QImage& picture, const SplitRequest& request,
 
 // The grid is built, and a layout of too many cells refused, before the
 // output folder is made.
-SplitResult runLayout(const QImage& picture, const SplitRequest& request,
+SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
                       const RectsLayout& layout) {
-  const RectGrid grid = buildRectGrid(layout.rects, picture.width(), picture.height());
+  const RectGrid grid = buildRectGrid(layout.rects, size.width(), size.height());
   SplitRun run(request);
   run.open();
   if (styled(run)) {
     const QString extension = pieceExtension(request.format, LayoutKind::CustomPieces);
     splitStyled(picture,
-                rectPageModel(grid, layout.rects, picture.width(), picture.height(),
-                              request.pictureName, extension),
+                rectPageModel(grid, layout.rects, size.width(), size.height(), request.pictureName,
+                              extension),
                 LayoutKind::CustomPieces, RasterKind::Device, run);
   } else {
-    splitRects(picture, grid, layout.rects, run);
+    splitRects(picture, size.width(), grid, layout.rects, run);
   }
   return run.finish();
+}
+
+// Lossless JPEG pieces are cut from the picture's JPEG data alone; a layout
+// off its block grid is refused. The image-map page shows the whole
+// picture, which always qualifies.
+SplitResult runLossless(const SplitRequest& request) {
+  if (!request.jpegSource) {
+    throw kt::Error(
+        "Lossless JPEG pieces are cut from the picture's own JPEG data, and this picture is not "
+        "a JPEG file.");
+  }
+  const QSize size = request.jpegSource->size();
+  if (request.page != PageStyle::Map) {
+    checkLosslessLayout(request.layout, size, request.jpegSource->grid());
+  }
+  return std::visit([&](const auto& layout) { return runLayout(QImage(), size, request, layout); },
+                    request.layout);
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ SplitResult runSplit(const SplitRequest& request) {
   // An unknown format or a bad base address fails before anything is written.
   pieceFormat(request.format);
   if (request.page == PageStyle::Email) checkBaseUrl(request.baseUrl);
+  if (request.format == Format::Jpeg && request.lossless) return runLossless(request);
   // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||
                       request.picture.format() == QImage::Format_ARGB32;
@@ -84,8 +103,9 @@ SplitResult runSplit(const SplitRequest& request) {
   }
   const QImage picture =
       direct ? request.picture : request.picture.convertToFormat(QImage::Format_RGB32);
-  return std::visit([&](const auto& layout) { return runLayout(picture, request, layout); },
-                    request.layout);
+  return std::visit(
+      [&](const auto& layout) { return runLayout(picture, picture.size(), request, layout); },
+      request.layout);
 }
 
 QString savedMessage(const QString& startDir, const QString& pictureName) {

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <variant>
 #include <vector>
 
 #include "gif/gif_settings.h"
 #include "raster/picture_arrival.h"
+#include "split/lossless_jpeg.h"
 #include "split/page_style.h"
 #include "split/page_text.h"
 #include "split/piece_format.h"
@@ -49,8 +51,15 @@ struct SplitRequest {
   QString pictureName;
   Format format = Format::Jpeg;
   int quality = 90;
-  // Formats that can: lossless coding (WebP).
+  // Formats that can: lossless coding (WebP), or JPEG pieces cut from the
+  // picture's own compressed data (jpegSource), which needs every piece's
+  // left and top edge on the picture's block grid: a layout off it is
+  // refused before anything is written.
   bool lossless = false;
+  // The picture's JPEG data, read, for lossless JPEG pieces. The split then
+  // takes the picture's size from it and reads no pixel, so `picture` may be
+  // null.
+  std::shared_ptr<const LosslessJpeg> jpegSource;
   SplitLayout layout;
   // The page written beside the pieces (JPEG and GIF). Classic is the page
   // as it always was; the other styles are written from the same pieces.

@@ -29,6 +29,7 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
   PieceEncoding encoding;
   encoding.quality = m_request.quality;
   encoding.lossless = m_request.lossless;
+  encoding.jpegSource = m_request.jpegSource.get();
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;

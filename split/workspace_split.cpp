@@ -1,5 +1,6 @@
 #include "split/workspace_split.h"
 
+#include <memory>
 #include <vector>
 
 namespace kt::split {
@@ -29,6 +30,9 @@ SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
   request.format = choice.format;
   request.quality = choice.quality;
   request.lossless = choice.lossless;
+  if (choice.format == Format::Jpeg && choice.lossless && !choice.jpegFile.isEmpty()) {
+    request.jpegSource = std::make_shared<const LosslessJpeg>(choice.jpegFile, choice.orientation);
+  }
   request.page = choice.page;
   request.baseUrl = choice.baseUrl;
   request.layout = activeLayout(workspace);

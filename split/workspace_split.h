@@ -13,6 +13,10 @@ struct WorkspaceSplitChoice {
   Format format = Format::Jpeg;
   int quality = 90;
   bool lossless = false;
+  // For lossless JPEG pieces: the loaded picture's JPEG file as read, and
+  // the EXIF orientation that turned it upright (1: none).
+  QByteArray jpegFile;
+  int orientation = 1;
   PageStyle page = PageStyle::Classic;
   QString baseUrl;  // the e-mail page's
   // The window's run-wide GIF reduction default (see SplitRequest).

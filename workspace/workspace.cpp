@@ -36,14 +36,32 @@ void Workspace::changePage(LayoutPage page) {
   onPageChanged(m_picture, page, m_pictureChosen, m_lines, m_rects);
 }
 
+namespace {
+
+void snapPoint(const std::optional<BlockGrid>& grid, const QImage& picture, int& x, int& y) {
+  if (!grid) return;
+  x = snapToGrid(x, grid->width, picture.width());
+  y = snapToGrid(y, grid->height, picture.height());
+}
+
+}  // namespace
+
 bool Workspace::mouseDown(int x, int y, bool leftButton) {
   switch (m_page) {
     case LayoutPage::CustomLines:
+      m_snapDrag = m_snapGrid.has_value();
+      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
       m_lines.press(m_picture, x, y);
       return true;
-    case LayoutPage::CustomPieces:
+    case LayoutPage::CustomPieces: {
+      // A press on an edge resizes from the edge where it is; a press
+      // elsewhere (not inside a rectangle) starts a new one at a grid point.
+      const PointerShape shape = m_rects.pointerShape();
+      m_snapDrag = m_snapGrid.has_value() && leftButton && shape != PointerShape::Hand;
+      if (m_snapDrag && shape == PointerShape::Default) snapPoint(m_snapGrid, m_picture, x, y);
       m_rects.press(x, y, leftButton);
       return true;
+    }
     case LayoutPage::EqualPieces:
       break;
   }
@@ -54,9 +72,11 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
   switch (m_page) {
     case LayoutPage::CustomLines:
       if (!m_lines.dragging()) return false;
+      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
       m_lines.move(m_picture, x, y);
       return true;
     case LayoutPage::CustomPieces:
+      if (leftHeld && m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
       m_rects.move(m_picture, x, y, leftHeld);
       return true;
     case LayoutPage::EqualPieces:
@@ -68,9 +88,12 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
 bool Workspace::mouseUp(int x, int y) {
   switch (m_page) {
     case LayoutPage::CustomLines:
+      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
+      m_snapDrag = false;
       m_lines.release(m_picture, x, y);
       return true;
     case LayoutPage::CustomPieces:
+      m_snapDrag = false;
       m_rects.release(m_picture);
       return true;
     case LayoutPage::EqualPieces:

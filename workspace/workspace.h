@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "workspace/block_grid.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
 #include "workspace/page_change.h"
@@ -83,6 +84,13 @@ class Workspace {
   bool mouseDown(int x, int y, bool leftButton);
   bool mouseMove(int x, int y, bool leftHeld);
   bool mouseUp(int x, int y);
+
+  // While lossless JPEG pieces are chosen: the picture's block grid, to
+  // which new cut lines snap while drawn, and rectangle edges while drawn
+  // and resized (not while a rectangle is moved, and not the pointer's
+  // hover). nullopt: no snapping.
+  void setSnapGrid(std::optional<BlockGrid> grid) { m_snapGrid = grid; }
+  const std::optional<BlockGrid>& snapGrid() const { return m_snapGrid; }
   // A double click on the rectangles page: the rectangle strictly around
   // the point, for the properties dialog.
   std::optional<RectProperties> propertiesAt(int x, int y) const;
@@ -140,6 +148,8 @@ class Workspace {
   EqualPieces m_equal;
   LineLayout m_lines;
   RectLayout m_rects;
+  std::optional<BlockGrid> m_snapGrid;
+  bool m_snapDrag = false;  // the drag under way snaps to m_snapGrid
 };
 
 }  // namespace kt::workspace

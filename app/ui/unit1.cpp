@@ -205,6 +205,7 @@ QWidget* TForm1::buildOutputPanel() {
   CheckBoxLossless->setToolTip(QStringLiteral("Lossless coding of WebP pieces"));
   CheckBoxLossless->setGeometry(150, 72, 70, 20);
   CheckBoxLossless->hide();
+  connect(CheckBoxLossless, &QCheckBox::toggled, this, [this] { ShowLossless(); });
   RadioButton1 = m_formatButtons.at(0).first;
   RadioButton2 = m_formatButtons.at(1).first;
   RadioButton3 = m_formatButtons.at(2).first;
@@ -293,6 +294,7 @@ void TForm1::ShowQuality() {
   Edit7->setVisible(format.takesQuality());
   SpinEdit5->setVisible(format.takesQuality());
   CheckBoxLossless->setVisible(format.takesLossless());
+  ShowLossless();
 }
 
 void TForm1::ShowPageSettings() {

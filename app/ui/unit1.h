@@ -16,10 +16,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "split/lossless_jpeg.h"
 #include "split/page_style.h"
 #include "split/piece_format.h"
 #include "workspace/workspace.h"
@@ -99,7 +101,8 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton3;
   QLineEdit* Edit7;
   QSpinBox* SpinEdit5;
-  QCheckBox* CheckBoxLossless;  // formats with lossless coding (WebP)
+  // Lossless WebP coding; JPEG pieces cut from a JPEG picture's own data.
+  QCheckBox* CheckBoxLossless;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
@@ -129,6 +132,9 @@ class TForm1 : public QWidget {
   void Button3Click();
   void ShowQuality();
   void ShowPageSettings();
+  // The Lossless box for the chosen format and picture; while lossless JPEG
+  // pieces are chosen: quality off, snapping on, the grid in the counters.
+  void ShowLossless();
   void ShowAboutBox();
   void ScrollBar1Change();
   void ScrollBar2Change();
@@ -241,6 +247,13 @@ class TForm1 : public QWidget {
   void pictureFileLoaded(const QString& file);
   void loadRecentFiles();
   void saveRecentFiles();
+  // Lossless JPEG pieces: keeps the loaded file's JPEG data (none when it is
+  // no JPEG file); whether they are chosen and available; the picture's
+  // block grid; the counter line's addition for a page.
+  void readPictureJpeg(const QString& file);
+  bool losslessJpegChosen() const;
+  kt::workspace::BlockGrid losslessGrid() const;
+  QString losslessCounter(kt::workspace::LayoutPage page) const;
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;
@@ -260,6 +273,11 @@ class TForm1 : public QWidget {
   int m_wheelZoom = 0;  // wheel turns toward the next zoom step
   QStringList m_recentPictures;
   QString m_programTitle;
+  // The loaded picture's file and header when it is a JPEG file, and the
+  // EXIF orientation it was turned upright by (1: none).
+  QByteArray m_jpegFile;
+  std::optional<kt::split::JpegBlocks> m_jpegBlocks;
+  int m_jpegOrientation = 1;
 };
 
 }  // namespace kt::app

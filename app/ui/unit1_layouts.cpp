@@ -56,11 +56,11 @@ void TForm1::setPropertiesDialog(kt::workspace::TForm2* dialog) {
 void TForm1::showLayoutState() {
   const auto& lines = m_workspace.lines();
   const auto& rects = m_workspace.rects();
-  Label6->setText(lines.counterText());
+  Label6->setText(lines.counterText() + losslessCounter(LayoutPage::CustomLines));
   Button4->setEnabled(lines.undoEnabled());
   Button5->setEnabled(lines.removeAllEnabled());
   Button6->setVisible(lines.saveShown());
-  Label10->setText(rects.counterText());
+  Label10->setText(rects.counterText() + losslessCounter(LayoutPage::CustomPieces));
   Label11->setText(rects.instructionText());
   Button11->setEnabled(rects.undoEnabled());
   Button10->setEnabled(rects.removeAllEnabled());

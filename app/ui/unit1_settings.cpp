@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/lossless_setting.h"
 #include "app/settings.h"
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
@@ -39,6 +40,7 @@ void TForm1::FormCreate() {
   m_workspace.setStartDir(QDir::currentPath());
   Label8->setText(verticalHelpText());
   setPageFromCode(0);
+  ShowQuality();
 }
 
 void TForm1::LoadSettings() {
@@ -57,8 +59,10 @@ void TForm1::LoadSettings() {
   PageStyleBox->setCurrentIndex(std::max(
       0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::split::PageStyle::Classic)))));
   BaseUrlEdit->setText(s.baseUrl);
+  QStringList losslessErrors;
+  CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
-  for (const QString& message : s.errors) Messages::error(message);
+  for (const QString& message : s.errors + losslessErrors) Messages::error(message);
 }
 
 void TForm1::SaveSettings() {
@@ -66,6 +70,7 @@ void TForm1::SaveSettings() {
   kt::app::saveSettings(
       height(), width(), pos.x(), pos.y(), SpinEdit5->value(),
       PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
+  saveLosslessSetting(CheckBoxLossless->isChecked());
 }
 
 void TForm1::FormClose() {

@@ -29,7 +29,9 @@ void TForm1::Button2Click() {
   kt::split::WorkspaceSplitChoice choice;
   choice.format = selectedFormat();
   choice.quality = SpinEdit5->value();
-  choice.lossless = CheckBoxLossless->isChecked();
+  choice.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled();
+  choice.jpegFile = m_jpegFile;
+  choice.orientation = m_jpegOrientation;
   choice.gifReduction = &m_gifReduction;
   choice.page = selectedPageStyle();
   choice.baseUrl = BaseUrlEdit->text();

@@ -57,6 +57,8 @@ void TForm1::LoadPicture(const QString& file) {
     budget.anyway = true;
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
+  readPictureJpeg(file);
+  ShowLossless();
   showPicture();
   pictureFileLoaded(file);
   Button2->show();
@@ -121,7 +123,24 @@ void TForm1::showEqualPieces() {
   ComboBox2->setCurrentIndex(equal.heightIndex());
   Label1->setText(equal.widthLabel());
   Label2->setText(equal.heightLabel());
-  Label3->setText(equal.counterText());
+  Label3->setText(equal.counterText() + losslessCounter(LayoutPage::EqualPieces));
+  if (losslessJpegChosen()) {
+    // Sizes whose pieces can be cut without loss.
+    const auto grid = losslessGrid();
+    const QSize size = m_workspace.picture().size();
+    for (int i = 0; i < ComboBox1->count(); ++i) {
+      const int w = equal.widths()[static_cast<std::size_t>(i)];
+      if (kt::workspace::equalSizeOnGrid(w, size.width(), grid.width)) {
+        ComboBox1->setItemText(i, kt::workspace::gridMarkedEntry(ComboBox1->itemText(i)));
+      }
+    }
+    for (int i = 0; i < ComboBox2->count(); ++i) {
+      const int h = equal.heights()[static_cast<std::size_t>(i)];
+      if (kt::workspace::equalSizeOnGrid(h, size.height(), grid.height)) {
+        ComboBox2->setItemText(i, kt::workspace::gridMarkedEntry(ComboBox2->itemText(i)));
+      }
+    }
+  }
 }
 
 void TForm1::ComboBox1Change() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,8 +103,12 @@ TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
   };
   const std::vector<Case> cases = {
       {{QStringLiteral("--format"), QStringLiteral("tiff"), picture()}, "--format: 'tiff'"},
-      {{QStringLiteral("--lossless"), picture()},
-       "--lossless: jpeg pieces have no lossless coding"},
+      {{QStringLiteral("--format"), QStringLiteral("bmp"), QStringLiteral("--lossless"), picture()},
+       "--lossless: bmp pieces have no lossless coding"},
+      {{QStringLiteral("--lossless"), picture()}, "f-24.bmp is not a JPEG file"},
+      {{QStringLiteral("--format"), QStringLiteral("webp"), QStringLiteral("--lossless=auto"),
+        picture()},
+       "--lossless=auto is for JPEG pieces"},
       {{QStringLiteral("--piece"), QStringLiteral("7x"), picture()}, "--piece"},
       {{QStringLiteral("--bogus"), picture()}, "unknown option --bogus"},
       {{}, "no picture given"},
@@ -255,3 +260,41 @@ TEST(SplitTool, DamagedAndOversizedPictures) {
 }
 
 }  // namespace
+
+// Lossless JPEG pieces from a JPEG picture: a layout off its 16-pixel grid
+// is refused with nothing written, or with --lossless=auto compressed again
+// with a warning (exit status 2); on the grid the piece is the picture's
+// own data, as jpegtran crops it.
+TEST(SplitTool, LosslessJpegPiecesOrTheirRefusal) {
+  QTemporaryDir dir;
+  const QString jpeg = QStringLiteral(KT_TEST_DATA_DIR "/pictures/f.jpg");
+  QFile lines(dir.filePath(QStringLiteral("cut.tvl")));
+  ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+  lines.write("y5\r\n");
+  lines.close();
+  const QStringList offGrid{QStringLiteral("--layout"), QStringLiteral("lines"),
+                            QStringLiteral("--lines"),  lines.fileName(),
+                            QStringLiteral("--out"),    dir.path()};
+
+  ToolRun r = runSplit(offGrid + QStringList{QStringLiteral("--lossless"), jpeg});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("the cut at x = 5 is off it"))) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("f"))));
+
+  r = runSplit(offGrid + QStringList{QStringLiteral("--lossless=auto"), jpeg});
+  EXPECT_EQ(r.code, 2) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("warning: Lossless JPEG pieces need every cut")));
+  EXPECT_TRUE(r.err.contains(QStringLiteral("compressed again at quality 50")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("f/f_1_2.jpg"))));
+
+  r = runSplit({QStringLiteral("--lossless"), QStringLiteral("--out"), dir.path(), jpeg});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  QFile piece(dir.filePath(QStringLiteral("f/f_1_1.jpg")));
+  ASSERT_TRUE(piece.open(QIODevice::ReadOnly));
+  QProcess jpegtran;
+  jpegtran.start(QStringLiteral("/usr/bin/jpegtran"),
+                 {QStringLiteral("-copy"), QStringLiteral("none"), QStringLiteral("-crop"),
+                  QStringLiteral("13x9+0+0"), jpeg});
+  if (!jpegtran.waitForFinished(60000)) GTEST_SKIP() << "jpegtran is needed";
+  EXPECT_TRUE(piece.readAll() == jpegtran.readAllStandardOutput());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "workspace/block_grid.h"
+
+namespace kt::split {
+
+// What a JPEG file's header says about cutting it without compressing
+// again: its size and block grid as stored, before any EXIF orientation.
+struct JpegBlocks {
+  QSize size;
+  kt::workspace::BlockGrid grid;
+  QByteArray exif;  // the first APP1 "Exif" marker's data, for the orientation
+};
+
+// Reads the header of JPEG data; nullopt when they are not JPEG data.
+std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file);
+
+// Why a picture of this stored size and grid cannot be turned upright by
+// its EXIF orientation without loss (a partial block would land on its left
+// or top edge); empty when it can. 1 and unknown values turn nothing.
+QString orientationProblem(const JpegBlocks& blocks, int orientation);
+
+// Why lossless JPEG pieces cannot be cut from the loaded picture (not a
+// JPEG file, or an EXIF orientation that cannot be applied without loss);
+// empty when they can.
+QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orientation);
+
+// A JPEG picture's compressed data, read once, from which pieces are cut
+// without compressing them again: each piece keeps the picture's sampling,
+// quantisation tables and colour profile, and decodes to exactly the
+// picture's pixels of its area. The picture's coefficients are held for the
+// object's life; the file's bytes are not.
+class LosslessJpeg {
+ public:
+  // Reads the coefficients of `file`. An EXIF `orientation` of 2 to 8 turns
+  // the picture upright first, without loss. Throws kt::Error naming the
+  // cause when the data cannot be read or the turn is not lossless.
+  explicit LosslessJpeg(const QByteArray& file, int orientation = 1);
+  ~LosslessJpeg();
+  LosslessJpeg(const LosslessJpeg&) = delete;
+  LosslessJpeg& operator=(const LosslessJpeg&) = delete;
+
+  // Size and block grid of the upright picture.
+  QSize size() const;
+  kt::workspace::BlockGrid grid() const;
+
+  // Cuts the area into a JPEG file of its own, in place of what `bytes`
+  // held. Its left and top edges must lie on the grid; its right and bottom
+  // edges may lie anywhere inside the picture. Only reads the shared
+  // coefficients, so pieces may be cut on several threads at once. Throws
+  // kt::Error when the area does not qualify or memory runs out.
+  void cut(const QRect& area, QByteArray& bytes) const;
+
+  struct Data;
+
+ private:
+  std::unique_ptr<Data> m_data;
+};
+
+}  // namespace kt::split

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSize>
+#include <optional>
+
+#include "split/split_command.h"
+#include "workspace/block_grid.h"
+
+namespace kt::split {
+
+// The first cut of the layout that starts a piece off the block grid of a
+// picture of this size (vertical cuts from the left, then horizontal ones
+// from the top); nullopt when every piece can be cut without loss. Fails
+// as the split would on a layout that cannot be cut at all.
+std::optional<kt::workspace::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
+                                                         kt::workspace::BlockGrid grid);
+
+// Throws kt::Error with the refusal message when the layout does not
+// qualify for lossless JPEG pieces.
+void checkLosslessLayout(const SplitLayout& layout, QSize picture, kt::workspace::BlockGrid grid);
+
+}  // namespace kt::split

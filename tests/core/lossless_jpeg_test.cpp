@@ -1,0 +1,220 @@
+// Lossless JPEG pieces against the libjpeg tools: each piece must be the
+// bytes jpegtran writes for the same crop (and turn), and decode to exactly
+// the pixels of the same area of the whole picture.
+#include "split/lossless_jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/error.h"
+#include "split_test_support.h"
+
+using namespace kt::split;
+using namespace kt::split::testing;
+using kt::workspace::BlockGrid;
+
+namespace {
+
+const QString kCjpeg = QStringLiteral("/usr/bin/cjpeg");
+const QString kDjpeg = QStringLiteral("/usr/bin/djpeg");
+const QString kJpegtran = QStringLiteral("/usr/bin/jpegtran");
+const QString kWrjpgcom = QStringLiteral("/usr/bin/wrjpgcom");
+
+class LosslessJpegTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!toolExists(kCjpeg) || !toolExists(kDjpeg) || !toolExists(kJpegtran) ||
+        !toolExists(kWrjpgcom)) {
+      GTEST_SKIP() << "cjpeg, djpeg, jpegtran and wrjpgcom (libjpeg-turbo-progs) are needed";
+    }
+    ASSERT_TRUE(m_dir.isValid());
+  }
+
+  QString path(const QString& name) const { return m_dir.filePath(name); }
+
+  // A JPEG of the pattern picture, compressed by cjpeg with `options`.
+  QByteArray makeJpeg(int width, int height, const QStringList& options) {
+    const QImage picture = patternPicture(width, height);
+    const QByteArray ppm = QByteArray("P6\n") + QByteArray::number(width) + ' ' +
+                           QByteArray::number(height) + "\n255\n" + rgbBytes(picture);
+    EXPECT_TRUE(writeFile(path("picture.ppm"), ppm));
+    int code = 0;
+    const QByteArray jpeg = runTool(
+        kCjpeg, QStringList{"-quality", "90"} + options + QStringList{path("picture.ppm")}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(writeFile(path("picture.jpg"), jpeg));
+    return jpeg;
+  }
+
+  QByteArray tool(const QString& program, const QStringList& args) {
+    int code = 0;
+    const QByteArray out = runTool(program, args, code);
+    EXPECT_EQ(code, 0) << program.toStdString() << ' ' << args.join(' ').toStdString();
+    return out;
+  }
+
+  // jpegtran's crop of picture.jpg, after the turn `turn` (jpegtran words).
+  QByteArray jpegtranCrop(const QRect& area, const QStringList& turn, const QString& copy) {
+    const QString crop = QStringLiteral("%1x%2+%3+%4")
+                             .arg(area.width())
+                             .arg(area.height())
+                             .arg(area.left())
+                             .arg(area.top());
+    return tool(kJpegtran, QStringList{"-copy", copy} + turn +
+                               QStringList{"-crop", crop, path("picture.jpg")});
+  }
+
+  // The pixels djpeg -nosmooth decodes from JPEG data.
+  QByteArray decoded(const QByteArray& jpeg) {
+    EXPECT_TRUE(writeFile(path("decode.jpg"), jpeg));
+    return tool(kDjpeg, {"-nosmooth", "-ppm", path("decode.jpg")});
+  }
+
+  QTemporaryDir m_dir;
+};
+
+// The area's pixels of a PPM that djpeg wrote (header "P6\nW H\n255\n").
+QByteArray areaOf(const QByteArray& ppm, const QRect& area) {
+  const QList<QByteArray> head = ppm.left(40).split('\n');
+  const int width = head.value(1).split(' ').value(0).toInt();
+  const qsizetype start = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
+  const int channels = head.value(0) == "P5" ? 1 : 3;
+  QByteArray out;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    out += ppm.mid(start + (static_cast<qsizetype>(y) * width + area.left()) * channels,
+                   static_cast<qsizetype>(area.width()) * channels);
+  }
+  return out;
+}
+
+struct Sampling {
+  const char* name;
+  QStringList cjpeg;
+  BlockGrid grid;
+};
+
+}  // namespace
+
+// Every sampling, pieces inside the picture and at its right and bottom
+// edges, whose last blocks are partial: the bytes are jpegtran's and the
+// pixels those of the whole picture.
+TEST_F(LosslessJpegTest, PiecesAreJpegtranCropsWithThePicturesPixels) {
+  const Sampling samplings[] = {
+      {"4:2:0", {"-sample", "2x2"}, {16, 16}},
+      {"4:2:2", {"-sample", "2x1"}, {16, 8}},
+      {"4:4:4", {"-sample", "1x1"}, {8, 8}},
+      {"grey", {"-grayscale"}, {8, 8}},
+  };
+  const int width = 100, height = 70;
+  for (const Sampling& s : samplings) {
+    SCOPED_TRACE(s.name);
+    const QByteArray file = makeJpeg(width, height, s.cjpeg);
+    const LosslessJpeg jpeg(file);
+    EXPECT_EQ(jpeg.size(), QSize(width, height));
+    EXPECT_EQ(jpeg.grid(), s.grid);
+    const QByteArray whole = decoded(file);
+    const int gw = s.grid.width, gh = s.grid.height;
+    const QRect areas[] = {
+        {0, 0, width, height},
+        {gw, gh, 2 * gw + 3, gh + 5},
+        {gw, 0, width - gw, gh + 1},                                      // right edge
+        {0, (height - 1) / gh * gh, 9, height - (height - 1) / gh * gh},  // bottom edge
+        {(width - 1) / gw * gw, (height - 1) / gh * gh, width - (width - 1) / gw * gw,
+         height - (height - 1) / gh * gh},  // corner
+    };
+    for (const QRect& area : areas) {
+      SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                       .arg(area.left())
+                       .arg(area.top())
+                       .arg(area.width())
+                       .arg(area.height())
+                       .toStdString());
+      QByteArray piece("reused");
+      jpeg.cut(area, piece);
+      EXPECT_TRUE(piece == jpegtranCrop(area, {}, QStringLiteral("none")));
+      EXPECT_TRUE(areaOf(decoded(piece), QRect(QPoint(0, 0), area.size())) == areaOf(whole, area));
+    }
+  }
+}
+
+// The colour profile goes with every piece, as jpegtran -copy icc keeps it;
+// other markers (a comment here) do not.
+TEST_F(LosslessJpegTest, PiecesKeepTheColourProfileOnly) {
+  QByteArray profile(3000, '\0');
+  for (int i = 0; i < profile.size(); ++i) profile[i] = static_cast<char>(i * 31);
+  ASSERT_TRUE(writeFile(path("profile.icc"), profile));
+  makeJpeg(64, 48, {"-icc", path("profile.icc")});
+  const QByteArray file = tool(kWrjpgcom, {"-comment", "not for the pieces", path("picture.jpg")});
+  ASSERT_TRUE(writeFile(path("picture.jpg"), file));
+  const LosslessJpeg jpeg(file);
+  const QRect area(16, 16, 40, 20);
+  QByteArray piece;
+  jpeg.cut(area, piece);
+  EXPECT_TRUE(piece == jpegtranCrop(area, {}, QStringLiteral("icc")));
+  EXPECT_TRUE(piece.contains("ICC_PROFILE"));
+  EXPECT_FALSE(piece.contains("not for the pieces"));
+}
+
+// A picture turned by its EXIF orientation is cut as jpegtran cuts it after
+// the same turn; 4:2:2 shows the grid's axes swapped by 5 to 8.
+TEST_F(LosslessJpegTest, TurnedPicturesAreCutAsJpegtranTurnsAndCrops) {
+  const QByteArray file = makeJpeg(96, 64, {"-sample", "2x1"});
+  const struct {
+    int orientation;
+    QStringList jpegtran;
+  } turns[] = {
+      {2, {"-flip", "horizontal"}}, {3, {"-rotate", "180"}}, {4, {"-flip", "vertical"}},
+      {5, {"-transpose"}},          {6, {"-rotate", "90"}},  {7, {"-transverse"}},
+      {8, {"-rotate", "270"}},
+  };
+  for (const auto& t : turns) {
+    SCOPED_TRACE(t.orientation);
+    const LosslessJpeg jpeg(file, t.orientation);
+    const bool swapped = t.orientation >= 5;
+    EXPECT_EQ(jpeg.size(), swapped ? QSize(64, 96) : QSize(96, 64));
+    EXPECT_EQ(jpeg.grid(), (swapped ? BlockGrid{8, 16} : BlockGrid{16, 8}));
+    const QRect area(jpeg.grid().width, jpeg.grid().height, 30, 21);
+    QByteArray piece;
+    jpeg.cut(area, piece);
+    EXPECT_TRUE(piece == jpegtranCrop(area, t.jpegtran, QStringLiteral("none")));
+  }
+}
+
+// A turn that would move partial blocks to the left or top edge is refused
+// with the reason; the orientations that keep them right and bottom pass.
+TEST(LosslessJpegOrientation, ProblemNamesTheSideThatIsNotWholeBlocks) {
+  const JpegBlocks blocks{QSize(100, 64), BlockGrid{16, 16}};  // width 100: partial blocks
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const QString problem = orientationProblem(blocks, orientation);
+    const bool mirrorsWidth =
+        orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+    EXPECT_EQ(problem.isEmpty(), !mirrorsWidth) << problem.toStdString();
+  }
+  EXPECT_EQ(orientationProblem(blocks, 8).toStdString(),
+            "The picture is turned upright by its EXIF orientation, and its stored width (100 "
+            "pixels) is not a whole number of its 16-pixel blocks: it cannot be cut without "
+            "compressing it again.");
+  EXPECT_TRUE(orientationProblem(JpegBlocks{QSize(96, 70), BlockGrid{16, 16}}, 6)
+                  .contains("height (70 pixels)"));
+}
+
+TEST_F(LosslessJpegTest, RefusesAreasOffTheGridOrOutsideAndDataThatIsNoJpeg) {
+  const LosslessJpeg jpeg(makeJpeg(64, 48, {"-sample", "2x2"}));
+  QByteArray piece;
+  EXPECT_THROW(
+      {
+        try {
+          jpeg.cut(QRect(8, 16, 16, 16), piece);
+        } catch (const kt::Error& e) {
+          EXPECT_NE(std::string(e.what()).find("x = 8 is off it"), std::string::npos) << e.what();
+          throw;
+        }
+      },
+      kt::Error);
+  EXPECT_THROW(jpeg.cut(QRect(48, 32, 17, 16), piece), kt::Error);
+  EXPECT_THROW(LosslessJpeg(QByteArray("GIF89a not a JPEG")), kt::Error);
+  EXPECT_FALSE(readJpegBlocks(QByteArray("\xff\xd8\xff")).has_value());
+}

@@ -1,0 +1,117 @@
+// The Lossless box for JPEG pieces: available only for a JPEG picture, the
+// quality off while it is checked, drawn lines and rectangles snapping to
+// the picture's block grid, and the counter line naming the grid.
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui_test_support.h"
+
+using namespace kt::test;
+
+namespace {
+
+constexpr int kLines = 1;
+constexpr int kRects = 2;
+
+}  // namespace
+
+class LosslessWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void boxNeedsAJpegPictureAndTurnsQualityOff();
+  void drawnLineSnapsToTheGrid();
+  void drawnRectangleSnapsToTheGrid();
+
+ private:
+  kt::app::TForm1& form() { return m_windows->form(); }
+  QWidget* image() { return form().Image1; }
+  // A 4:2:0 JPEG (16 x 16 blocks) of 200 x 150, loaded, Lossless checked.
+  void startWithJpeg();
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<TempConfig> m_config;
+  std::unique_ptr<MainWindows> m_windows;
+  std::unique_ptr<DialogAnswers> m_dialogs;
+};
+
+void LosslessWindowTest::init() {
+  m_config = std::make_unique<TempConfig>();
+  m_windows = std::make_unique<MainWindows>();
+  m_dialogs = std::make_unique<DialogAnswers>();
+}
+
+void LosslessWindowTest::cleanup() {
+  m_dialogs.reset();
+  m_windows.reset();
+  m_config.reset();
+}
+
+void LosslessWindowTest::startWithJpeg() {
+  const QString path = m_dir.filePath(QStringLiteral("photo.jpg"));
+  QVERIFY(patternPicture(200, 150).save(path, "JPEG", 90));
+  loadThroughButton(form(), *m_dialogs, path);
+  QCOMPARE(form().workspace().picture().size(), QSize(200, 150));
+  QVERIFY(form().CheckBoxLossless->isEnabled());
+  form().CheckBoxLossless->setChecked(true);
+}
+
+void LosslessWindowTest::boxNeedsAJpegPictureAndTurnsQualityOff() {
+  kt::app::TForm1& f = form();
+  loadThroughButton(f, *m_dialogs,
+                    writeBmp(m_dir, QStringLiteral("plain.bmp"), patternPicture(40, 30)));
+  QVERIFY(f.CheckBoxLossless->isVisible());
+  QVERIFY(!f.CheckBoxLossless->isEnabled());
+  QVERIFY(f.CheckBoxLossless->toolTip().contains(QStringLiteral("not a JPEG file")));
+
+  startWithJpeg();
+  QVERIFY(!f.SpinEdit5->isEnabled());
+  QVERIFY(
+      f.Label3->text().endsWith(QStringLiteral("; lossless: every cut on the 16 \u00d7 16 grid")));
+  f.CheckBoxLossless->setChecked(false);
+  QVERIFY(f.SpinEdit5->isEnabled());
+  QCOMPARE(f.Label3->text(), QStringLiteral("1 piece(s)"));
+}
+
+void LosslessWindowTest::drawnLineSnapsToTheGrid() {
+  startWithJpeg();
+  clickTab(form(), kLines);
+  // Sideways from y 50: a horizontal line, on the grid line 48.
+  drag(image(), QPoint(100, 50), QPoint(150, 60));
+  // Downwards from x 57: a vertical line, on 64.
+  drag(image(), QPoint(57, 20), QPoint(60, 120));
+  QCOMPARE(form().workspace().lines().store(),
+           (QStringList{QStringLiteral("x48"), QStringLiteral("y64")}));
+  QVERIFY(form().Label6->text().endsWith(
+      QStringLiteral("lossless: every cut on the 16 \u00d7 16 grid")));
+
+  // Without the box lines go where they are drawn, and the counter says so.
+  form().CheckBoxLossless->setChecked(false);
+  drag(image(), QPoint(100, 70), QPoint(150, 75));
+  QCOMPARE(form().workspace().lines().store().last(), QStringLiteral("x70"));
+  form().CheckBoxLossless->setChecked(true);
+  QVERIFY(form().Label6->text().endsWith(
+      QStringLiteral("not lossless: y = 70 is off the 16 \u00d7 16 grid")));
+}
+
+void LosslessWindowTest::drawnRectangleSnapsToTheGrid() {
+  startWithJpeg();
+  clickTab(form(), kRects);
+  hover(image(), QPoint(21, 19));
+  drag(image(), QPoint(21, 19), QPoint(90, 70));
+  const auto list = form().workspace().rects().RectList();
+  QCOMPARE(list.size(), std::size_t{1});
+  QCOMPARE(QRect(QPoint(list[0].x1, list[0].y1), QPoint(list[0].x2, list[0].y2)),
+           QRect(QPoint(16, 16), QPoint(96, 64)));
+  // Its right edge dragged to 130 goes to the grid line 128.
+  hover(image(), QPoint(96, 40));
+  drag(image(), QPoint(96, 40), QPoint(130, 42));
+  QCOMPARE(form().workspace().rects().RectList()[0].x2, 128);
+}
+
+KT_GUI_TEST_MAIN(LosslessWindowTest)
+#include "lossless_window_test.moc"
