@@ -178,16 +178,18 @@ TEST(Installer, FailedStepsAreListedAndNotRecorded) {
   const QString dest = options.destinationText;
   const QStringList failures = install(options);
   EXPECT_EQ(failures,
-            QStringList({"Folder: " + box.root() + "/blocker", "File: " + dest + "/FILE_ID.DIZ",
-                         "File: " + dest + "/tilvara.exe", "File: " + dest + "/tilvara.hlp",
-                         "File: " + dest + "/tvdll.dll", "File: " + dest + "/Readme.txt"}));
+            QStringList({"Folder: " + box.root() + "/blocker", "File: " + dest + "/tilvara.png",
+                         "File: " + dest + "/FILE_ID.DIZ", "File: " + dest + "/tilvara.exe",
+                         "File: " + dest + "/tilvara.hlp", "File: " + dest + "/tvdll.dll",
+                         "File: " + dest + "/Readme.txt"}));
   EXPECT_EQ(completionTitle(failures), QStringLiteral("Installation Incomplete!"));
   EXPECT_EQ(completionText(failures),
             "Korvo Tilvara could not be installed completely:\nFolder: " + box.root() +
-                "/blocker\nFile: " + dest + "/FILE_ID.DIZ\nFile: " + dest + "/tilvara.exe\nFile: " +
-                dest + "/tilvara.hlp\nFile: " + dest + "/tvdll.dll\nFile: " + dest + "/Readme.txt");
+                "/blocker\nFile: " + dest + "/tilvara.png\nFile: " + dest +
+                "/FILE_ID.DIZ\nFile: " + dest + "/tilvara.exe\nFile: " + dest +
+                "/tilvara.hlp\nFile: " + dest + "/tvdll.dll\nFile: " + dest + "/Readme.txt");
   const Record record = recordValues();
-  for (const char* absent : {"1", "2", "3", "4", "9"}) EXPECT_EQ(record.count(absent), 0u);
+  for (const char* absent : {"1", "2", "3", "4", "9", "10"}) EXPECT_EQ(record.count(absent), 0u);
   EXPECT_EQ(SetupSandbox::readFile(box.root() + "/blocker"), QByteArray("a file, not a folder"));
 
   EXPECT_EQ(completionTitle({}), QStringLiteral("Installation Complete!"));

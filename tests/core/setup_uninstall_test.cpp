@@ -258,7 +258,9 @@ TEST(Uninstaller, KeepsWhatOthersLeftInTheSettingsFolder) {
     if (c.userFile != nullptr) {
       EXPECT_EQ(SetupSandbox::readFile(config + "/" + c.userFile), QByteArray("mine"));
     }
-    if (c.otherKey != nullptr) EXPECT_TRUE(registryHas(c.otherKey)) << c.what;
+    if (c.otherKey != nullptr) {
+      EXPECT_TRUE(registryHas(c.otherKey)) << c.what;
+    }
   }
 }
 
