@@ -80,12 +80,12 @@ set(CPACK_PACKAGE_VENDOR "Korvo Tilvara developers")
 set(CPACK_PACKAGE_CONTACT "Korvo Tilvara developers <tilvara@korvo.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut a picture into pieces for a web page")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Korvo Tilvara cuts a picture into pieces for a web page and writes the page that puts
-them together again: a grid of equal pieces, pieces between cut lines drawn with
-the mouse, or free rectangles with a link, an alternative text and a mouse-over
-picture. Pieces are saved as JPEG, BMP, GIF, PNG or WebP files; line and
-rectangle layouts are kept in cutting files. The command tilvara-split makes
-the same cuts from the command line.")
+    "Korvo Tilvara cuts a picture into pieces for a web page and writes the page
+that puts them together again: a grid of equal pieces, pieces between cut
+lines drawn with the mouse, or free rectangles with a link, an alternative
+text and a mouse-over picture. Pieces are saved as JPEG, BMP, GIF, PNG or
+WebP files; line and rectangle layouts are kept in cutting files. The
+command tilvara-split makes the same cuts from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

@@ -35,7 +35,7 @@ fault() {
 }
 
 # lintian: no error (warnings are shown).
-if ! lintian --fail-on error --no-tag-display-limit "$deb"; then fault "lintian reports an error"; fi
+if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then fault "lintian reports an error"; fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
