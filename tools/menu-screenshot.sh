@@ -75,6 +75,6 @@ sleep 0.8
 xdotool mousemove 100 67
 sleep 1.2
 import -window root "$work/screen.png"
-/usr/bin/convert "$work/screen.png" -crop 520x300+40+20 +repage +dither -colors 256 \
+/usr/bin/convert "$work/screen.png" -crop 330x76+55+36 +repage +dither -colors 256 \
   -define png:compression-level=9 -strip docs/screenshots/menu.png
 echo "menu.png: $(identify -format %wx%h docs/screenshots/menu.png), $(stat -c %s docs/screenshots/menu.png) bytes"
