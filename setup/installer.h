@@ -53,10 +53,9 @@ void checkGroupName(const InstallOptions& options);
 // Installs: makes the destination folder, records "33", writes the icon
 // (record "10"), then copies each file of the set that the source folder
 // holds, with its shortcuts, the uninstall entry for the program and its
-// record value. A step that fails
-// does not stop the others. Returns the failed steps, one line each (empty
-// when the installation is complete). Throws, before doing anything, when
-// the destination or the group name is unusable.
+// record value. A step that fails does not stop the others. Returns the
+// failed steps, one line each (empty when the installation is complete). Throws, before doing
+// anything, when the destination or the group name is unusable.
 QStringList install(const InstallOptions& options);
 
 // The completion page's title and message for the failures of install().

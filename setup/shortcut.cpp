@@ -85,8 +85,10 @@ QString desktopEntryText(const QString& target, const QString& name,
                                             : QStringLiteral("xdg-open ") + quoteArgument(target);
   QString text = QStringLiteral("[Desktop Entry]\n") + QStringLiteral("Type=Application\n") +
                  QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n') +
-                 QStringLiteral("Exec=") + escapeValue(command) + QLatin1Char('\n') +
-                 QStringLiteral("Path=") + escapeValue(folders.workingFolder) + QLatin1Char('\n');
+                 QStringLiteral("Exec=") + escapeValue(command) + QLatin1Char('\n');
+  if (!folders.workingFolder.isEmpty()) {
+    text += QStringLiteral("Path=") + escapeValue(folders.workingFolder) + QLatin1Char('\n');
+  }
   if (!folders.icon.isEmpty()) {
     text += QStringLiteral("Icon=") + escapeValue(folders.icon) + QLatin1Char('\n');
   }

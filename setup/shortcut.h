@@ -27,7 +27,8 @@ QString shortcutPath(const QString& target, ShortcutPlace place, const ShortcutF
 // other file is handed to the desktop's opener, xdg-open. Exec quotes the
 // file as the desktop entry rules ask. Path, the working folder, is
 // folders.workingFolder: the program's start folder is where its pieces go,
-// so it must not be the installation folder. Icon is folders.icon.
+// so it must not be the installation folder. Icon is folders.icon. Either
+// is left out when it is empty.
 QString desktopEntryText(const QString& target, const QString& name,
                          const ShortcutFolders& folders);
 

@@ -278,6 +278,8 @@ TEST(Shortcut, ExecQuotesTheTargetAsDesktopEntriesRequire) {
                      "Exec=\"/x/a b\\\\$c\\\\\"d\\\\\\\\e%%f\\\\`g.exe\"\n"
                      "Path=/home/a\\\\b\nCategories=Graphics;\n"));
   folders.icon = QStringLiteral("/x/i\tcon.png");
+  EXPECT_TRUE(desktopEntryText(QStringLiteral("/x/a"), QStringLiteral("n"), ShortcutFolders())
+                  .endsWith(QStringLiteral("Exec=xdg-open \"/x/a\"\nCategories=Graphics;\n")));
   EXPECT_EQ(desktopEntryText(QStringLiteral("/x\\y/line\nbreak.txt"), QStringLiteral("n"), folders),
             QStringLiteral("[Desktop Entry]\nType=Application\nName=n\n"
                            "Exec=xdg-open \"/x\\\\\\\\y/line\\nbreak.txt\"\n"

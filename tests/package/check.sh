@@ -70,6 +70,11 @@ else
   fault "tilvara-split --help"
 fi
 expect "tilvara runs" /usr/lib/korvo-tilvara/tilvara.exe "$(readlink -f "$(command -v tilvara)")"
+# Started by its link, the program knows itself by its own name and opens its
+# window, which stays until it is closed (here: until the time is up).
+status=0
+(cd "$home" && QT_QPA_PLATFORM=offscreen timeout 5 tilvara >/dev/null 2>&1) || status=$?
+expect "tilvara keeps its window open" 124 "$status"
 for f in /usr/lib/korvo-tilvara/tilvara.hlp /usr/share/icons/hicolor/scalable/apps/korvo-tilvara.svg \
   /usr/share/icons/hicolor/48x48/apps/korvo-tilvara.png /usr/share/man/man1/tilvara.1.gz \
   /usr/share/man/man1/tilvara-split.1.gz; do
