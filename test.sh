@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Korvo Tilvara with AddressSanitizer and UndefinedBehaviorSanitizer
 # (installing what is missing) and runs every test, the replay of the fuzz
-# inputs included; then the split's thread tests under ThreadSanitizer.
+# inputs included; then the split's thread tests under ThreadSanitizer;
+# then builds the Debian package, installs, checks and removes it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -24,3 +25,7 @@ cmake --build --preset tsan -j"$(nproc)" --target core_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   build-tsan/tests/core_tests --gtest_brief=1 \
   --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*'
+
+# The Debian package: a release build of its own, checked by lintian,
+# installed, looked at as the desktop sees it, and removed.
+tests/package/check.sh

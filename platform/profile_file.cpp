@@ -227,6 +227,37 @@ void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
   target.lines.push_back(Line{keyName + '=' + valueText, kCrLf + blanks});
 }
 
+bool ProfileFile::deleteKey(const QByteArray& section, const QByteArray& key) {
+  const int s = m_sectionIndex.value(fold(section), -1);
+  if (s < 0) return false;
+  Section& target = m_sections[static_cast<size_t>(s)];
+  const int k = target.keys.value(fold(key), -1);
+  if (k < 0) return false;
+  target.lines.erase(target.lines.begin() + k);
+  // The lines after it moved up: index the section's keys afresh, the first
+  // of duplicate keys winning as when the file is read. Only the lines before
+  // the first header have no header line.
+  target.keys.clear();
+  for (size_t i = s == 0 ? 0 : 1; i < target.lines.size(); ++i) {
+    const QByteArray text = trimBlanks(target.lines[i].text);
+    const qsizetype equals = text.indexOf('=');
+    if (text.startsWith(';') || equals < 0) continue;
+    const QByteArray name = fold(text.left(equals));
+    if (!target.keys.contains(name)) target.keys.insert(name, static_cast<int>(i));
+  }
+  return true;
+}
+
+bool ProfileFile::hasContent() const {
+  for (size_t s = 0; s < m_sections.size(); ++s) {
+    const std::vector<Line>& lines = m_sections[s].lines;
+    for (size_t i = s == 0 ? 0 : 1; i < lines.size(); ++i) {
+      if (!trimBlanks(lines[i].text).isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
 QByteArray ProfileFile::toBytes() const {
   QByteArray out;
   for (const Section& section : m_sections) {

@@ -61,6 +61,12 @@ class ProfileFile {
   int readInt(const QByteArray& section, const QByteArray& key, int defaultValue) const;
 
   void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+  // Deletes the first key of that name in the section, as writing no value
+  // does on Windows; the other lines stay as they were. Returns whether the
+  // key was there.
+  bool deleteKey(const QByteArray& section, const QByteArray& key);
+  // Whether the file holds any line but section headers and blank lines.
+  bool hasContent() const;
   // Throws "Unable to write to %s" when the file cannot be written, or when
   // it exists but could not be read (writing would lose its content).
   void save() const;

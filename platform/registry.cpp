@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <algorithm>
@@ -58,6 +59,25 @@ QString Registry::storeFile(RootKey root) {
   if (root == RootKey::CurrentUser) name = "current-user.reg";
   if (root == RootKey::ClassesRoot) name = "classes-root.reg";
   return configFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool Registry::deleteStoreWhenUnused(RootKey root, const QStringList& ownKeys) {
+  const QString file = storeFile(root);
+  if (!QFileInfo::exists(file)) return true;
+  RegistryStore own;
+  for (const QString& path : ownKeys) {
+    if (const std::optional<QString> key = normalizeKeyPath(path)) own.addKey(*key);
+  }
+  // Under the lock, so that no session writes a value between the look and
+  // the deletion.
+  QLockFile lock(file + QStringLiteral(".lock"));
+  if (!lock.tryLock(5000)) return false;
+  const std::optional<RegistryStore> store = loadRegistryStore(file);
+  if (!store) return false;
+  for (const RegistryKey& key : store->keys()) {
+    if (!key.values.empty() || own.findKey(key.path) == nullptr) return false;
+  }
+  return QFile::remove(file);
 }
 
 bool Registry::openKey(const QString& path, bool canCreate) {

@@ -66,6 +66,11 @@ class Registry {
 
   // The file that holds the root (for tests and messages).
   static QString storeFile(RootKey root);
+  // Deletes the root's file when it holds no value and no key but ownKeys
+  // and their parents, the keys that the program itself makes: what is
+  // left of the store then is only the program's. Returns whether the file
+  // is gone (also when there was none).
+  static bool deleteStoreWhenUnused(RootKey root, const QStringList& ownKeys);
 
  private:
   void writeValue(const RegistryValue& value);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,11 +24,11 @@ QString xdgBase(const char* variable, const QString& fallbackBelowHome) {
   return homeFolder() + QLatin1Char('/') + fallbackBelowHome;
 }
 
-}  // namespace
-
-QString desktopFolder() {
+// The user's folder of that kind as `xdg-user-dir NAME` answers it; empty
+// when the tool is missing or gives no absolute path.
+QString xdgUserDir(const QString& name) {
   QProcess query;
-  query.start(QStringLiteral("xdg-user-dir"), {QStringLiteral("DESKTOP")}, QIODevice::ReadOnly);
+  query.start(QStringLiteral("xdg-user-dir"), {name}, QIODevice::ReadOnly);
   if (query.waitForStarted(2000) && query.waitForFinished(5000) &&
       query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0) {
     QString answer = QString::fromLocal8Bit(query.readAllStandardOutput());
@@ -37,7 +38,19 @@ QString desktopFolder() {
     query.kill();
     query.waitForFinished(1000);
   }
-  return homeFolder() + QStringLiteral("/Desktop");
+  return QString();
+}
+
+}  // namespace
+
+QString desktopFolder() {
+  const QString folder = xdgUserDir(QStringLiteral("DESKTOP"));
+  return folder.isEmpty() ? homeFolder() + QStringLiteral("/Desktop") : folder;
+}
+
+QString picturesFolder() {
+  const QString folder = xdgUserDir(QStringLiteral("PICTURES"));
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : homeFolder();
 }
 
 QString programsFolder() {

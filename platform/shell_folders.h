@@ -9,6 +9,10 @@ namespace kt::platform {
 
 // The user's desktop: what `xdg-user-dir DESKTOP` answers, else ~/Desktop.
 QString desktopFolder();
+// The user's pictures, where launchers start the program: what
+// `xdg-user-dir PICTURES` answers when that folder exists, else the home
+// folder.
+QString picturesFolder();
 // The folder of the user's menu entries: $XDG_DATA_HOME/applications
 // (default ~/.local/share/applications).
 QString programsFolder();

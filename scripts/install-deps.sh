@@ -9,6 +9,9 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
            liblcms2-utils netpbm)
+# The Debian package's check (tests/package/check.sh): lintian, the desktop
+# entry and AppStream validators, the file types as the desktop sees them.
+package_pkgs=(lintian appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev fakeroot file)
 # Node.js with npm runs the browser judges' mouse driver; a machine may have
 # its own Node.js outside Debian's packages, which then serves.
 node_pkgs=(nodejs npm)
@@ -20,6 +23,7 @@ screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core xdotool)
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
   want+=("${test_pkgs[@]}")
+  want+=("${package_pkgs[@]}")
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then want+=("${node_pkgs[@]}"); fi
 fi
 if [ "${1:-build}" = screenshots ]; then want+=("${screenshot_pkgs[@]}"); fi

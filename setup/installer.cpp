@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "platform/error.h"
 #include "platform/shell_folders.h"
@@ -39,15 +40,30 @@ void writeUninstallEntry(const QString& programPath, const InstallOptions& optio
   }
 }
 
+// Writes the launchers' icon beside the program and records it, so that the
+// uninstaller removes it with the program's files. Returns its path, or an
+// empty text when there is no icon.
+QString writeIcon(const QString& folder, const QByteArray& png, InstallLog& log) {
+  if (png.isEmpty()) return QString();
+  const QString path = folder + QLatin1String(kIconFile);
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(png) != png.size() || !out.commit()) {
+    log.fileFailed(path);
+    return QString();
+  }
+  recordValue(QLatin1String(kIconRecord), path, log);
+  return path;
+}
+
 }  // namespace
 
 const std::array<InstalledFile, 5>& installedFileSet() {
   static const std::array<InstalledFile, 5> files = {{
-      {"FILE_ID.DIZ", "FILE_ID.DIZ", "1", nullptr, nullptr, false},
-      {"setup.exe", "tilvara.exe", "2", "6", "5", true},
-      {"tilvara.hlp", "tilvara.hlp", "3", nullptr, "7", false},
-      {"tvdll.dll", "tvdll.dll", "9", nullptr, nullptr, false},
-      {"Readme.txt", "Readme.txt", "4", nullptr, "8", false},
+      {"FILE_ID.DIZ", "FILE_ID.DIZ", "1", nullptr, nullptr, nullptr, false},
+      {"setup.exe", "tilvara.exe", "2", "6", "5", "Korvo Tilvara", true},
+      {"tilvara.hlp", "tilvara.hlp", "3", nullptr, "7", "Korvo Tilvara Manual", false},
+      {"tvdll.dll", "tvdll.dll", "9", nullptr, nullptr, nullptr, false},
+      {"Readme.txt", "Readme.txt", "4", nullptr, "8", "Read Me", false},
   }};
   return files;
 }
@@ -58,6 +74,7 @@ InstallOptions defaultInstallOptions(const QString& sourceFolder) {
   options.destinationText = defaultDestination(kt::platform::programFilesFolder());
   options.desktopFolder = kt::platform::desktopFolder();
   options.programsFolder = kt::platform::programsFolder();
+  options.workingFolder = kt::platform::picturesFolder();
   return options;
 }
 
@@ -79,9 +96,10 @@ QStringList install(const InstallOptions& options) {
   recordValue(QStringLiteral("33"), options.destinationText, log);
 
   const QString folder = destinationFolder(options.destinationText);
+  const QString icon = writeIcon(folder, options.icon, log);
   const ShortcutFolders shortcuts{options.desktopFolder,
                                   options.programsFolder + QLatin1Char('/') + options.groupName,
-                                  options.groupName};
+                                  options.groupName, icon, options.workingFolder};
   for (const InstalledFile& file : installedFileSet()) {
     const QString source = findSourceFile(options.sourceFolder, file.source);
     if (source.isEmpty()) continue;
@@ -89,12 +107,12 @@ QStringList install(const InstallOptions& options) {
     const bool copied = CopyOneFile(source, installed);
     if (!copied) log.fileFailed(installed);
     if (file.desktopRecord != nullptr && options.makeDesktopShortcut) {
-      MakeShortcut(installed, ShortcutPlace::Desktop, QLatin1String(file.desktopRecord), shortcuts,
-                   log);
+      MakeShortcut(installed, ShortcutPlace::Desktop, QLatin1String(file.desktopRecord),
+                   options.groupName, shortcuts, log);
     }
     if (file.groupRecord != nullptr && options.makeGroup) {
-      MakeShortcut(installed, ShortcutPlace::Group, QLatin1String(file.groupRecord), shortcuts,
-                   log);
+      MakeShortcut(installed, ShortcutPlace::Group, QLatin1String(file.groupRecord),
+                   QLatin1String(file.launcherName), shortcuts, log);
     }
     if (file.program) writeUninstallEntry(installed, options, log);
     // Only a file that the installer wrote is recorded for removal.
@@ -114,9 +132,10 @@ QString completionText(const QStringList& failures) {
          failures.join(QLatin1Char('\n'));
 }
 
-bool runInstalledProgram(const QString& destinationText, const ProcessStarter& start) {
-  const QString folder = destinationFolder(destinationText);
-  return start(folder + QStringLiteral("tilvara.exe"), {}, folder);
+bool runInstalledProgram(const QString& destinationText, const QString& workingFolder,
+                         const ProcessStarter& start) {
+  return start(destinationFolder(destinationText) + QStringLiteral("tilvara.exe"), {},
+               workingFolder);
 }
 
 }  // namespace kt::setup

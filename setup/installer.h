@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -18,7 +19,16 @@ struct InstallOptions {
   bool makeDesktopShortcut = true;  // the desktop shortcut
   QString desktopFolder;
   QString programsFolder;
+  // The program's icon as a PNG file's bytes, drawn by the front; written
+  // beside the program for the launchers (none when empty).
+  QByteArray icon;
+  // Where the launchers and the completion page start the program.
+  QString workingFolder;
 };
+
+// The icon beside the program and its uninstall record value.
+inline constexpr char kIconFile[] = "tilvara.png";
+inline constexpr char kIconRecord[] = "10";
 
 // One row of the installed file set, in the order of installation.
 struct InstalledFile {
@@ -27,32 +37,34 @@ struct InstalledFile {
   const char* record;
   const char* desktopRecord;  // desktop shortcut's record value, or nullptr
   const char* groupRecord;    // group shortcut's record value, or nullptr
+  const char* launcherName;   // the group shortcut's name in the menu
   bool program;               // the program: the uninstall entry starts it
 };
 const std::array<InstalledFile, 5>& installedFileSet();
 
 // The options for a run of the installer from sourceFolder, with the
-// default destination and the user's shell folders.
+// default destination, the user's shell folders and pictures folder.
 InstallOptions defaultInstallOptions(const QString& sourceFolder);
 
 // Throws a kt::Error naming the problem when the group name cannot name a
 // folder while a shortcut needs it.
 void checkGroupName(const InstallOptions& options);
 
-// Installs: makes the destination folder, records "33", then copies each
-// file of the set that the source folder holds, with its shortcuts, the
-// uninstall entry for the program and its record value. A step that fails
-// does not stop the others. Returns the failed steps, one line each (empty
-// when the installation is complete). Throws, before doing anything, when
-// the destination or the group name is unusable.
+// Installs: makes the destination folder, records "33", writes the icon
+// (record "10"), then copies each file of the set that the source folder
+// holds, with its shortcuts, the uninstall entry for the program and its
+// record value. A step that fails does not stop the others. Returns the
+// failed steps, one line each (empty when the installation is complete). Throws, before doing
+// anything, when the destination or the group name is unusable.
 QStringList install(const InstallOptions& options);
 
 // The completion page's title and message for the failures of install().
 QString completionTitle(const QStringList& failures);
 QString completionText(const QStringList& failures);
 
-// The completion page's Yes: starts the installed program, whose working
-// folder is the installation folder. Returns whether it started.
-bool runInstalledProgram(const QString& destinationText, const ProcessStarter& start);
+// The completion page's Yes: starts the installed program in workingFolder,
+// as its launchers do. Returns whether it started.
+bool runInstalledProgram(const QString& destinationText, const QString& workingFolder,
+                         const ProcessStarter& start);
 
 }  // namespace kt::setup

@@ -79,24 +79,30 @@ QString shortcutPath(const QString& target, ShortcutPlace place, const ShortcutF
          QStringLiteral(".desktop");
 }
 
-QString desktopEntryText(const QString& target, const QString& name) {
+QString desktopEntryText(const QString& target, const QString& name,
+                         const ShortcutFolders& folders) {
   const QString command = isProgram(target) ? quoteArgument(target)
                                             : QStringLiteral("xdg-open ") + quoteArgument(target);
-  return QStringLiteral("[Desktop Entry]\n") + QStringLiteral("Type=Application\n") +
-         QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n') + QStringLiteral("Exec=") +
-         escapeValue(command) + QLatin1Char('\n') + QStringLiteral("Path=") +
-         escapeValue(QFileInfo(target).absolutePath()) + QLatin1Char('\n');
+  QString text = QStringLiteral("[Desktop Entry]\n") + QStringLiteral("Type=Application\n") +
+                 QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n') +
+                 QStringLiteral("Exec=") + escapeValue(command) + QLatin1Char('\n');
+  if (!folders.workingFolder.isEmpty()) {
+    text += QStringLiteral("Path=") + escapeValue(folders.workingFolder) + QLatin1Char('\n');
+  }
+  if (!folders.icon.isEmpty()) {
+    text += QStringLiteral("Icon=") + escapeValue(folders.icon) + QLatin1Char('\n');
+  }
+  return text + QStringLiteral("Categories=Graphics;\n");
 }
 
 void MakeShortcut(const QString& target, ShortcutPlace place, const QString& record,
-                  const ShortcutFolders& folders, InstallLog& log) {
+                  const QString& name, const ShortcutFolders& folders, InstallLog& log) {
   // The menu folder may not exist yet on a new account; an existing group
   // folder is fine.
   if (place == ShortcutPlace::Group) QDir().mkpath(folders.group);
   const QString path = shortcutPath(target, place, folders);
-  QString name = QFileInfo(path).fileName();
-  name.chop(static_cast<qsizetype>(sizeof(".desktop") - 1));
-  if (!writeLauncher(path, desktopEntryText(target, name))) {
+  const QString& shown = place == ShortcutPlace::Desktop ? folders.groupName : name;
+  if (!writeLauncher(path, desktopEntryText(target, shown, folders))) {
     log.shortcutFailed(path);
     return;
   }

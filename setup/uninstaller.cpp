@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include "platform/error.h"
 #include "platform/profile_file.h"
@@ -17,6 +19,9 @@ namespace {
 
 using kt::platform::Registry;
 using kt::platform::RootKey;
+
+// How kt::platform::makePrivateTemporaryFolder names its folders.
+constexpr char kTemporaryFolderPrefix[] = "korvo-tilvara-";
 
 void removeCopy(const QString& folder, const QString& copy) {
   QFile::remove(copy);
@@ -98,6 +103,43 @@ void removeInstallation() {
   if (registry.openKey(QLatin1String(kUninstallKey) + QLatin1Char('\\'), false)) {
     registry.deleteKey(QLatin1String(kRecordKey));
   }
+
+  // On Linux the store's files are the program's own: with the settings and
+  // the record gone, a file that holds nothing else goes too.
+  const QStringList ownKeys = {QLatin1String(kSettingsKey), QLatin1String(kRecordKey)};
+  for (RootKey root : {RootKey::LocalMachine, RootKey::CurrentUser, RootKey::ClassesRoot}) {
+    Registry::deleteStoreWhenUnused(root, ownKeys);
+  }
+  QDir().rmdir(kt::platform::configFolder());
+}
+
+bool endTemporaryCopy(const QString& runningProgram) {
+  kt::platform::ProfileFile list(wininitFile());
+  const QString listed = QFile::decodeName(list.readString("rename", "NUL", QByteArray()));
+  if (listed.isEmpty()) return false;
+  const QString program = QFileInfo(runningProgram).canonicalFilePath();
+  if (program.isEmpty() || QFileInfo(listed).canonicalFilePath() != program) return false;
+
+  // A running program's file may be deleted on Linux; the process goes on.
+  QFile::remove(listed);
+  // Only the private folder that the first uninstall step made, never the
+  // temporary folder itself.
+  const QFileInfo folder(QFileInfo(listed).absolutePath());
+  if (folder.fileName().startsWith(QLatin1String(kTemporaryFolderPrefix))) {
+    QDir().rmdir(folder.absoluteFilePath());
+  }
+  list.deleteKey("rename", "NUL");
+  if (list.hasContent()) {
+    try {
+      list.save();
+    } catch (const kt::Error&) {
+      // The entry stays; the copy it names is gone, so it does no harm.
+    }
+  } else {
+    QFile::remove(list.path());
+  }
+  QDir().rmdir(kt::platform::configFolder());
+  return true;
 }
 
 QString reinstallQuestion() {

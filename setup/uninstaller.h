@@ -31,10 +31,20 @@ QString copyIncompleteMessage();
 // The removal (/U): deletes every file and shortcut that the uninstall
 // record lists (and the help index beside a help file), then the group and
 // installation folders when they are empty, then the settings key and the
-// record. Nothing that the record does not list is touched. Throws "Failed
-// to create key %s" when the record's key cannot be made, before deleting
-// anything.
+// record. Nothing that the record does not list is touched. Then each file
+// of the settings store that holds nothing but the empty keys on the way to
+// those two is deleted, and the settings folder when it is empty. Throws
+// "Failed to create key %s" when the record's key cannot be made, before
+// deleting anything.
 void removeInstallation();
+
+// When a run of the program ends: if the "rename" section of "wininit.ini"
+// lists runningProgram as "NUL" (it is the uninstaller's temporary copy),
+// does what the system would do at its next start, which on Linux nothing
+// does: deletes the copy and the private folder it was made in, removes the
+// entry, the file when nothing else is left in it, and the settings folder
+// when it is empty. Returns whether runningProgram was listed.
+bool endTemporaryCopy(const QString& runningProgram);
 
 // The question at the end of the removal.
 QString reinstallQuestion();

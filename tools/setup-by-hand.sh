@@ -11,13 +11,19 @@
 # It is copied to <home>/Downloads/dist and started from there as setup.exe.
 #
 # Round 1: install with both choices on and the default destination, answer
-# "&No" on the completion page; run the recorded uninstall command, "&OK",
-# "&Yes", and "No" to the question whether to install again.
+# "&No" on the completion page: the launchers have names a person reads, the
+# program's icon, the menu's Graphics category and the pictures folder as
+# their working folder. Run the recorded uninstall command, "&OK", "&Yes",
+# and "No" to the question whether to install again: nothing of the program
+# is left in the temporary folder or the settings folder.
 # Round 2: install again, answer "&Yes": the program comes up as
-# "Korvo Tilvara 1.3" and stores its settings when it is closed; leave a
-# file of the user's own in the destination folder and uninstall: that file
-# and its folder stay, the settings go. Ends with "faults: 0" or a list of
-# what was not as expected (and exit status 1).
+# "Korvo Tilvara 1.3" and stores its settings when it is closed. Start it
+# from its menu launcher, load a picture and split it: the pieces and the
+# page go into the pictures folder. Leave a file of the user's own in the
+# destination folder and uninstall: that file and its folder stay, the
+# settings go, and again nothing is left in the temporary or settings
+# folder. Ends with "faults: 0" or a list of what was not as expected (and
+# exit status 1).
 #
 # Needs xvfb (xvfb-run), xdotool and ImageMagick (import, /usr/bin/convert),
 # all in scripts/install-deps.sh screenshots;
@@ -72,7 +78,10 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$HOME/.runtime"
 export TMPDIR="$HOME/tmp"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" \
-  "$HOME/Desktop" "$HOME/Downloads" "$TMPDIR" "$XDG_RUNTIME_DIR"
+  "$HOME/Desktop" "$HOME/Downloads" "$HOME/Pictures" "$TMPDIR" "$XDG_RUNTIME_DIR"
+# The user's folders as xdg-user-dirs keeps them.
+printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n' \
+  >"$XDG_CONFIG_HOME/user-dirs.dirs"
 chmod 700 "$XDG_RUNTIME_DIR"
 cp -r "$dist" "$HOME/Downloads/dist"
 
@@ -154,11 +163,17 @@ expect() {
   fi
 }
 absent() { [[ ! -e "$1" ]]; }
-record_has() { grep -qF "[$1]" "$record"; }
+record_has() { grep -sqF "[$1]" "$record"; }
 no_record() { ! record_has "$1"; }
-# The file has Windows line ends.
-names_copy() {
-  tr -d '\r' <"$XDG_CONFIG_HOME/korvo-tilvara/wininit.ini" | grep -q "^NUL=$TMPDIR/[^/]*/setup.exe\$"
+# The folder is empty (or missing).
+empty() { [[ -z "$(find "$1" -mindepth 1 2>/dev/null)" ]]; }
+# launcher_has FILE LINE: the launcher holds that line.
+launcher_has() { grep -qxF "$2" "$1"; }
+# The launcher's icon is a PNG file that exists.
+icon_of() {
+  local icon
+  icon="$(sed -n 's/^Icon=//p' "$1")"
+  [[ -n "$icon" ]] && file -b "$icon" | grep -q '^PNG image'
 }
 
 listing() {
@@ -260,6 +275,18 @@ for f in tilvara.exe tilvara.hlp Readme.txt; do
 done
 expect "desktop launcher" test -f "$HOME/Desktop/Korvo Tilvara.desktop"
 expect "uninstall record" record_has "$uninstall_key"
+for pair in "tilvara.exe|Korvo Tilvara" "tilvara.hlp|Korvo Tilvara Manual" "Readme.txt|Read Me"; do
+  f="$group/${pair%%|*}.desktop"
+  expect "${f##*/} is named ${pair#*|}" launcher_has "$f" "Name=${pair#*|}"
+done
+for f in "$group"/*.desktop "$HOME/Desktop/Korvo Tilvara.desktop"; do
+  expect "${f##*/} has the program's icon" icon_of "$f"
+  expect "${f##*/} is in the Graphics menu" launcher_has "$f" "Categories=Graphics;"
+  expect "${f##*/} starts in the pictures folder" launcher_has "$f" "Path=$HOME/Pictures"
+  if command -v desktop-file-validate >/dev/null; then
+    expect "${f##*/} is a valid desktop entry" desktop-file-validate "$f"
+  fi
+done
 
 echo "== round 1: uninstall"
 uninstall shots
@@ -269,7 +296,8 @@ expect "destination folder removed" absent "$dest"
 expect "group folder removed" absent "$group"
 expect "desktop launcher removed" absent "$HOME/Desktop/Korvo Tilvara.desktop"
 expect "uninstall record removed" no_record "$uninstall_key"
-expect "wininit.ini names the temporary copy" names_copy
+expect "nothing left in the temporary folder" empty "$TMPDIR"
+expect "nothing left in the settings folder" absent "$XDG_CONFIG_HOME/korvo-tilvara"
 
 echo "== round 2: \"&Yes\" on the completion page, a file of the user's own in the destination folder"
 install "" alt+y
@@ -278,6 +306,44 @@ echo "main window \"Korvo Tilvara 1.3\" is up"
 shoot "$id" main-window
 press "$id" alt+F4
 gone "Korvo Tilvara 1.3"
+
+echo "== round 2: a split from the menu launcher"
+# The launcher's command and working folder, as a desktop starts it (the
+# program's path has no character that the quoting rules change).
+launcher="$group/tilvara.exe.desktop"
+exec_line="$(sed -n 's/^Exec=//p' "$launcher")"
+path_line="$(sed -n 's/^Path=//p' "$launcher")"
+program="${exec_line#'"'}"
+program="${program%'"'}"
+cp app/sample/sample.jpg "$HOME/Downloads/sunset.jpg"
+(cd "$path_line" && exec "$program") &
+pid=$!
+id="$(window "Korvo Tilvara 1.3")"
+press "$id" alt+l
+id="$(window "Open")"
+xdotool type --delay 20 "$HOME/Downloads/sunset.jpg"
+sleep 0.3
+xdotool key Return
+gone "Open"
+id="$(window "Korvo Tilvara 1.3")"
+press "$id" alt+s
+# The question whether to show the page: answered No.
+for _ in $(seq 100); do
+  [[ -f "$HOME/Pictures/sunset/sunset.htm" ]] && break
+  sleep 0.1
+done
+sleep 1
+xdotool key --clearmodifiers alt+n
+sleep 0.5
+id="$(window "Korvo Tilvara 1.3")"
+press "$id" alt+F4
+gone "Korvo Tilvara 1.3"
+wait "$pid" || echo "tilvara.exe ended with status $?"
+listing "after the split"
+expect "the page is written into the pictures folder" test -f "$HOME/Pictures/sunset/sunset.htm"
+expect "a piece is written into the pictures folder" test -f "$HOME/Pictures/sunset/sunset_1_1.jpg"
+expect "nothing written into the installation folder" absent "$dest/sunset"
+
 echo "my notes" >"$dest/notes.txt"
 listing "after the second install"
 show_files
@@ -292,5 +358,8 @@ done
 expect "group folder removed" absent "$group"
 expect "settings removed" no_record "$settings_key"
 expect "uninstall record removed" no_record "$uninstall_key"
+expect "nothing left in the temporary folder" empty "$TMPDIR"
+expect "nothing left in the settings folder" absent "$XDG_CONFIG_HOME/korvo-tilvara"
+expect "the pieces stay in the pictures folder" test -f "$HOME/Pictures/sunset/sunset.htm"
 echo "faults: $faults"
 [[ $faults -eq 0 ]]

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/ui/artwork.h"
 #include "platform/shell_folders.h"
 #include "setup/destination.h"
 #include "setup/ui/f4.h"
@@ -117,6 +118,8 @@ InstallOptions Tfs2::installOptions() const {
   options.makeDesktopShortcut = CheckBox2->isChecked();
   options.desktopFolder = kt::platform::desktopFolder();
   options.programsFolder = kt::platform::programsFolder();
+  options.icon = kt::app::programPicturePng(128);
+  options.workingFolder = kt::platform::picturesFolder();
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
+#include "platform/shell_folders.h"
 #include "setup/installer.h"
 #include "setup/ui/f3.h"
 #include "setup/ui/page_look.h"
@@ -75,7 +76,7 @@ void Tfs3::closeEvent(QCloseEvent* event) {
 
 void Tfs3::YesButtonClick() {
   if (m_destinationPage != nullptr) {
-    runInstalledProgram(m_destinationPage->Edit1->text(), m_start);
+    runInstalledProgram(m_destinationPage->Edit1->text(), kt::platform::picturesFolder(), m_start);
   }
   endProgram();
 }

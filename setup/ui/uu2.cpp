@@ -44,7 +44,7 @@ void Tu2::YesButtonClick() {
   const auto answer = QMessageBox::critical(this, QStringLiteral("Error"), reinstallQuestion(),
                                             QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes) {
-    restartAsInstaller(QCoreApplication::applicationFilePath(), m_start);
+    m_restarted = restartAsInstaller(QCoreApplication::applicationFilePath(), m_start);
   }
   endProgram();
 }

@@ -16,6 +16,9 @@ class Tu2 : public QWidget {
   explicit Tu2(QWidget* parent = nullptr);
 
   void setProcessStarter(ProcessStarter start) { m_start = std::move(start); }
+  // Whether the program was started again as the installer, which then runs
+  // from the same file.
+  bool restartedAsInstaller() const { return m_restarted; }
 
   QPushButton* CancelButton;
   QPushButton* YesButton;
@@ -28,6 +31,7 @@ class Tu2 : public QWidget {
   void CancelButtonClick();
 
   ProcessStarter m_start = startDetachedProcess;
+  bool m_restarted = false;
 };
 
 }  // namespace kt::setup

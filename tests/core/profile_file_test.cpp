@@ -113,6 +113,53 @@ TEST(ProfileFile, WritingKeepsEveryOtherLineOfTheFile) {
   EXPECT_EQ(readProfileString(file, "Two", "line", "<DEF>"), "<DEF>");
 }
 
+TEST(ProfileFile, DeletingAKeyKeepsEveryOtherLine) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("delete.ini");
+  writeBytes(file,
+             "; notes\n"
+             "[One]\n"
+             "  a = 1\n"
+             "b=2\n"
+             "A=3\n"
+             "\n"
+             "[Two]\r\n"
+             "b=x\r\n");
+  ProfileFile profile(file);
+  EXPECT_TRUE(profile.deleteKey("one", "A"));
+  // The duplicate behind it is now the key's first line.
+  EXPECT_EQ(profile.readString("One", "a", "<DEF>"), "3");
+  EXPECT_TRUE(profile.deleteKey("One", "b"));
+  EXPECT_EQ(profile.readString("One", "b", "<DEF>"), "<DEF>");
+  EXPECT_EQ(profile.readString("Two", "b", "<DEF>"), "x");
+  EXPECT_FALSE(profile.deleteKey("One", "missing"));
+  EXPECT_FALSE(profile.deleteKey("Three", "a"));
+  profile.writeString("One", "c", "4");
+  EXPECT_EQ(profile.toBytes(), QByteArray("; notes\n"
+                                          "[One]\n"
+                                          "A=3\n"
+                                          "c=4\r\n"
+                                          "\n"
+                                          "[Two]\r\n"
+                                          "b=x\r\n"));
+  EXPECT_TRUE(profile.deleteKey("Two", "b"));
+  EXPECT_TRUE(profile.deleteKey("One", "a"));
+  EXPECT_TRUE(profile.deleteKey("One", "c"));
+  EXPECT_TRUE(profile.hasContent());  // the comment
+
+  const struct {
+    const char* bytes;
+    bool content;
+  } cases[] = {
+      {"", false},          {"[A]\r\n\r\n  \n[B]\n", false},    {"; note\n", true},
+      {"[A]\nk=v\n", true}, {"k=v before any section\n", true}, {"[A]\nnot a key\n", true},
+  };
+  for (const auto& c : cases) {
+    writeBytes(file, c.bytes);
+    EXPECT_EQ(ProfileFile(file).hasContent(), c.content) << c.bytes;
+  }
+}
+
 TEST(ProfileFile, ReadsEveryCase) {
   const QString ini = kData + "read-cases.ini";
   const QByteArray def = "<DEF>";

@@ -41,8 +41,11 @@ TEST(Installer, InstallsEveryFileShortcutAndRecordValue) {
   EXPECT_TRUE(QFileInfo(dest + "/tilvara.exe").isExecutable());
   EXPECT_FALSE(QFileInfo(dest + "/Readme.txt").permissions() & QFile::ExeOwner);
 
+  const QString icon = dest + "/tilvara.png";
+  EXPECT_EQ(SetupSandbox::readFile(icon), options.icon);
   const Record expected = {
       {"33", dest},
+      {"10", icon},
       {"1", dest + "/FILE_ID.DIZ"},
       {"6", box.desktop() + "/Korvo Tilvara.desktop"},
       {"32", group},
@@ -59,27 +62,46 @@ TEST(Installer, InstallsEveryFileShortcutAndRecordValue) {
   };
   EXPECT_EQ(recordValues(), expected);
 
-  EXPECT_EQ(SetupSandbox::readFile(group + "/tilvara.exe.desktop"),
-            ("[Desktop Entry]\nType=Application\nName=tilvara.exe\nExec=\"" + dest +
-             "/tilvara.exe\"\nPath=" + dest + "\n")
-                .toUtf8());
-  EXPECT_EQ(SetupSandbox::readFile(box.desktop() + "/Korvo Tilvara.desktop"),
-            ("[Desktop Entry]\nType=Application\nName=Korvo Tilvara\nExec=\"" + dest +
-             "/tilvara.exe\"\nPath=" + dest + "\n")
-                .toUtf8());
-  EXPECT_EQ(SetupSandbox::readFile(group + "/Readme.txt.desktop"),
-            ("[Desktop Entry]\nType=Application\nName=Readme.txt\nExec=xdg-open \"" + dest +
-             "/Readme.txt\"\nPath=" + dest + "\n")
-                .toUtf8());
-  EXPECT_TRUE(QFileInfo::exists(group + "/tilvara.hlp.desktop"));
+  // Names a person reads, the icon, the menu's category, and the pictures
+  // folder to start in, never the installation folder.
+  const QString tail =
+      "\nPath=" + options.workingFolder + "\nIcon=" + icon + "\nCategories=Graphics;\n";
+  const struct {
+    QString launcher;
+    QString name;
+    QString exec;
+  } launchers[] = {
+      {group + "/tilvara.exe.desktop", "Korvo Tilvara", "\"" + dest + "/tilvara.exe\""},
+      {box.desktop() + "/Korvo Tilvara.desktop", "Korvo Tilvara", "\"" + dest + "/tilvara.exe\""},
+      {group + "/tilvara.hlp.desktop", "Korvo Tilvara Manual",
+       "xdg-open \"" + dest + "/tilvara.hlp\""},
+      {group + "/Readme.txt.desktop", "Read Me", "xdg-open \"" + dest + "/Readme.txt\""},
+  };
+  for (const auto& l : launchers) {
+    EXPECT_EQ(
+        SetupSandbox::readFile(l.launcher),
+        ("[Desktop Entry]\nType=Application\nName=" + l.name + "\nExec=" + l.exec + tail).toUtf8())
+        << l.launcher.toStdString();
+  }
 
-  // The completion page's Yes starts the installed program in its folder.
+  // The completion page's Yes starts the installed program where the
+  // launchers do.
   FakeStarter fake;
-  EXPECT_TRUE(runInstalledProgram(dest, fake.starter()));
+  EXPECT_TRUE(runInstalledProgram(dest, options.workingFolder, fake.starter()));
   ASSERT_EQ(fake.starts.size(), 1u);
   EXPECT_EQ(fake.starts[0].program, dest + "/tilvara.exe");
   EXPECT_EQ(fake.starts[0].arguments, QStringList());
-  EXPECT_EQ(fake.starts[0].folder, dest + "/");
+  EXPECT_EQ(fake.starts[0].folder, options.workingFolder);
+
+  // Without an icon, none is written, recorded or named.
+  SetupSandbox box2;
+  InstallOptions plain = sandboxOptions(box2, makeDistribution(box2));
+  plain.icon.clear();
+  ASSERT_EQ(install(plain), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(plain.destinationText + "/tilvara.png"));
+  EXPECT_EQ(recordValues().count("10"), 0u);
+  EXPECT_FALSE(SetupSandbox::readFile(box2.programs() + "/Korvo Tilvara/tilvara.exe.desktop")
+                   .contains("Icon="));
 }
 
 TEST(Installer, DestinationFormsGiveTheSameFoldersAndPaths) {
@@ -156,16 +178,18 @@ TEST(Installer, FailedStepsAreListedAndNotRecorded) {
   const QString dest = options.destinationText;
   const QStringList failures = install(options);
   EXPECT_EQ(failures,
-            QStringList({"Folder: " + box.root() + "/blocker", "File: " + dest + "/FILE_ID.DIZ",
-                         "File: " + dest + "/tilvara.exe", "File: " + dest + "/tilvara.hlp",
-                         "File: " + dest + "/tvdll.dll", "File: " + dest + "/Readme.txt"}));
+            QStringList({"Folder: " + box.root() + "/blocker", "File: " + dest + "/tilvara.png",
+                         "File: " + dest + "/FILE_ID.DIZ", "File: " + dest + "/tilvara.exe",
+                         "File: " + dest + "/tilvara.hlp", "File: " + dest + "/tvdll.dll",
+                         "File: " + dest + "/Readme.txt"}));
   EXPECT_EQ(completionTitle(failures), QStringLiteral("Installation Incomplete!"));
   EXPECT_EQ(completionText(failures),
             "Korvo Tilvara could not be installed completely:\nFolder: " + box.root() +
-                "/blocker\nFile: " + dest + "/FILE_ID.DIZ\nFile: " + dest + "/tilvara.exe\nFile: " +
-                dest + "/tilvara.hlp\nFile: " + dest + "/tvdll.dll\nFile: " + dest + "/Readme.txt");
+                "/blocker\nFile: " + dest + "/tilvara.png\nFile: " + dest +
+                "/FILE_ID.DIZ\nFile: " + dest + "/tilvara.exe\nFile: " + dest +
+                "/tilvara.hlp\nFile: " + dest + "/tvdll.dll\nFile: " + dest + "/Readme.txt");
   const Record record = recordValues();
-  for (const char* absent : {"1", "2", "3", "4", "9"}) EXPECT_EQ(record.count(absent), 0u);
+  for (const char* absent : {"1", "2", "3", "4", "9", "10"}) EXPECT_EQ(record.count(absent), 0u);
   EXPECT_EQ(SetupSandbox::readFile(box.root() + "/blocker"), QByteArray("a file, not a folder"));
 
   EXPECT_EQ(completionTitle({}), QStringLiteral("Installation Complete!"));
@@ -246,12 +270,20 @@ TEST(CopyOneFile, AFailedCopyLeavesTheDestinationAsItWas) {
 }
 
 TEST(Shortcut, ExecQuotesTheTargetAsDesktopEntriesRequire) {
-  EXPECT_EQ(desktopEntryText(QStringLiteral("/x/a b$c\"d\\e%f`g.exe"), QStringLiteral(" lead")),
-            QStringLiteral("[Desktop Entry]\nType=Application\nName=\\slead\n"
-                           "Exec=\"/x/a b\\\\$c\\\\\"d\\\\\\\\e%%f\\\\`g.exe\"\nPath=/x\n"));
-  EXPECT_EQ(desktopEntryText(QStringLiteral("/x\\y/line\nbreak.txt"), QStringLiteral("n")),
+  ShortcutFolders folders;
+  folders.workingFolder = QStringLiteral("/home/a\\b");
+  EXPECT_EQ(
+      desktopEntryText(QStringLiteral("/x/a b$c\"d\\e%f`g.exe"), QStringLiteral(" lead"), folders),
+      QStringLiteral("[Desktop Entry]\nType=Application\nName=\\slead\n"
+                     "Exec=\"/x/a b\\\\$c\\\\\"d\\\\\\\\e%%f\\\\`g.exe\"\n"
+                     "Path=/home/a\\\\b\nCategories=Graphics;\n"));
+  folders.icon = QStringLiteral("/x/i\tcon.png");
+  EXPECT_TRUE(desktopEntryText(QStringLiteral("/x/a"), QStringLiteral("n"), ShortcutFolders())
+                  .endsWith(QStringLiteral("Exec=xdg-open \"/x/a\"\nCategories=Graphics;\n")));
+  EXPECT_EQ(desktopEntryText(QStringLiteral("/x\\y/line\nbreak.txt"), QStringLiteral("n"), folders),
             QStringLiteral("[Desktop Entry]\nType=Application\nName=n\n"
-                           "Exec=xdg-open \"/x\\\\\\\\y/line\\nbreak.txt\"\nPath=/x\\\\y\n"));
+                           "Exec=xdg-open \"/x\\\\\\\\y/line\\nbreak.txt\"\n"
+                           "Path=/home/a\\\\b\nIcon=/x/i\\tcon.png\nCategories=Graphics;\n"));
 }
 
 TEST(Destination, ListsProgramGroupsAndDefaults) {
@@ -279,10 +311,16 @@ TEST(ShellFolders, FollowTheUsersFolders) {
   EXPECT_EQ(kt::platform::configFolder(), box.config() + "/korvo-tilvara");
   EXPECT_EQ(kt::platform::temporaryFolder(), box.temp());
   EXPECT_EQ(kt::platform::desktopFolder(), box.desktop());
+  EXPECT_EQ(kt::platform::picturesFolder(), box.home());
   if (!QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir")).isEmpty()) {
     SetupSandbox::writeFile(box.config() + "/user-dirs.dirs",
-                            "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+                            "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                            "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
     EXPECT_EQ(kt::platform::desktopFolder(), box.home() + "/Schreibtisch");
+    // A pictures folder that does not exist is no place to start in.
+    EXPECT_EQ(kt::platform::picturesFolder(), box.home());
+    QDir().mkpath(box.home() + "/Bilder");
+    EXPECT_EQ(kt::platform::picturesFolder(), box.home() + "/Bilder");
   }
 
   const QString first = kt::platform::makePrivateTemporaryFolder();

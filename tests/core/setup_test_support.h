@@ -41,6 +41,8 @@ inline kt::setup::InstallOptions sandboxOptions(const SetupSandbox& box, const Q
   options.destinationText = box.home() + QStringLiteral("/.local/opt/Korvo Tilvara");
   options.desktopFolder = box.desktop();
   options.programsFolder = box.programs();
+  options.icon = QByteArray("\x89PNG icon");
+  options.workingFolder = box.home() + QStringLiteral("/Pictures");
   return options;
 }
 

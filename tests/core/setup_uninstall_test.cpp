@@ -173,4 +173,95 @@ TEST(Uninstaller, StartsNothingWithoutACompleteCopy) {
   EXPECT_EQ(entriesOf(box.temp()), QStringList());
 }
 
+// On Linux nothing of the program stays in its settings folder: the store
+// file goes with the settings and the record when nothing else is in it, and
+// the temporary copy, when its run ends, deletes itself and its entry in
+// "wininit.ini". What others put there stays.
+TEST(Uninstaller, LeavesNothingInTheSettingsOrTemporaryFolder) {
+  SetupSandbox box;
+  const QString dist = makeDistribution(box);
+  ASSERT_EQ(install(sandboxOptions(box, dist)), QStringList());
+  storeSettings();
+  FakeStarter fake;
+  QString copy;
+  ASSERT_EQ(handOverToTemporaryCopy(dist + "/setup.exe", fake.starter(), &copy), HandOver::Started);
+  const QString config = kt::platform::configFolder();
+  EXPECT_EQ(entriesOf(config), QStringList({"local-machine.reg", "wininit.ini"}));
+
+  removeInstallation();
+  EXPECT_EQ(entriesOf(config), QStringList({"wininit.ini"}));
+
+  // Only the listed copy deletes itself, and only once.
+  EXPECT_FALSE(endTemporaryCopy(dist + "/setup.exe"));
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_TRUE(endTemporaryCopy(copy));
+  EXPECT_EQ(entriesOf(box.temp()), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(config));
+  EXPECT_FALSE(endTemporaryCopy(copy));
+  EXPECT_TRUE(QFileInfo::exists(dist + "/setup.exe"));
+}
+
+TEST(Uninstaller, KeepsWhatOthersLeftInTheSettingsFolder) {
+  const struct {
+    const char* what;
+    const char* wininit;      // what else "wininit.ini" holds; nullptr: no such file
+    const char* otherKey;     // a key of another program in the store
+    const char* userFile;     // a file of the user's in the settings folder
+    QStringList left;         // what the settings folder holds in the end
+    const char* wininitLeft;  // "wininit.ini" in the end
+  } cases[] = {
+      {"another entry",
+       "[rename]\r\nC:\\old.txt=C:\\new.txt\r\n",
+       nullptr,
+       nullptr,
+       {"wininit.ini"},
+       "[rename]\r\nC:\\old.txt=C:\\new.txt\r\n"},
+      {"a comment",
+       "; the user's note\r\n",
+       nullptr,
+       nullptr,
+       {"wininit.ini"},
+       "; the user's note\r\n[rename]\r\n"},
+      {"an empty section", "[other]\r\n\r\n", nullptr, nullptr, {}, nullptr},
+      {"another program's key",
+       nullptr,
+       "SOFTWARE\\Other",
+       nullptr,
+       {"local-machine.reg"},
+       nullptr},
+      {"the user's file", nullptr, nullptr, "notes.txt", {"notes.txt"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SetupSandbox box;
+    const QString dist = makeDistribution(box);
+    ASSERT_EQ(install(sandboxOptions(box, dist)), QStringList()) << c.what;
+    const QString config = kt::platform::configFolder();
+    if (c.wininit != nullptr) SetupSandbox::writeFile(wininitFile(), c.wininit);
+    if (c.otherKey != nullptr) {
+      Registry reg(RootKey::LocalMachine);
+      ASSERT_TRUE(reg.openKey(QLatin1String(c.otherKey), true)) << c.what;
+    }
+    if (c.userFile != nullptr) SetupSandbox::writeFile(config + "/" + c.userFile, "mine");
+    FakeStarter fake;
+    QString copy;
+    ASSERT_EQ(handOverToTemporaryCopy(dist + "/setup.exe", fake.starter(), &copy),
+              HandOver::Started)
+        << c.what;
+    removeInstallation();
+    EXPECT_TRUE(endTemporaryCopy(copy)) << c.what;
+
+    EXPECT_EQ(entriesOf(config), c.left) << c.what;
+    EXPECT_EQ(entriesOf(box.temp()), QStringList()) << c.what;
+    if (c.wininitLeft != nullptr) {
+      EXPECT_EQ(SetupSandbox::readFile(wininitFile()), QByteArray(c.wininitLeft)) << c.what;
+    }
+    if (c.userFile != nullptr) {
+      EXPECT_EQ(SetupSandbox::readFile(config + "/" + c.userFile), QByteArray("mine"));
+    }
+    if (c.otherKey != nullptr) {
+      EXPECT_TRUE(registryHas(c.otherKey)) << c.what;
+    }
+  }
+}
+
 }  // namespace

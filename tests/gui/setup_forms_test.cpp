@@ -1,12 +1,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "platform/shell_folders.h"
 #include "setup/copy_one_file.h"
 #include "setup/ui/f2.h"
 #include "setup/ui/f3.h"
@@ -168,12 +170,16 @@ class SetupFormsTest : public QObject {
              "Korvo Tilvara has been succesfully installed.");
     QVERIFY(QFileInfo::exists(dest + "/tilvara.exe"));
     QVERIFY(QFileInfo::exists(m_box->programs() + "/Games/tilvara.exe.desktop"));
+    // The launchers' icon is the program's own picture.
+    QCOMPARE(QImage(dest + "/tilvara.png").size(), QSize(128, 128));
 
     FakeStarter fake;
     setup.completion()->setProcessStarter(fake.starter());
     QTest::mouseClick(setup.completion()->YesButton, Qt::LeftButton);
     QCOMPARE(fake.starts.size(), size_t{1});
     QCOMPARE(fake.starts[0].program, dest + "/tilvara.exe");
+    QCOMPARE(fake.starts[0].folder, kt::platform::picturesFolder());
+    QVERIFY(fake.starts[0].folder != dest);
   }
 
   void completionPageListsFailures() {
@@ -234,6 +240,8 @@ class SetupFormsTest : public QObject {
     QCOMPARE(fake.starts.size(), size_t{2});
     QCOMPARE(fake.starts[1].program, QCoreApplication::applicationFilePath());
     QCOMPARE(fake.starts[1].arguments, QStringList());
+    // The installer goes on from the same file, so it must stay.
+    QVERIFY(tu2->restartedAsInstaller());
   }
 
  private:
