@@ -244,7 +244,8 @@ std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
   }
   JpegBlocks blocks{
       QSize(static_cast<int>(read.info.image_width), static_cast<int>(read.info.image_height)),
-      kt::workspace::blockGridOf(maxH, maxV), {}};
+      kt::workspace::blockGridOf(maxH, maxV),
+      {}};
   for (jpeg_saved_marker_ptr m = read.info.marker_list; m != nullptr; m = m->next) {
     const auto* data = reinterpret_cast<const char*>(m->data);
     if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {
