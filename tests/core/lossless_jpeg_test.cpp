@@ -185,7 +185,7 @@ TEST_F(LosslessJpegTest, TurnedPicturesAreCutAsJpegtranTurnsAndCrops) {
 // A turn that would move partial blocks to the left or top edge is refused
 // with the reason; the orientations that keep them right and bottom pass.
 TEST(LosslessJpegOrientation, ProblemNamesTheSideThatIsNotWholeBlocks) {
-  const JpegBlocks blocks{QSize(100, 64), BlockGrid{16, 16}};  // width 100: partial blocks
+  const JpegBlocks blocks{QSize(100, 64), BlockGrid{16, 16}, {}};  // width 100: partial blocks
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
     const QString problem = orientationProblem(blocks, orientation);
@@ -197,7 +197,7 @@ TEST(LosslessJpegOrientation, ProblemNamesTheSideThatIsNotWholeBlocks) {
             "The picture is turned upright by its EXIF orientation, and its stored width (100 "
             "pixels) is not a whole number of its 16-pixel blocks: it cannot be cut without "
             "compressing it again.");
-  EXPECT_TRUE(orientationProblem(JpegBlocks{QSize(96, 70), BlockGrid{16, 16}}, 6)
+  EXPECT_TRUE(orientationProblem(JpegBlocks{QSize(96, 70), BlockGrid{16, 16}, {}}, 6)
                   .contains("height (70 pixels)"));
 }
 
