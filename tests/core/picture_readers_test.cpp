@@ -99,7 +99,12 @@ TEST(PictureReaders, PixelsAsPillowReadsThem) {
   ASSERT_GE(cases.size(), 30);
   for (const QStringList& c : cases) {
     SCOPED_TRACE(c[1].toStdString());
-    const auto loaded = loadPicture(fixtures().path(c[1]));
+    // The pixels as stored: the fixtures' profiles and EXIF blocks are
+    // placeholders, whose use the picture adjustment's tests cover.
+    kt::workspace::AdjustOptions asStored;
+    asStored.orient = false;
+    asStored.convertColors = false;
+    const auto loaded = loadPicture(fixtures().path(c[1]), {}, asStored);
     EXPECT_EQ(loaded.warning, QString());
     EXPECT_EQ(loaded.image.size(), QSize(c[2].toInt(), c[3].toInt()));
     EXPECT_EQ(loaded.image.format(),
