@@ -11,8 +11,6 @@
 
 namespace kt::app {
 
-using kt::workspace::LayoutPage;
-
 void TForm1::buildRecent() {
   m_programTitle = windowTitle();
   // A narrow arrow inside the Load button's right end; the rest of the
@@ -63,12 +61,7 @@ void TForm1::LoadRecent(int index) {
     return;
   }
   // The steps of Load with the file already chosen.
-  enterProgramFolder();
-  setPageFromCode(static_cast<int>(LayoutPage::EqualPieces));
-  m_workspace.leaveForLoad();
-  showLayoutState();
-  LoadPicture(file);
-  enterProgramFolder();
+  openFile(file);
 }
 
 void TForm1::pictureFileLoaded(const QString& file) {
