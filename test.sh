@@ -22,9 +22,11 @@ ctest --preset sanitize -j"$(nproc)" "$@"
 # holds only the core test program of those tests.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$(nproc)" --target core_tests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
-  build-tsan/tests/core_tests --gtest_brief=1 \
-  --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*'
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*'
+# The lossless JPEG cut's workers share the picture's coefficients; a run
+# of their own keeps their stack frames apart from the pipeline tests'.
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='LosslessJpeg*'
 
 # The Debian package: a release build of its own, checked by lintian,
 # installed, looked at as the desktop sees it, and removed.
