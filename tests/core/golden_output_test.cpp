@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "rect_fixture.h"
 #include "split/page_text.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
@@ -53,18 +54,7 @@ QImage palettePicture() {
   return image;
 }
 
-TMRect rect(int x1, int y1, int x2, int y2, const QString& url, const QString& alt,
-            const QString& moImg) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.url = url;
-  r.ALT = alt;
-  r.MOImg = moImg;
-  return r;
-}
+using kt::test::rect;
 
 SplitLayout splitLayout(Layout layout) {
   switch (layout) {

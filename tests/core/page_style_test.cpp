@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "rect_fixture.h"
 #include "split/rect_page.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
@@ -22,18 +23,7 @@ using kt::workspace::TMRect;
 
 namespace {
 
-TMRect rect(int x1, int y1, int x2, int y2, const QString& url = {}, const QString& alt = {},
-            const QString& over = {}) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.url = url;
-  r.ALT = alt;
-  r.MOImg = over;
-  return r;
-}
+using kt::test::rect;
 
 QByteArray page(const SplitResult& result) { return readFile(result.pagePath); }
 

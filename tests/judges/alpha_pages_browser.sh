@@ -15,14 +15,8 @@ fi
 
 # shellcheck source=tests/judges/judge_setup.bash
 source "$(dirname "$0")/judge_setup.bash"
-if ! command -v chromium >/dev/null 2>&1 && ! install_missing chromium fonts-dejavu-core; then
-  echo "SKIP: chromium is not installed and cannot be installed here"
-  exit 77
-fi
-if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
-  echo "SKIP: python3-pil is not installed and cannot be installed here"
-  exit 77
-fi
+need_chromium
+need_pil
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

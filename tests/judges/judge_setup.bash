@@ -6,3 +6,19 @@ install_missing() {
   apt-get update -qq >/dev/null 2>&1 || true
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null 2>&1
 }
+
+# Skip the judge (exit status 77) unless headless Chromium can be had.
+need_chromium() {
+  command -v chromium >/dev/null 2>&1 && return 0
+  install_missing chromium fonts-dejavu-core && return 0
+  echo "SKIP: chromium is not installed and cannot be installed here"
+  exit 77
+}
+
+# Skip the judge (exit status 77) unless Debian's python3 has PIL.
+need_pil() {
+  /usr/bin/python3 -c 'import PIL' 2>/dev/null && return 0
+  install_missing python3-pil && return 0
+  echo "SKIP: python3-pil is not installed and cannot be installed here"
+  exit 77
+}

@@ -12,10 +12,7 @@ if [ ! -x "${TILVARA_SPLIT:-}" ]; then
 fi
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
-if ! command -v chromium >/dev/null 2>&1 && ! install_missing chromium fonts-dejavu-core; then
-  echo "SKIP: chromium is not installed and cannot be installed here"
-  exit 77
-fi
+need_chromium
 if ! command -v cjpeg >/dev/null 2>&1 && ! install_missing libjpeg-turbo-progs; then
   echo "SKIP: cjpeg (libjpeg-turbo-progs) is not installed and cannot be installed here"
   exit 77

@@ -32,10 +32,7 @@ if ! command -v giftext >/dev/null 2>&1 && ! install_missing giflib-tools; then
   echo "SKIP: giflib-tools is not installed and cannot be installed here"
   exit 77
 fi
-if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
-  echo "SKIP: python3-pil is not installed and cannot be installed here"
-  exit 77
-fi
+need_pil
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

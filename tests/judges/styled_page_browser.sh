@@ -29,10 +29,7 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     exit 77
   fi
 fi
-if ! "$python" -c 'import PIL' 2>/dev/null && ! install_missing python3-pil; then
-  echo "SKIP: python3-pil is not installed and cannot be installed here"
-  exit 77
-fi
+need_pil
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../core/rect_fixture.h"
 #include "platform/error.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
@@ -48,17 +49,7 @@ QImage flat() {
   return image;
 }
 
-TMRect rect(int x1, int y1, int x2, int y2, const char* url, const char* alt, const char* over) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.url = url;
-  r.ALT = alt;
-  r.MOImg = over;
-  return r;
-}
+using kt::test::rect;
 
 // Each rectangle ends up as one merged cell of its own.
 std::vector<TMRect> rects() {

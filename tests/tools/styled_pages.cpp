@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../core/rect_fixture.h"
 #include "platform/error.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
@@ -44,17 +45,7 @@ QImage picture() {
   return image;
 }
 
-TMRect rect(int x1, int y1, int x2, int y2, const char* url, const QString& alt, const char* over) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.url = url;
-  r.ALT = alt;
-  r.MOImg = over;
-  return r;
-}
+using kt::test::rect;
 
 // Three linked rectangles with mouse-over images, one linked without, and
 // one with a mouse-over image but no link; the first two touch.
