@@ -1,76 +1,30 @@
 // Pieces cut from a JPEG picture's own compressed data. The picture's DCT
-// coefficients are read once with libjpeg's transcoding interface; every
-// piece copies the blocks of its area into a compressor of its own, which
-// takes the picture's sampling and quantisation tables, and writes them out
-// again without going through pixels. Worker threads share the read
-// coefficients, so a picture costs one reading and its coefficients' memory
-// however many pieces are cut. A picture turned by its EXIF orientation is
-// turned upright first with libjpeg-turbo's lossless transform.
+// coefficients are read once, on a thread of their own, and every piece is
+// written from them by a compressor that takes the picture's sampling and
+// quantisation tables, without going through pixels; pieces are cut from
+// the rows already read while the rest is still being read. Worker threads
+// share the coefficients, so a picture costs one reading and its
+// coefficients' memory however many pieces are cut. A picture turned by its
+// EXIF orientation is turned upright first with libjpeg-turbo's lossless
+// transform.
 #include "split/lossless_jpeg.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <cstddef>
-#include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/error.h"
+#include "split/jpeg_coefficients.h"
+#include "split/jpeg_jump.h"
+#include "split/jpeg_piece_writer.h"
 
 namespace kt::split {
 
 using kt::workspace::BlockGrid;
 
 namespace {
-
-// Fatal errors jump back to the function that started the library's work,
-// with the library's message kept; warnings (damaged data, read as far as
-// they go) are dropped.
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void errorExit(j_common_ptr cinfo) {
-  auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, error->message);
-  std::longjmp(error->jump, 1);
-}
-
-void dropMessage(j_common_ptr, int) {}
-
-void installErrors(ErrorManager& error) {
-  jpeg_std_error(&error.pub);
-  error.pub.error_exit = errorExit;
-  error.pub.emit_message = dropMessage;
-  error.message[0] = '\0';
-}
-
-bool isProfileMarker(const jpeg_marker_struct& marker) {
-  static constexpr char kTag[] = "ICC_PROFILE";  // its terminating zero is part of the tag
-  return marker.marker == JPEG_APP0 + 2 && marker.data_length >= sizeof kTag &&
-         std::memcmp(marker.data, kTag, sizeof kTag) == 0;
-}
-
-JDIMENSION roundUp(JDIMENSION value, int step) {
-  const auto s = static_cast<JDIMENSION>(step);
-  return (value + s - 1) / s * s;
-}
-
-JDIMENSION blocksAcross(int pixels, int sampling, int maxSampling) {
-  return static_cast<JDIMENSION>((static_cast<long>(pixels) * sampling + 8L * maxSampling - 1) /
-                                 (8L * maxSampling));
-}
 
 // The lossless transform that turns a picture of this EXIF orientation upright.
 TJXOP uprightTransform(int orientation) {
@@ -96,7 +50,7 @@ TJXOP uprightTransform(int orientation) {
 
 struct HeaderRead {
   jpeg_decompress_struct info{};
-  ErrorManager error{};
+  jpeg::ErrorJump error{};
   bool created = false;
   ~HeaderRead() {
     if (created) jpeg_destroy_decompress(&info);
@@ -104,8 +58,7 @@ struct HeaderRead {
 };
 
 bool readHeader(HeaderRead& read, const QByteArray& file) {
-  installErrors(read.error);
-  read.info.err = &read.error.pub;
+  read.info.err = jpeg::installErrorJump(read.error);
   if (setjmp(read.error.jump)) return false;
   jpeg_create_decompress(&read.info);
   read.created = true;
@@ -119,120 +72,8 @@ bool readHeader(HeaderRead& read, const QByteArray& file) {
 }  // namespace
 
 struct LosslessJpeg::Data {
-  jpeg_decompress_struct source{};
-  ErrorManager error{};
-  bool created = false;
-  // The coefficients' block rows, for each component every row of real
-  // blocks, taken once so that the workers only read memory.
-  std::vector<std::vector<JBLOCKROW>> rows;
-  // The colour profile's APP2 markers, as the file holds them.
-  std::vector<std::vector<JOCTET>> profile;
-
-  Data() = default;
-  Data(const Data&) = delete;
-  Data& operator=(const Data&) = delete;
-  ~Data() {
-    if (created) jpeg_destroy_decompress(&source);
-  }
+  std::unique_ptr<jpeg::Coefficients> coefficients;
 };
-
-namespace {
-
-// Reads the coefficients; false with the library's message on failure.
-bool readCoefficients(LosslessJpeg::Data& d, const unsigned char* bytes, unsigned long size) {
-  installErrors(d.error);
-  d.source.err = &d.error.pub;
-  if (setjmp(d.error.jump)) return false;
-  jpeg_create_decompress(&d.source);
-  d.created = true;
-  jpeg_mem_src(&d.source, bytes, size);
-  jpeg_save_markers(&d.source, JPEG_APP0 + 2, 0xFFFF);
-  jpeg_read_header(&d.source, TRUE);
-  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&d.source);
-  for (int ci = 0; ci < d.source.num_components; ++ci) {
-    const jpeg_component_info& component = d.source.comp_info[ci];
-    std::vector<JBLOCKROW>& rows = d.rows[static_cast<std::size_t>(ci)];
-    rows.resize(component.height_in_blocks);
-    for (JDIMENSION r = 0; r < component.height_in_blocks; ++r) {
-      rows[r] = (*d.source.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d.source),
-                                                    coefficients[ci], r, 1, FALSE)[0];
-    }
-  }
-  return true;
-}
-
-// One piece's compression, freed whichever way it ends.
-struct PieceCut {
-  jpeg_compress_struct target{};
-  ErrorManager error{};
-  bool created = false;
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  PieceCut() = default;
-  PieceCut(const PieceCut&) = delete;
-  PieceCut& operator=(const PieceCut&) = delete;
-  ~PieceCut() {
-    if (created) jpeg_destroy_compress(&target);
-    std::free(out);
-  }
-};
-
-bool compressPiece(const LosslessJpeg::Data& d, const QRect& area, PieceCut& cut) {
-  installErrors(cut.error);
-  cut.target.err = &cut.error.pub;
-  if (setjmp(cut.error.jump)) return false;
-  jpeg_create_compress(&cut.target);
-  cut.created = true;
-  jpeg_mem_dest(&cut.target, &cut.out, &cut.outSize);
-  // Only reads the source: its sampling, tables, colour space and JFIF data.
-  auto* source = const_cast<j_decompress_ptr>(&d.source);
-  jpeg_copy_critical_parameters(source, &cut.target);
-  cut.target.image_width = static_cast<JDIMENSION>(area.width());
-  cut.target.image_height = static_cast<JDIMENSION>(area.height());
-  const int maxH = d.source.max_h_samp_factor;
-  const int maxV = d.source.max_v_samp_factor;
-  const int components = d.source.num_components;
-  jvirt_barray_ptr arrays[MAX_COMPONENTS];
-  for (int ci = 0; ci < components; ++ci) {
-    const jpeg_component_info& c = d.source.comp_info[ci];
-    arrays[ci] = (*cut.target.mem->request_virt_barray)(
-        reinterpret_cast<j_common_ptr>(&cut.target), JPOOL_IMAGE, FALSE,
-        roundUp(blocksAcross(area.width(), c.h_samp_factor, maxH), c.h_samp_factor),
-        roundUp(blocksAcross(area.height(), c.v_samp_factor, maxV), c.v_samp_factor),
-        static_cast<JDIMENSION>(c.v_samp_factor));
-  }
-  jpeg_write_coefficients(&cut.target, arrays);
-  for (const std::vector<JOCTET>& marker : d.profile) {
-    jpeg_write_marker(&cut.target, JPEG_APP0 + 2, marker.data(),
-                      static_cast<unsigned int>(marker.size()));
-  }
-  for (int ci = 0; ci < components; ++ci) {
-    const jpeg_component_info& c = d.source.comp_info[ci];
-    const JDIMENSION wide = blocksAcross(area.width(), c.h_samp_factor, maxH);
-    const JDIMENSION high = blocksAcross(area.height(), c.v_samp_factor, maxV);
-    const JDIMENSION allWide = roundUp(wide, c.h_samp_factor);
-    const JDIMENSION allHigh = roundUp(high, c.v_samp_factor);
-    const auto left = static_cast<JDIMENSION>(area.left() / (8 * maxH) * c.h_samp_factor);
-    const auto top = static_cast<JDIMENSION>(area.top() / (8 * maxV) * c.v_samp_factor);
-    const std::vector<JBLOCKROW>& rows = d.rows[static_cast<std::size_t>(ci)];
-    for (JDIMENSION r = 0; r < allHigh; ++r) {
-      JBLOCKROW row = (*cut.target.mem->access_virt_barray)(
-          reinterpret_cast<j_common_ptr>(&cut.target), arrays[ci], r, 1, TRUE)[0];
-      // The blocks that fill the last sampling unit are never written out
-      // (the compressor makes its own); they are zero all the same.
-      JDIMENSION copied = 0;
-      if (r < high) {
-        std::memcpy(row, rows[top + r] + left, wide * sizeof(JBLOCK));
-        copied = wide;
-      }
-      std::memset(row + copied, 0, (allWide - copied) * sizeof(JBLOCK));
-    }
-  }
-  jpeg_finish_compress(&cut.target);
-  return true;
-}
-
-}  // namespace
 
 std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
   HeaderRead read;
@@ -318,28 +159,25 @@ LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
     bytes = turned;
     size = turnedSize;
   }
-  Data& d = *m_data;
-  d.rows.resize(MAX_COMPONENTS);
-  const bool read = readCoefficients(d, bytes, size);
-  tjFree(turned);
-  if (!read) {
-    throw kt::Error(std::string("The picture's JPEG data cannot be read: ") + d.error.message);
+  QByteArray data = file;
+  if (turned != nullptr) {
+    data = QByteArray(reinterpret_cast<const char*>(turned), static_cast<qsizetype>(size));
+    tjFree(turned);
   }
-  for (jpeg_saved_marker_ptr m = d.source.marker_list; m != nullptr; m = m->next) {
-    if (isProfileMarker(*m)) d.profile.emplace_back(m->data, m->data + m->data_length);
-  }
+  m_data->coefficients = std::make_unique<jpeg::Coefficients>(std::move(data));
 }
 
 LosslessJpeg::~LosslessJpeg() = default;
 
-QSize LosslessJpeg::size() const {
-  return {static_cast<int>(m_data->source.image_width),
-          static_cast<int>(m_data->source.image_height)};
-}
+QSize LosslessJpeg::size() const { return m_data->coefficients->size(); }
 
 BlockGrid LosslessJpeg::grid() const {
-  return kt::workspace::blockGridOf(m_data->source.max_h_samp_factor,
-                                    m_data->source.max_v_samp_factor);
+  const QSize sampling = m_data->coefficients->sampling();
+  return kt::workspace::blockGridOf(sampling.width(), sampling.height());
+}
+
+kt::raster::PictureArrival* LosslessJpeg::arrival() const {
+  return m_data->coefficients->arrival();
 }
 
 void LosslessJpeg::cut(const QRect& area, QByteArray& bytes) const {
@@ -358,12 +196,12 @@ void LosslessJpeg::cut(const QRect& area, QByteArray& bytes) const {
         kt::workspace::offGridMessage({vertical, vertical ? area.left() : area.top()}, g)
             .toStdString());
   }
-  PieceCut cut;
-  if (!compressPiece(*m_data, area, cut)) {
-    throw kt::Error(std::string("A lossless JPEG piece cannot be written: ") + cut.error.message);
+  const jpeg::Coefficients& picture = *m_data->coefficients;
+  picture.waitForRows(area.bottom() + 1);
+  jpeg::PieceWriter& writer = jpeg::PieceWriter::ofThisThread();
+  if (!writer.write(picture, area, bytes)) {
+    throw kt::Error(std::string("A lossless JPEG piece cannot be written: ") + writer.error());
   }
-  bytes.resize(0);
-  bytes.append(reinterpret_cast<const char*>(cut.out), static_cast<qsizetype>(cut.outSize));
 }
 
 }  // namespace kt::split

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "raster/picture_arrival.h"
 #include "workspace/block_grid.h"
 
 namespace kt::split {
@@ -36,12 +37,13 @@ QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orienta
 // without compressing them again: each piece keeps the picture's sampling,
 // quantisation tables and colour profile, and decodes to exactly the
 // picture's pixels of its area. The picture's coefficients are held for the
-// object's life; the file's bytes are not.
+// object's life; the file's bytes until they are read.
 class LosslessJpeg {
  public:
-  // Reads the coefficients of `file`. An EXIF `orientation` of 2 to 8 turns
-  // the picture upright first, without loss. Throws kt::Error naming the
-  // cause when the data cannot be read or the turn is not lossless.
+  // Reads the header of `file` and starts reading its coefficients. An EXIF
+  // `orientation` of 2 to 8 turns the picture upright first, without loss.
+  // Throws kt::Error naming the cause when the header cannot be read or the
+  // turn is not lossless.
   explicit LosslessJpeg(const QByteArray& file, int orientation = 1);
   ~LosslessJpeg();
   LosslessJpeg(const LosslessJpeg&) = delete;
@@ -51,11 +53,17 @@ class LosslessJpeg {
   QSize size() const;
   kt::workspace::BlockGrid grid() const;
 
+  // The coefficients are read on a thread of their own from construction
+  // on; this tells how far (rows of the upright picture) and fails with the
+  // reading's error.
+  kt::raster::PictureArrival* arrival() const;
+
   // Cuts the area into a JPEG file of its own, in place of what `bytes`
-  // held. Its left and top edges must lie on the grid; its right and bottom
-  // edges may lie anywhere inside the picture. Only reads the shared
-  // coefficients, so pieces may be cut on several threads at once. Throws
-  // kt::Error when the area does not qualify or memory runs out.
+  // held, once its rows are read. Its left and top edges must lie on the
+  // grid; its right and bottom edges may lie anywhere inside the picture.
+  // Only reads the shared coefficients, so pieces may be cut on several
+  // threads at once. Throws kt::Error when the area does not qualify, the
+  // picture's data cannot be read or memory runs out.
   void cut(const QRect& area, QByteArray& bytes) const;
 
   struct Data;

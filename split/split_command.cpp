@@ -83,7 +83,10 @@ SplitResult runLossless(const SplitRequest& request) {
   if (request.page != PageStyle::Map) {
     checkLosslessLayout(request.layout, size, request.jpegSource->grid());
   }
-  return std::visit([&](const auto& layout) { return runLayout(QImage(), size, request, layout); },
+  // Pieces are cut while the coefficients are still being read.
+  SplitRequest reading = request;
+  if (reading.arrival == nullptr) reading.arrival = request.jpegSource->arrival();
+  return std::visit([&](const auto& layout) { return runLayout(QImage(), size, reading, layout); },
                     request.layout);
 }
 
