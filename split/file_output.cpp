@@ -46,22 +46,67 @@ OutputCalls& calls() { return *currentCalls().load(); }
 // Tries a few names before giving up on a folder where every try collides.
 constexpr int kNameTries = 100;
 
-// Writes the bytes into a new file of a short name of its own in the
-// folder (the target's name may already be as long as the file system
-// allows). Returns its name, or the error that stopped it; a partly
-// written file is removed.
-std::error_code writeTemporary(const QString& target, const QByteArray& bytes, QString& name) {
-  const QString folder = QFileInfo(target).absolutePath();
+// A short name of its own for a temporary file in the folder (the target's
+// name may already be as long as the file system allows).
+QString temporaryName(const QString& folder) {
   static std::atomic<unsigned> serial{0};
   static const qint64 pid = QCoreApplication::applicationPid();
-  const QString prefix = folder + QStringLiteral("/.tilvara-%1-").arg(pid);
+  return folder + QStringLiteral("/.tilvara-%1-%2.tmp").arg(pid).arg(serial.fetch_add(1));
+}
+
+// Writes the bytes into a new temporary file in the target's folder.
+// Returns its name, or the error that stopped it; a partly written file is
+// removed.
+std::error_code writeTemporary(const QString& target, const QByteArray& bytes, QString& name) {
+  const QString folder = QFileInfo(target).absolutePath();
   std::error_code error = std::make_error_code(std::errc::file_exists);
   for (int i = 0; i < kNameTries && error == std::errc::file_exists; ++i) {
-    name = prefix + QString::number(serial.fetch_add(1)) + QStringLiteral(".tmp");
+    name = temporaryName(folder);
     error = calls().writeNew(name, bytes, target);
   }
   return error;
 }
+
+#if defined(Q_OS_UNIX)
+std::error_code writeAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  auto left = static_cast<size_t>(bytes.size());
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      return written < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return {};
+}
+#endif
+
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+// Files without a name are linked under a name through /proc; staged files
+// held while a picture arrives keep theirs open, so at most this many are
+// unnamed at a time, the rest named.
+constexpr int kMostUnnamed = 256;
+
+std::atomic<int>& unnamedOpen() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+bool unnamedFilesWork() {
+  static const bool work = ::access("/proc/self/fd", X_OK) == 0;
+  return work;
+}
+
+int linkUnnamed(int fd, const QString& path) {
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+  return ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                  AT_SYMLINK_FOLLOW);
+}
+
+#endif
 
 }  // namespace
 
@@ -71,19 +116,7 @@ std::error_code OutputCalls::writeNew(const QString& path, const QByteArray& byt
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return lastError();
-  const char* data = bytes.constData();
-  auto left = static_cast<size_t>(bytes.size());
-  std::error_code error;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error = written < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device);
-      break;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
+  std::error_code error = writeAll(fd, bytes);
   if (::close(fd) != 0 && !error && errno != EINTR) error = lastError();
   return error;
 #else
@@ -131,6 +164,7 @@ std::string causeOf(const std::error_code& error, const QString& folder) {
 }
 
 StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(path) {
+  if (stageUnnamed(bytes)) return;
   const QString folder = QFileInfo(path).absolutePath();
   QString temporary;
   const std::error_code error = writeTemporary(path, bytes, temporary);
@@ -147,25 +181,101 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(pa
 StagedFile::~StagedFile() { discard(); }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_temporary(std::exchange(other.m_temporary, QString())) {}
+    : m_path(std::move(other.m_path)),
+      m_temporary(std::exchange(other.m_temporary, QString())),
+      m_unnamed(std::exchange(other.m_unnamed, -1)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
     discard();
     m_path = std::move(other.m_path);
     m_temporary = std::exchange(other.m_temporary, QString());
+    m_unnamed = std::exchange(other.m_unnamed, -1);
   }
   return *this;
+}
+
+// Writes the bytes into a file without a name in the target's folder; false
+// when the system makes none there (or the test stand-ins are in place),
+// and the named way is taken. A write that fails fails as the named way's.
+bool StagedFile::stageUnnamed(const QByteArray& bytes) {
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+  if (&calls() != &realCalls() || !unnamedFilesWork()) return false;
+  if (unnamedOpen().fetch_add(1) >= kMostUnnamed) {
+    unnamedOpen().fetch_sub(1);
+    return false;
+  }
+  const QString folder = QFileInfo(m_path).absolutePath();
+  const int fd =
+      ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    unnamedOpen().fetch_sub(1);
+    return false;
+  }
+  m_unnamed = fd;
+  const std::error_code error = writeAll(fd, bytes);
+  if (error) {
+    discard();
+    fail("Cannot write file %s", m_path, causeOf(error, folder));
+  }
+  return true;
+#else
+  (void)bytes;
+  return false;
+#endif
 }
 
 void StagedFile::discard() {
   if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
   m_temporary.clear();
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+  if (m_unnamed >= 0) {
+    ::close(m_unnamed);
+    unnamedOpen().fetch_sub(1);
+  }
+#endif
+  m_unnamed = -1;
 }
 
 void StagedFile::commit() {
+  if (m_unnamed >= 0) {
+    commitUnnamed();
+    return;
+  }
   if (m_temporary.isEmpty()) throw std::logic_error("no staged file to commit");
+  replaceTarget(QFileInfo(m_path).absolutePath());
+}
+
+// Links the unnamed file under the target's name. Where a file of that name
+// is there already, it gets a temporary name and replaces the target as a
+// named one does.
+void StagedFile::commitUnnamed() {
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+  if (linkUnnamed(m_unnamed, m_path) == 0) {
+    discard();
+    return;
+  }
   const QString folder = QFileInfo(m_path).absolutePath();
+  std::error_code error = lastError();
+  if (error == std::errc::file_exists) {
+    QString temporary;
+    for (int i = 0; i < kNameTries && error == std::errc::file_exists; ++i) {
+      temporary = temporaryName(folder);
+      error = linkUnnamed(m_unnamed, temporary) == 0 ? std::error_code() : lastError();
+    }
+    if (!error) {
+      discard();
+      m_temporary = temporary;
+      replaceTarget(folder);
+      return;
+    }
+  }
+  discard();
+  fail("Cannot create file %s", m_path, causeOf(error, folder));
+#endif
+}
+
+void StagedFile::replaceTarget(const QString& folder) {
   const std::filesystem::path target = QFileInfo(m_path).filesystemFilePath();
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(target, error);

@@ -9,10 +9,11 @@ namespace kt::split {
 
 // A file written in two steps, so that it appears whole or not at all: the
 // bytes go to a temporary file beside the target, which commit() then
-// renames over the target. A staged file that is never committed is removed
-// again, leaving an earlier file of that name untouched and nothing behind.
-// The data are left to the system to write back; nothing waits for the
-// disk.
+// puts in the target's place. Where the system has them, the temporary file
+// is one without a name, which commit() links under the target's name (a
+// crash leaves nothing behind); else a hidden file renamed over the target. A staged file that is
+// never committed is removed again, leaving an earlier file of that name untouched and nothing
+// behind. The data are left to the system to write back; nothing waits for the disk.
 //
 // Every failure names the target file and carries its cause as the
 // kt::Error's hint ("the disk is full", "the folder ... no longer exists",
@@ -42,8 +43,13 @@ class StagedFile {
  private:
   void discard();
 
+  bool stageUnnamed(const QByteArray& bytes);
+  void commitUnnamed();
+  void replaceTarget(const QString& folder);
+
   QString m_path;
   QString m_temporary;  // empty once committed or discarded
+  int m_unnamed = -1;   // the file without a name, open until committed or discarded
 };
 
 // Writes the bytes as the file at the given full path, all or nothing

@@ -170,7 +170,8 @@ JBLOCKARRAY accessBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION 
   Coefficients::State& s = stateOf(cinfo);
   BlockStore* store = s.storeOf(array);
   if (store == nullptr) return s.accessArray(cinfo, array, start, count, writable);
-  if (start > store->height || count > store->height - start) ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+  if (start > store->height || count > store->height - start)
+    ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
   return store->rows.data() + start;
 }
 
@@ -181,7 +182,8 @@ void readingProgress(j_common_ptr cinfo) {
     std::longjmp(s.sourceError.jump, 1);
   }
   if (s.oneScan) {
-    const long blockRows = std::min<long>(cinfo->progress->pass_counter, std::numeric_limits<int>::max() / 64);
+    const long blockRows =
+        std::min<long>(cinfo->progress->pass_counter, std::numeric_limits<int>::max() / 64);
     s.publish(static_cast<int>(blockRows) * s.rowsPerBlockRow, false);
   }
 }
