@@ -1,23 +1,25 @@
 // Reading a JPEG picture's coefficients for lossless pieces. libjpeg's
 // transcoding call reads the whole file into virtual block arrays; three of
 // its memory manager's methods are replaced for this one reading so that
-// the arrays are ours (one zero-filled mapping per component, in large
-// pages where the system has them), and its progress monitor says after
-// every row of blocks how far the reading is.
+// the arrays are ours: each row of iMCUs (the picture's rows of sampling
+// units) gets a slot of memory when the decoder first writes it, and a slot
+// whose pieces are all cut goes back for a later row. Its progress monitor
+// says after every row how far the reading is.
 #include "split/jpeg_coefficients.h"
 
-#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdlib>
-#include <limits>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
+#include <tuple>
 
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
@@ -29,55 +31,64 @@ namespace kt::split::jpeg {
 
 namespace {
 
-// One component's blocks, in place of a library virtual array.
-struct BlockStore {
-  JDIMENSION width = 0;  // blocks in a row, whole sampling units
-  JDIMENSION height = 0;
-  void* memory = nullptr;
-  std::size_t bytes = 0;
-  bool mapped = false;
-  std::vector<JBLOCKROW> rows;
+// The blocks of one row of iMCUs, every component's, in a region.
+struct Slot {
+  JBLOCKROW rows[MAX_COMPONENTS][MAX_SAMP_FACTOR]{};
+  JBLOCKROW memory = nullptr;
+  bool used = false;  // written before: cleared when it is taken again
+};
 
-  BlockStore() = default;
-  BlockStore(const BlockStore&) = delete;
-  BlockStore& operator=(const BlockStore&) = delete;
-  ~BlockStore() { release(); }
-
-  // Zero-filled memory for every block; false when there is none.
-  bool allocate() {
-    const auto count = static_cast<std::uint64_t>(width) * height;
-    if (count == 0 || count > std::numeric_limits<std::size_t>::max() / sizeof(JBLOCK)) {
-      return false;
-    }
-    bytes = static_cast<std::size_t>(count) * sizeof(JBLOCK);
+// Zero-filled memory for a number of slots, taken straight from the system
+// (in large pages where it has them), so that fresh slots need no clearing.
+class Region {
+ public:
+  explicit Region(std::size_t bytes) : m_bytes(bytes) {
 #if defined(Q_OS_UNIX)
     void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map != MAP_FAILED) {
-      memory = map;
-      mapped = true;
+      m_memory = map;
+      m_mapped = true;
 #if defined(MADV_HUGEPAGE)
-      // Fewer page faults while the blocks are first written.
       ::madvise(map, bytes, MADV_HUGEPAGE);
 #endif
+      return;
     }
 #endif
-    if (memory == nullptr) memory = std::calloc(count, sizeof(JBLOCK));
-    if (memory == nullptr) return false;
-    rows.resize(height);
-    auto* first = static_cast<JBLOCKROW>(memory);
-    for (JDIMENSION r = 0; r < height; ++r) rows[r] = first + std::size_t{r} * width;
-    return true;
+    m_memory = std::calloc(bytes, 1);
   }
-
-  void release() {
+  ~Region() {
 #if defined(Q_OS_UNIX)
-    if (mapped) ::munmap(memory, bytes);
+    if (m_mapped) {
+      ::munmap(m_memory, m_bytes);
+      return;
+    }
 #endif
-    if (!mapped) std::free(memory);
-    memory = nullptr;
-    mapped = false;
+    std::free(m_memory);
   }
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+
+  JBLOCKROW blocks() const { return static_cast<JBLOCKROW>(m_memory); }
+
+ private:
+  std::size_t m_bytes;
+  void* m_memory = nullptr;
+  bool m_mapped = false;
 };
+
+// The rows of iMCUs an area covers.
+struct RowSpan {
+  int first;
+  int last;
+};
+
+using AreaKey = std::tuple<int, int, int, int>;
+
+AreaKey keyOf(const QRect& area) { return {area.left(), area.top(), area.width(), area.height()}; }
+
+// Rows ahead of the pieces being cut that the reading may fill, beyond
+// those the order of the pieces needs held at once.
+constexpr int kReadAhead = 8;
 
 class Reading;
 
@@ -92,23 +103,37 @@ struct Coefficients::State {
   ErrorJump sourceError{};
   bool sourceCreated = false;
   jpeg_progress_mgr progress{};
-  // The library's own memory methods, for any array that is not ours.
   decltype(jpeg_memory_mgr::request_virt_barray) requestArray = nullptr;
-  decltype(jpeg_memory_mgr::realize_virt_arrays) realizeArrays = nullptr;
   decltype(jpeg_memory_mgr::access_virt_barray) accessArray = nullptr;
-  std::array<BlockStore, MAX_COMPONENTS> stores;
-  int storeCount = 0;
+  std::array<char, MAX_COMPONENTS> arrays{};  // our arrays' handles: their addresses
+  int arraysRequested = 0;
 
-  bool oneScan = false;  // rows arrive as they are read
-  int rowsPerBlockRow = 8;
+  // From the header: the geometry of a slot.
+  int components = 0;
+  std::array<int, MAX_COMPONENTS> rowsPerSlot{};  // each component's sampling factor
+  std::array<std::size_t, MAX_COMPONENTS> blocksAcross{};
+  std::size_t slotBlocks = 0;
+  int rowHeight = 8;  // pixels in a row of iMCUs
   int height = 0;
+  int slotRows = 0;  // rows of iMCUs in the picture
+  bool oneScan = false;
 
   mutable std::mutex mutex;
-  mutable std::condition_variable changed;
-  int rowsThere = 0;  // pixel rows from the top
+  mutable std::condition_variable changed;  // rows read, slots freed, the end
+  std::vector<Slot*> slotOf;                // each row's slot while held
+  std::vector<Slot> allSlots;               // never reallocated: slotRows reserved
+  std::vector<std::unique_ptr<Region>> regions;
+  std::size_t fresh = 0;  // slots made whose memory is still zero, from the end of allSlots
+  std::vector<Slot*> freeSlots;
+  std::vector<int> pending;  // per row: pieces still to cut from it, and cuts under way
+  std::map<AreaKey, int> planned;
+  int capacity = 0;      // the most slots while bounded
+  bool bounded = false;  // rows are let go once their pieces are cut
+  int rowsRead = 0;      // rows of iMCUs there, from the top
   bool finished = false;
   std::string failure;  // why the reading failed; empty while it did not
-  std::atomic<bool> stop{false};
+  bool stop = false;
+  bool started = false;
   std::unique_ptr<Reading> arrival;
   std::thread reader;
 
@@ -117,25 +142,30 @@ struct Coefficients::State {
     if (headerCreated) jpeg_destroy_decompress(&header);
   }
 
-  BlockStore* storeOf(jvirt_barray_ptr array) {
-    for (int i = 0; i < storeCount; ++i) {
-      if (reinterpret_cast<jvirt_barray_ptr>(&stores[static_cast<std::size_t>(i)]) == array) {
-        return &stores[static_cast<std::size_t>(i)];
-      }
-    }
-    return nullptr;
+  RowSpan spanOf(const QRect& area) const {
+    return {area.top() / rowHeight, area.bottom() / rowHeight};
   }
 
-  void publish(int rows, bool done, std::string why = {}) {
-    {
-      std::lock_guard lock(mutex);
-      rowsThere = std::min(rows, height);
-      finished = done;
-      failure = std::move(why);
-    }
-    changed.notify_all();
+  // Lets the row's slot go when no piece needs it any more (under the lock).
+  void letGo(int row) {
+    if (!bounded || pending[static_cast<std::size_t>(row)] > 0) return;
+    Slot*& slot = slotOf[static_cast<std::size_t>(row)];
+    if (slot == nullptr) return;
+    freeSlots.push_back(slot);
+    slot = nullptr;
   }
 
+  void startReading(bool keepAll) {
+    if (started) return;
+    started = true;
+    if (keepAll || !oneScan) bounded = false;
+    reader = std::thread([this] { read(); });
+  }
+
+  enum class Take { Ready, Stopped, NoMemory };
+  Take takeSlot(int row, Slot*& out);
+  bool makeSlots();
+  void rowsDone(int rows);
   void read();
 };
 
@@ -148,61 +178,73 @@ Coefficients::State& stateOf(j_common_ptr cinfo) {
 jvirt_barray_ptr requestBlocks(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION width,
                                JDIMENSION height, JDIMENSION access) {
   Coefficients::State& s = stateOf(cinfo);
-  if (s.storeCount == MAX_COMPONENTS) {
+  if (s.arraysRequested == s.components) {
     return s.requestArray(cinfo, pool, preZero, width, height, access);
   }
-  BlockStore& store = s.stores[static_cast<std::size_t>(s.storeCount++)];
-  store.width = width;
-  store.height = height;
-  return reinterpret_cast<jvirt_barray_ptr>(&store);
-}
-
-void realizeBlocks(j_common_ptr cinfo) {
-  Coefficients::State& s = stateOf(cinfo);
-  s.realizeArrays(cinfo);
-  for (int i = 0; i < s.storeCount; ++i) {
-    if (!s.stores[static_cast<std::size_t>(i)].allocate()) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
-  }
+  const int ci = s.arraysRequested++;
+  if (width > s.blocksAcross[static_cast<std::size_t>(ci)]) ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+  return reinterpret_cast<jvirt_barray_ptr>(&s.arrays[static_cast<std::size_t>(ci)]);
 }
 
 JBLOCKARRAY accessBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION start,
                          JDIMENSION count, boolean writable) {
   Coefficients::State& s = stateOf(cinfo);
-  BlockStore* store = s.storeOf(array);
-  if (store == nullptr) return s.accessArray(cinfo, array, start, count, writable);
-  if (start > store->height || count > store->height - start)
+  int ci = -1;
+  for (int i = 0; i < s.arraysRequested; ++i) {
+    if (reinterpret_cast<jvirt_barray_ptr>(&s.arrays[static_cast<std::size_t>(i)]) == array) ci = i;
+  }
+  if (ci < 0) return s.accessArray(cinfo, array, start, count, writable);
+  const auto perSlot = static_cast<JDIMENSION>(s.rowsPerSlot[static_cast<std::size_t>(ci)]);
+  const auto row = static_cast<int>(start / perSlot);
+  if (start % perSlot != 0 || count > perSlot || row >= s.slotRows) {
     ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
-  return store->rows.data() + start;
+  }
+  Slot* slot = nullptr;
+  switch (s.takeSlot(row, slot)) {
+    case Coefficients::State::Take::Ready:
+      break;
+    case Coefficients::State::Take::Stopped:
+      std::longjmp(s.sourceError.jump, 1);
+    case Coefficients::State::Take::NoMemory:
+      ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+  }
+  return slot->rows[ci];
 }
 
-// Called before each row of blocks is read: rows read so far are there.
+// Called before each row of iMCUs is read: the rows before it are there.
 void readingProgress(j_common_ptr cinfo) {
   Coefficients::State& s = stateOf(cinfo);
-  if (s.stop.load(std::memory_order_relaxed)) {
-    std::longjmp(s.sourceError.jump, 1);
+  bool stop = false;
+  {
+    std::lock_guard lock(s.mutex);
+    stop = s.stop;
   }
-  if (s.oneScan) {
-    const long blockRows =
-        std::min<long>(cinfo->progress->pass_counter, std::numeric_limits<int>::max() / 64);
-    s.publish(static_cast<int>(blockRows) * s.rowsPerBlockRow, false);
-  }
+  if (stop) std::longjmp(s.sourceError.jump, 1);
+  if (s.oneScan)
+    s.rowsDone(static_cast<int>(std::min<long>(cinfo->progress->pass_counter, s.slotRows)));
 }
 
 class Reading : public kt::raster::PictureArrival {
  public:
-  explicit Reading(const Coefficients& coefficients, const Coefficients::State& state)
-      : m_coefficients(coefficients), m_state(state) {}
+  explicit Reading(Coefficients::State& state) : m_state(state) {}
   int rowCount() const override { return m_state.height; }
   int rowsReady() override {
     std::lock_guard lock(m_state.mutex);
     if (!m_state.failure.empty()) throw kt::Error(m_state.failure);
-    return m_state.rowsThere;
+    return std::min(m_state.rowsRead * m_state.rowHeight, m_state.height);
   }
-  void waitForAll() override { m_coefficients.waitForRows(m_state.height); }
+  void waitForAll() override {
+    std::unique_lock lock(m_state.mutex);
+    // Whoever waits for every row cuts nothing meanwhile: hold them all.
+    m_state.bounded = false;
+    m_state.startReading(true);
+    m_state.changed.notify_all();
+    m_state.changed.wait(lock, [&] { return m_state.finished; });
+    if (!m_state.failure.empty()) throw kt::Error(m_state.failure);
+  }
 
  private:
-  const Coefficients& m_coefficients;
-  const Coefficients::State& m_state;
+  Coefficients::State& m_state;
 };
 
 const unsigned char* bytesOf(const QByteArray& file) {
@@ -211,57 +253,150 @@ const unsigned char* bytesOf(const QByteArray& file) {
 
 }  // namespace
 
+// The slot for a row the decoder is about to write, zero-filled: the row's
+// own when it has one, else a free one or a new one. While bounded and at
+// capacity, waits for pieces to be cut.
+Coefficients::State::Take Coefficients::State::takeSlot(int row, Slot*& out) {
+  std::unique_lock lock(mutex);
+  Slot*& own = slotOf[static_cast<std::size_t>(row)];
+  if (own != nullptr) {
+    out = own;
+    return Take::Ready;
+  }
+  changed.wait(lock, [&] {
+    return stop || !freeSlots.empty() || fresh > 0 || !bounded ||
+           static_cast<int>(allSlots.size()) < capacity;
+  });
+  if (stop) return Take::Stopped;
+  if (freeSlots.empty() && fresh == 0 && !makeSlots()) return Take::NoMemory;
+  Slot* slot = nullptr;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = &allSlots[allSlots.size() - fresh--];
+  }
+  // The decoder writes only a block's nonzero coefficients.
+  if (slot->used) std::memset(slot->memory, 0, slotBlocks * sizeof(JBLOCK));
+  slot->used = true;
+  own = slot;
+  out = slot;
+  return Take::Ready;
+}
+
+// A region of new slots: up to the capacity while bounded, else for every
+// row still without one. False when the memory is not there.
+bool Coefficients::State::makeSlots() {
+  const int made = static_cast<int>(allSlots.size());
+  const int count = (bounded ? capacity : slotRows) - made;
+  if (count <= 0) return false;
+  // No exception may leave the decoder's call: memory that is not there
+  // is the library's own error.
+  if (regions.size() == regions.capacity()) return false;
+  std::unique_ptr<Region> region(
+      new (std::nothrow) Region(static_cast<std::size_t>(count) * slotBlocks * sizeof(JBLOCK)));
+  if (region == nullptr || region->blocks() == nullptr) return false;
+  JBLOCKROW next = region->blocks();
+  for (int i = 0; i < count; ++i) {
+    Slot& slot = allSlots.emplace_back();
+    slot.memory = next;
+    for (int ci = 0; ci < components; ++ci) {
+      for (int r = 0; r < rowsPerSlot[static_cast<std::size_t>(ci)]; ++r) {
+        slot.rows[ci][r] = next;
+        next += blocksAcross[static_cast<std::size_t>(ci)];
+      }
+    }
+  }
+  regions.push_back(std::move(region));
+  fresh = static_cast<std::size_t>(count);
+  return true;
+}
+
+void Coefficients::State::rowsDone(int rows) {
+  {
+    std::lock_guard lock(mutex);
+    for (int r = rowsRead; r < rows; ++r) letGo(r);
+    rowsRead = std::max(rowsRead, rows);
+  }
+  changed.notify_all();
+}
+
 void Coefficients::State::read() {
   std::string why;
   // Nothing with a destructor lives in this frame's reach of the jump.
   if (setjmp(sourceError.jump)) {
-    why = stop ? std::string("The reading was stopped.")
-               : std::string("The picture's JPEG data cannot be read: ") + sourceError.message;
+    why = std::string("The picture's JPEG data cannot be read: ") + sourceError.message;
   } else {
     source.err = installErrorJump(sourceError);
     jpeg_create_decompress(&source);
     sourceCreated = true;
     source.client_data = this;
     requestArray = source.mem->request_virt_barray;
-    realizeArrays = source.mem->realize_virt_arrays;
     accessArray = source.mem->access_virt_barray;
     source.mem->request_virt_barray = requestBlocks;
-    source.mem->realize_virt_arrays = realizeBlocks;
     source.mem->access_virt_barray = accessBlocks;
     progress.progress_monitor = readingProgress;
     source.progress = &progress;
     jpeg_mem_src(&source, bytesOf(file), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&source, TRUE);
+    if (source.num_components != components || static_cast<int>(source.image_height) != height) {
+      ERREXIT(&source, JERR_BAD_VIRTUAL_ACCESS);
+    }
     jpeg_read_coefficients(&source);
   }
-  publish(why.empty() ? height : 0, true, why);
+  if (why.empty()) rowsDone(slotRows);
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+    failure = std::move(why);
+    file = QByteArray();
+  }
+  changed.notify_all();
 }
 
 Coefficients::Coefficients(QByteArray file) : m_state(std::make_unique<State>()) {
   State& s = *m_state;
   s.file = std::move(file);
-  {
-    if (setjmp(s.headerError.jump)) {
-      throw kt::Error(std::string("The picture's JPEG data cannot be read: ") +
-                      s.headerError.message);
-    }
-    s.header.err = installErrorJump(s.headerError);
-    jpeg_create_decompress(&s.header);
-    s.headerCreated = true;
-    jpeg_mem_src(&s.header, bytesOf(s.file), static_cast<unsigned long>(s.file.size()));
-    jpeg_save_markers(&s.header, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_read_header(&s.header, TRUE);
-    s.oneScan = !jpeg_has_multiple_scans(&s.header);
+  if (setjmp(s.headerError.jump)) {
+    throw kt::Error(std::string("The picture's JPEG data cannot be read: ") +
+                    s.headerError.message);
   }
-  s.rowsPerBlockRow = 8 * s.header.max_v_samp_factor;
+  s.header.err = installErrorJump(s.headerError);
+  jpeg_create_decompress(&s.header);
+  s.headerCreated = true;
+  jpeg_mem_src(&s.header, bytesOf(s.file), static_cast<unsigned long>(s.file.size()));
+  jpeg_save_markers(&s.header, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(&s.header, TRUE);
+  s.oneScan = !jpeg_has_multiple_scans(&s.header);
+  s.components = s.header.num_components;
+  s.rowHeight = 8 * s.header.max_v_samp_factor;
   s.height = static_cast<int>(s.header.image_height);
-  s.arrival = std::make_unique<Reading>(*this, s);
-  s.reader = std::thread([&s] { s.read(); });
+  s.slotRows = (s.height + s.rowHeight - 1) / s.rowHeight;
+  for (int ci = 0; ci < s.components; ++ci) {
+    const jpeg_component_info& c = s.header.comp_info[ci];
+    const auto across = static_cast<std::size_t>(
+        (c.width_in_blocks + static_cast<JDIMENSION>(c.h_samp_factor) - 1) /
+        static_cast<JDIMENSION>(c.h_samp_factor) * static_cast<JDIMENSION>(c.h_samp_factor));
+    s.rowsPerSlot[static_cast<std::size_t>(ci)] = c.v_samp_factor;
+    s.blocksAcross[static_cast<std::size_t>(ci)] = across;
+    s.slotBlocks += across * static_cast<std::size_t>(c.v_samp_factor);
+  }
+  s.slotOf.assign(static_cast<std::size_t>(s.slotRows), nullptr);
+  s.allSlots.reserve(static_cast<std::size_t>(s.slotRows));
+  s.regions.reserve(2);  // the bounded slots, then the rest when every row is held
+  s.pending.assign(static_cast<std::size_t>(s.slotRows), 0);
+  s.capacity = s.slotRows;
+  s.arrival = std::make_unique<Reading>(s);
 }
 
 Coefficients::~Coefficients() {
-  m_state->stop = true;
-  m_state->reader.join();
+  State& s = *m_state;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stop = true;
+  }
+  s.changed.notify_all();
+  if (s.reader.joinable()) s.reader.join();
 }
 
 QSize Coefficients::size() const {
@@ -280,17 +415,75 @@ j_decompress_ptr Coefficients::parameters() const {
   return m_state->oneScan ? &m_state->header : &m_state->source;
 }
 
-const JBLOCKROW* Coefficients::rows(int ci) const {
-  return m_state->stores[static_cast<std::size_t>(ci)].rows.data();
-}
-
 jpeg_saved_marker_ptr Coefficients::markers() const { return m_state->header.marker_list; }
 
-void Coefficients::waitForRows(int pixelRows) const {
+void Coefficients::expect(const std::vector<QRect>& areas, std::size_t holdWhole) const {
   State& s = *m_state;
+  std::lock_guard lock(s.mutex);
+  if (s.started) return;
+  if (static_cast<std::size_t>(s.slotRows) * s.slotBlocks * sizeof(JBLOCK) <= holdWhole) {
+    s.startReading(true);
+    return;
+  }
+  // The most rows held at once: a piece's last row down to the first row
+  // of any piece after it.
+  int need = 1;
+  int firstAfter = s.slotRows;
+  for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
+    const RowSpan span = s.spanOf(*area);
+    firstAfter = std::min(firstAfter, span.first);
+    need = std::max(need, span.last - firstAfter + 1);
+  }
+  for (const QRect& area : areas) {
+    const RowSpan span = s.spanOf(area);
+    if (span.first < 0 || span.last >= s.slotRows) continue;
+    ++s.planned[keyOf(area)];
+    for (int r = span.first; r <= span.last; ++r) ++s.pending[static_cast<std::size_t>(r)];
+  }
+  s.capacity = need + std::max(need, kReadAhead);
+  s.bounded = s.capacity < s.slotRows;
+  s.startReading(false);
+}
+
+void Coefficients::beginCut(const QRect& area) const {
+  State& s = *m_state;
+  const RowSpan span = s.spanOf(area);
   std::unique_lock lock(s.mutex);
-  s.changed.wait(lock, [&] { return s.finished || s.rowsThere >= pixelRows; });
+  s.startReading(true);
+  s.changed.wait(lock, [&] { return s.finished || s.rowsRead > span.last; });
   if (!s.failure.empty()) throw kt::Error(s.failure);
+  for (int r = span.first; r <= span.last; ++r) {
+    if (s.slotOf[static_cast<std::size_t>(r)] == nullptr) {
+      throw std::logic_error("a lossless piece's rows were let go before it was cut");
+    }
+  }
+  for (int r = span.first; r <= span.last; ++r) ++s.pending[static_cast<std::size_t>(r)];
+}
+
+void Coefficients::endCut(const QRect& area) const {
+  State& s = *m_state;
+  const RowSpan span = s.spanOf(area);
+  {
+    std::lock_guard lock(s.mutex);
+    // The cut's own hold, and the piece's place in the plan when it had one.
+    int holds = 1;
+    const auto plannedArea = s.planned.find(keyOf(area));
+    if (plannedArea != s.planned.end() && plannedArea->second > 0) {
+      --plannedArea->second;
+      holds = 2;
+    }
+    for (int r = span.first; r <= span.last; ++r) {
+      s.pending[static_cast<std::size_t>(r)] -= holds;
+      s.letGo(r);
+    }
+  }
+  s.changed.notify_all();
+}
+
+JBLOCKROW Coefficients::row(int ci, int blockRow) const {
+  const int perSlot = m_state->rowsPerSlot[static_cast<std::size_t>(ci)];
+  return m_state->slotOf[static_cast<std::size_t>(blockRow / perSlot)]
+      ->rows[ci][blockRow % perSlot];
 }
 
 kt::raster::PictureArrival* Coefficients::arrival() const { return m_state->arrival.get(); }

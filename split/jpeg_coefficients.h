@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 #include "raster/picture_arrival.h"
 #include "split/jpeg_jump.h"
@@ -12,14 +14,14 @@ namespace kt::split::jpeg {
 // The DCT coefficients of a JPEG picture, read on a thread of their own
 // while pieces are already cut from the rows that are there. A picture
 // coded in one scan (baseline, as cameras write) arrives row of blocks by
-// row of blocks; one of several scans (progressive) is there only once it
-// is read to its end. The coefficients live in memory taken straight from
-// the system, already zero, so nothing is cleared or copied on the way.
+// row of blocks, and when the pieces to be cut are known beforehand only
+// the rows that pieces still need are held: memory for a few bands of
+// pieces instead of the whole picture. A picture of several scans
+// (progressive) is held whole and is there once it is read to its end.
 class Coefficients {
  public:
   // Reads the header at once (throws kt::Error naming the cause when `file`
-  // holds no JPEG picture) and starts reading the rest. `file` is kept
-  // until the reading ends.
+  // holds no JPEG picture). `file` is kept until the reading ends.
   explicit Coefficients(QByteArray file);
   // Stops the reading early when it still runs.
   ~Coefficients();
@@ -30,20 +32,30 @@ class Coefficients {
   // The largest horizontal and vertical sampling factors (1 to 4).
   QSize sampling() const;
   // The picture's parameters for a compressor that takes them over (its
-  // sampling, tables, colour space); only read, by any thread. Valid once
-  // the rows to be cut are there.
+  // sampling, tables, colour space); only read, by any thread, while an
+  // area is being cut.
   j_decompress_ptr parameters() const;
-  // The rows of blocks of component `ci`, one pointer per row of blocks,
-  // every row padded to whole sampling units.
-  const JBLOCKROW* rows(int ci) const;
   // The colour profile's APP2 markers as the file holds them, in a list.
   jpeg_saved_marker_ptr markers() const;
 
-  // Waits until the picture's rows up to `pixelRows` from the top are
-  // there. Throws kt::Error when the reading failed.
-  void waitForRows(int pixelRows) const;
+  // The areas that will be cut, each once, roughly in this order; the
+  // reading starts with it. A picture whose coefficients take at most
+  // `holdWhole` bytes is held whole all the same (nothing waits for pieces
+  // to be cut before reading on); so is one read without it, and one whose
+  // pieces' order asks for most of it at once. Once, before anything else.
+  void expect(const std::vector<QRect>& areas, std::size_t holdWhole) const;
 
-  // The reading as an arriving picture, for the split's pipeline.
+  // Waits until the rows of the area are read and holds them until
+  // endCut(area); the reading starts here when it has not. Throws kt::Error
+  // when the reading failed.
+  void beginCut(const QRect& area) const;
+  void endCut(const QRect& area) const;
+  // A row of blocks of component `ci`, padded to whole sampling units;
+  // between beginCut and endCut of an area that holds it.
+  JBLOCKROW row(int ci, int blockRow) const;
+
+  // The reading as an arriving picture, for the split's pipeline. Waiting
+  // for all of it holds every row from then on.
   kt::raster::PictureArrival* arrival() const;
 
   struct State;

@@ -16,8 +16,9 @@ namespace {
 
 // A piece's blocks of one component, as the compressor reads them.
 struct Window {
-  const JBLOCKROW* rows = nullptr;  // the picture's rows of this component
-  JDIMENSION top = 0;               // the piece's first row and column of blocks
+  const Coefficients* picture = nullptr;
+  int component = 0;
+  JDIMENSION top = 0;  // the piece's first row and column of blocks
   JDIMENSION left = 0;
   JDIMENSION high = 0;  // rows of blocks holding the piece's pixels
   JBLOCKROW view[MAX_SAMP_FACTOR]{};
@@ -97,7 +98,8 @@ JBLOCKARRAY accessWindow(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION 
   // the compressor makes its own blocks for them and never reads these.
   for (JDIMENSION i = 0; i < count; ++i) {
     const JDIMENSION row = std::min(start + i, window->high - 1);
-    window->view[i] = window->rows[window->top + row] + window->left;
+    window->view[i] =
+        window->picture->row(window->component, static_cast<int>(window->top + row)) + window->left;
   }
   return window->view;
 }
@@ -148,7 +150,8 @@ bool PieceWriter::write(const Coefficients& picture, const QRect& area, QByteArr
   for (int ci = 0; ci < source->num_components; ++ci) {
     const jpeg_component_info& c = source->comp_info[ci];
     Window& w = s.windows[static_cast<std::size_t>(ci)];
-    w.rows = picture.rows(ci);
+    w.picture = &picture;
+    w.component = ci;
     w.left = static_cast<JDIMENSION>(area.left() / (8 * maxH) * c.h_samp_factor);
     w.top = static_cast<JDIMENSION>(area.top() / (8 * maxV) * c.v_samp_factor);
     w.high = blocksAcross(area.height(), c.v_samp_factor, maxV);

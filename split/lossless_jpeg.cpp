@@ -176,6 +176,10 @@ BlockGrid LosslessJpeg::grid() const {
   return kt::workspace::blockGridOf(sampling.width(), sampling.height());
 }
 
+void LosslessJpeg::expect(const std::vector<QRect>& areas, std::size_t holdWhole) const {
+  m_data->coefficients->expect(areas, holdWhole);
+}
+
 kt::raster::PictureArrival* LosslessJpeg::arrival() const {
   return m_data->coefficients->arrival();
 }
@@ -197,7 +201,13 @@ void LosslessJpeg::cut(const QRect& area, QByteArray& bytes) const {
             .toStdString());
   }
   const jpeg::Coefficients& picture = *m_data->coefficients;
-  picture.waitForRows(area.bottom() + 1);
+  picture.beginCut(area);
+  // The rows are held until the piece is written, however it ends.
+  struct Hold {
+    const jpeg::Coefficients& picture;
+    const QRect& area;
+    ~Hold() { picture.endCut(area); }
+  } hold{picture, area};
   jpeg::PieceWriter& writer = jpeg::PieceWriter::ofThisThread();
   if (!writer.write(picture, area, bytes)) {
     throw kt::Error(std::string("A lossless JPEG piece cannot be written: ") + writer.error());

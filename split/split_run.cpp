@@ -1,6 +1,8 @@
 #include "split/split_run.h"
 
 #include <QDir>
+#include <QRect>
+#include <vector>
 
 #include "split/file_output.h"
 #include "split/output_folder.h"
@@ -30,6 +32,16 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
   encoding.quality = m_request.quality;
   encoding.lossless = m_request.lossless;
   encoding.jpegSource = m_request.jpegSource.get();
+  if (encoding.jpegSource != nullptr && encoding.lossless) {
+    // The picture's rows are let go as soon as their pieces are cut.
+    std::vector<QRect> areas;
+    areas.reserve(plan.count);
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      const PieceJob job = plan.job(i);
+      areas.emplace_back(job.left, job.top, job.width, job.height);
+    }
+    encoding.jpegSource->expect(areas);
+  }
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;

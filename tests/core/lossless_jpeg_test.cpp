@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "platform/error.h"
 #include "split_test_support.h"
@@ -217,4 +221,55 @@ TEST_F(LosslessJpegTest, RefusesAreasOffTheGridOrOutsideAndDataThatIsNoJpeg) {
   EXPECT_THROW(jpeg.cut(QRect(48, 32, 17, 16), piece), kt::Error);
   EXPECT_THROW(LosslessJpeg(QByteArray("GIF89a not a JPEG")), kt::Error);
   EXPECT_FALSE(readJpegBlocks(QByteArray("\xff\xd8\xff")).has_value());
+}
+
+// A picture read while its pieces are cut, holding only the rows that
+// pieces still need (the memory limit forced down to nothing), gives the
+// pieces of a picture held whole; so does a progressive picture, which is
+// always held whole. Pieces are cut in their order by two threads.
+TEST_F(LosslessJpegTest, PiecesCutWhileTheRowsArriveAreThoseOfAWholePicture) {
+  const struct {
+    const char* name;
+    QStringList cjpeg;
+    QSize piece;
+  } cases[] = {
+      {"4:2:0 small pieces", {"-sample", "2x2"}, {16, 16}},
+      {"4:2:0 bands", {"-sample", "2x2"}, {48, 160}},
+      {"4:4:4", {"-sample", "1x1"}, {24, 40}},
+      {"progressive", {"-sample", "2x2", "-progressive"}, {16, 32}},
+  };
+  const int width = 70, height = 461;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = makeJpeg(width, height, c.cjpeg);
+    std::vector<QRect> areas;
+    for (int y = 0; y < height; y += c.piece.height()) {
+      for (int x = 0; x < width; x += c.piece.width()) {
+        areas.push_back(QRect(x, y, c.piece.width(), c.piece.height()) &
+                        QRect(0, 0, width, height));
+      }
+    }
+    const LosslessJpeg whole(file);
+    const LosslessJpeg arriving(file);
+    arriving.expect(areas, 0);
+    std::vector<QByteArray> pieces(areas.size());
+    std::atomic<std::size_t> next{0};
+    const auto cutInOrder = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < areas.size();)
+        arriving.cut(areas[i], pieces[i]);
+    };
+    std::thread other(cutInOrder);
+    cutInOrder();
+    other.join();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      QByteArray expected;
+      whole.cut(areas[i], expected);
+      EXPECT_TRUE(pieces[i] == expected) << "piece " << i;
+    }
+    // The rows of a picture of one scan were let go once cut.
+    QByteArray again;
+    if (!c.cjpeg.contains("-progressive")) {
+      EXPECT_THROW(arriving.cut(areas.front(), again), std::logic_error);
+    }
+  }
 }
