@@ -17,6 +17,9 @@ class PictureArrival {
   // Waits until every row is there. Throws the reading's error when
   // reading failed.
   virtual void waitForAll() = 0;
+  // Whether the reading keeps a core busy while it runs, so that work on the
+  // rows that are there should leave it one.
+  virtual bool takesACore() const { return true; }
 };
 
 }  // namespace kt::raster

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -86,9 +88,16 @@ std::error_code writeAll(int fd, const QByteArray& bytes) {
 
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
 // Files without a name are linked under a name through /proc; staged files
-// held while a picture arrives keep theirs open, so at most this many are
-// unnamed at a time, the rest named.
-constexpr int kMostUnnamed = 256;
+// held while a picture arrives keep theirs open, so at most half as many as
+// the process may open are unnamed at a time, the rest named.
+int mostUnnamed() {
+  static const int most = [] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+    return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 2, 16, 16384));
+  }();
+  return most;
+}
 
 std::atomic<int>& unnamedOpen() {
   static std::atomic<int> count{0};
@@ -201,7 +210,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 bool StagedFile::stageUnnamed(const QByteArray& bytes) {
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
   if (&calls() != &realCalls() || !unnamedFilesWork()) return false;
-  if (unnamedOpen().fetch_add(1) >= kMostUnnamed) {
+  if (unnamedOpen().fetch_add(1) >= mostUnnamed()) {
     unnamedOpen().fetch_sub(1);
     return false;
   }

@@ -119,9 +119,14 @@ struct Coefficients::State {
   bool oneScan = false;
 
   mutable std::mutex mutex;
-  mutable std::condition_variable changed;  // rows read, slots freed, the end
-  std::vector<Slot*> slotOf;                // each row's slot while held
-  std::vector<Slot> allSlots;               // never reallocated: slotRows reserved
+  // Rows read or the reading's end, for cuts waiting (rowWaiters of them);
+  // a slot let go or every row to be held, for the reading (readerWaits).
+  mutable std::condition_variable rowsArrived;
+  mutable std::condition_variable slotFreed;
+  int rowWaiters = 0;
+  bool readerWaits = false;
+  std::vector<Slot*> slotOf;   // each row's slot while held
+  std::vector<Slot> allSlots;  // never reallocated: slotRows reserved
   std::vector<std::unique_ptr<Region>> regions;
   std::size_t fresh = 0;  // slots made whose memory is still zero, from the end of allSlots
   std::vector<Slot*> freeSlots;
@@ -146,13 +151,15 @@ struct Coefficients::State {
     return {area.top() / rowHeight, area.bottom() / rowHeight};
   }
 
-  // Lets the row's slot go when no piece needs it any more (under the lock).
-  void letGo(int row) {
-    if (!bounded || pending[static_cast<std::size_t>(row)] > 0) return;
+  // Lets the row's slot go when no piece needs it any more (under the lock);
+  // true when it did.
+  bool letGo(int row) {
+    if (!bounded || pending[static_cast<std::size_t>(row)] > 0) return false;
     Slot*& slot = slotOf[static_cast<std::size_t>(row)];
-    if (slot == nullptr) return;
+    if (slot == nullptr) return false;
     freeSlots.push_back(slot);
     slot = nullptr;
+    return true;
   }
 
   void startReading(bool keepAll) {
@@ -166,6 +173,7 @@ struct Coefficients::State {
   Take takeSlot(int row, Slot*& out);
   bool makeSlots();
   void rowsDone(int rows);
+  bool readHeader();
   void read();
 };
 
@@ -238,10 +246,15 @@ class Reading : public kt::raster::PictureArrival {
     // Whoever waits for every row cuts nothing meanwhile: hold them all.
     m_state.bounded = false;
     m_state.startReading(true);
-    m_state.changed.notify_all();
-    m_state.changed.wait(lock, [&] { return m_state.finished; });
+    m_state.slotFreed.notify_all();
+    ++m_state.rowWaiters;
+    m_state.rowsArrived.wait(lock, [&] { return m_state.finished; });
+    --m_state.rowWaiters;
     if (!m_state.failure.empty()) throw kt::Error(m_state.failure);
   }
+  // Reading coefficients is light beside cutting pieces, and it waits for
+  // pieces to be cut before it reads on: the workers keep every core.
+  bool takesACore() const override { return false; }
 
  private:
   Coefficients::State& m_state;
@@ -263,10 +276,12 @@ Coefficients::State::Take Coefficients::State::takeSlot(int row, Slot*& out) {
     out = own;
     return Take::Ready;
   }
-  changed.wait(lock, [&] {
+  readerWaits = true;
+  slotFreed.wait(lock, [&] {
     return stop || !freeSlots.empty() || fresh > 0 || !bounded ||
            static_cast<int>(allSlots.size()) < capacity;
   });
+  readerWaits = false;
   if (stop) return Take::Stopped;
   if (freeSlots.empty() && fresh == 0 && !makeSlots()) return Take::NoMemory;
   Slot* slot = nullptr;
@@ -313,12 +328,25 @@ bool Coefficients::State::makeSlots() {
 }
 
 void Coefficients::State::rowsDone(int rows) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex);
     for (int r = rowsRead; r < rows; ++r) letGo(r);
     rowsRead = std::max(rowsRead, rows);
+    wake = rowWaiters > 0;
   }
-  changed.notify_all();
+  if (wake) rowsArrived.notify_all();
+}
+
+bool Coefficients::State::readHeader() {
+  if (setjmp(headerError.jump)) return false;
+  header.err = installErrorJump(headerError);
+  jpeg_create_decompress(&header);
+  headerCreated = true;
+  jpeg_mem_src(&header, bytesOf(file), static_cast<unsigned long>(file.size()));
+  jpeg_save_markers(&header, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(&header, TRUE);
+  return true;
 }
 
 void Coefficients::State::read() {
@@ -351,22 +379,16 @@ void Coefficients::State::read() {
     failure = std::move(why);
     file = QByteArray();
   }
-  changed.notify_all();
+  rowsArrived.notify_all();
 }
 
 Coefficients::Coefficients(QByteArray file) : m_state(std::make_unique<State>()) {
   State& s = *m_state;
   s.file = std::move(file);
-  if (setjmp(s.headerError.jump)) {
+  if (!s.readHeader()) {
     throw kt::Error(std::string("The picture's JPEG data cannot be read: ") +
                     s.headerError.message);
   }
-  s.header.err = installErrorJump(s.headerError);
-  jpeg_create_decompress(&s.header);
-  s.headerCreated = true;
-  jpeg_mem_src(&s.header, bytesOf(s.file), static_cast<unsigned long>(s.file.size()));
-  jpeg_save_markers(&s.header, JPEG_APP0 + 2, 0xFFFF);
-  jpeg_read_header(&s.header, TRUE);
   s.oneScan = !jpeg_has_multiple_scans(&s.header);
   s.components = s.header.num_components;
   s.rowHeight = 8 * s.header.max_v_samp_factor;
@@ -395,7 +417,7 @@ Coefficients::~Coefficients() {
     std::lock_guard lock(s.mutex);
     s.stop = true;
   }
-  s.changed.notify_all();
+  s.slotFreed.notify_all();
   if (s.reader.joinable()) s.reader.join();
 }
 
@@ -417,14 +439,10 @@ j_decompress_ptr Coefficients::parameters() const {
 
 jpeg_saved_marker_ptr Coefficients::markers() const { return m_state->header.marker_list; }
 
-void Coefficients::expect(const std::vector<QRect>& areas, std::size_t holdWhole) const {
+void Coefficients::expect(const std::vector<QRect>& areas) const {
   State& s = *m_state;
   std::lock_guard lock(s.mutex);
   if (s.started) return;
-  if (static_cast<std::size_t>(s.slotRows) * s.slotBlocks * sizeof(JBLOCK) <= holdWhole) {
-    s.startReading(true);
-    return;
-  }
   // The most rows held at once: a piece's last row down to the first row
   // of any piece after it.
   int need = 1;
@@ -450,7 +468,9 @@ void Coefficients::beginCut(const QRect& area) const {
   const RowSpan span = s.spanOf(area);
   std::unique_lock lock(s.mutex);
   s.startReading(true);
-  s.changed.wait(lock, [&] { return s.finished || s.rowsRead > span.last; });
+  ++s.rowWaiters;
+  s.rowsArrived.wait(lock, [&] { return s.finished || s.rowsRead > span.last; });
+  --s.rowWaiters;
   if (!s.failure.empty()) throw kt::Error(s.failure);
   for (int r = span.first; r <= span.last; ++r) {
     if (s.slotOf[static_cast<std::size_t>(r)] == nullptr) {
@@ -463,6 +483,7 @@ void Coefficients::beginCut(const QRect& area) const {
 void Coefficients::endCut(const QRect& area) const {
   State& s = *m_state;
   const RowSpan span = s.spanOf(area);
+  bool freed = false;
   {
     std::lock_guard lock(s.mutex);
     // The cut's own hold, and the piece's place in the plan when it had one.
@@ -474,10 +495,11 @@ void Coefficients::endCut(const QRect& area) const {
     }
     for (int r = span.first; r <= span.last; ++r) {
       s.pending[static_cast<std::size_t>(r)] -= holds;
-      s.letGo(r);
+      freed = s.letGo(r) || freed;
     }
+    freed = freed && s.readerWaits;
   }
-  s.changed.notify_all();
+  if (freed) s.slotFreed.notify_all();
 }
 
 JBLOCKROW Coefficients::row(int ci, int blockRow) const {

@@ -39,11 +39,10 @@ class Coefficients {
   jpeg_saved_marker_ptr markers() const;
 
   // The areas that will be cut, each once, roughly in this order; the
-  // reading starts with it. A picture whose coefficients take at most
-  // `holdWhole` bytes is held whole all the same (nothing waits for pieces
-  // to be cut before reading on); so is one read without it, and one whose
-  // pieces' order asks for most of it at once. Once, before anything else.
-  void expect(const std::vector<QRect>& areas, std::size_t holdWhole) const;
+  // reading starts with it. A picture read without it is held whole, and so
+  // is one whose pieces' order asks for most of it at once. Once, before
+  // anything else.
+  void expect(const std::vector<QRect>& areas) const;
 
   // Waits until the rows of the area are read and holds them until
   // endCut(area); the reading starts here when it has not. Throws kt::Error

@@ -176,8 +176,8 @@ BlockGrid LosslessJpeg::grid() const {
   return kt::workspace::blockGridOf(sampling.width(), sampling.height());
 }
 
-void LosslessJpeg::expect(const std::vector<QRect>& areas, std::size_t holdWhole) const {
-  m_data->coefficients->expect(areas, holdWhole);
+void LosslessJpeg::expect(const std::vector<QRect>& areas) const {
+  m_data->coefficients->expect(areas);
 }
 
 kt::raster::PictureArrival* LosslessJpeg::arrival() const {

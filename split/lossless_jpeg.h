@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,14 +56,11 @@ class LosslessJpeg {
 
   // The areas that will be cut, each once, roughly in this order: the
   // coefficients are then read on a thread of their own while pieces are
-  // cut, and of a picture whose coefficients take more than `holdWhole`
-  // bytes only the rows that pieces still need are held. Once, before the
-  // first cut; without it the reading starts at the first cut and holds the
-  // whole picture.
-  void expect(const std::vector<QRect>& areas, std::size_t holdWhole = kHoldWhole) const;
-
-  // The coefficients of a 48-megapixel 4:2:0 picture (144 MB) are held whole.
-  static constexpr std::size_t kHoldWhole = std::size_t{192} << 20;
+  // cut, and only the rows that pieces still need are held, in memory used
+  // again and again (fresh memory costs more than the cut). Once, before
+  // the first cut; without it the reading starts at the first cut and holds
+  // the whole picture.
+  void expect(const std::vector<QRect>& areas) const;
 
   // How far the reading is (rows of the upright picture); fails with the
   // reading's error. Waiting for all of it holds every row from then on.

@@ -209,7 +209,7 @@ class PlanRun {
         m_arrived(arrival == nullptr) {
     // While the picture arrives one worker fewer takes pieces, so that the
     // reading keeps a core.
-    if (!m_arrived) m_pool.setActiveWorkers(workers - 1);
+    if (!m_arrived && arrival->takesACore()) m_pool.setActiveWorkers(workers - 1);
   }
 
   // True when every piece is committed, false when the progress callback

@@ -224,9 +224,8 @@ TEST_F(LosslessJpegTest, RefusesAreasOffTheGridOrOutsideAndDataThatIsNoJpeg) {
 }
 
 // A picture read while its pieces are cut, holding only the rows that
-// pieces still need (the memory limit forced down to nothing), gives the
-// pieces of a picture held whole; so does a progressive picture, which is
-// always held whole. Pieces are cut in their order by two threads.
+// pieces still need, gives the pieces of a picture held whole; so does a progressive picture, which
+// is always held whole. Pieces are cut in their order by two threads.
 TEST_F(LosslessJpegTest, PiecesCutWhileTheRowsArriveAreThoseOfAWholePicture) {
   const struct {
     const char* name;
@@ -251,7 +250,7 @@ TEST_F(LosslessJpegTest, PiecesCutWhileTheRowsArriveAreThoseOfAWholePicture) {
     }
     const LosslessJpeg whole(file);
     const LosslessJpeg arriving(file);
-    arriving.expect(areas, 0);
+    arriving.expect(areas);
     std::vector<QByteArray> pieces(areas.size());
     std::atomic<std::size_t> next{0};
     const auto cutInOrder = [&] {
