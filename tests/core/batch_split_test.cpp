@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "rect_fixture.h"
 #include "split_test_support.h"
 
 namespace kt::split {
@@ -22,6 +23,7 @@ QString savePicture(const QString& path, int width, int height) {
 }
 
 BatchRequest equalPieces(const QString& out, int piece) {
+  EXPECT_TRUE(QDir().mkpath(out));
   BatchRequest batch;
   batch.pattern.startDir = out;
   batch.pattern.format = Format::Bmp;
@@ -30,7 +32,7 @@ BatchRequest equalPieces(const QString& out, int piece) {
 }
 
 TEST(BatchSplit, LayoutMisfitNamesTheLineOrRectangleOutside) {
-  using kt::workspace::TMRect;
+  using kt::test::rect;
   const QSize picture(40, 30);
   const struct {
     SplitLayout layout;
@@ -42,8 +44,8 @@ TEST(BatchSplit, LayoutMisfitNamesTheLineOrRectangleOutside) {
        "the cut line \"x31\" lies outside the picture of 40 x 30 pixels"},
       {LinesLayout{{"y-1"}}, "the cut line \"y-1\" lies outside the picture of 40 x 30 pixels"},
       {LinesLayout{{"yz"}}, ""},  // unreadable: the split names it
-      {RectsLayout{{TMRect{0, 0, 40, 30}, TMRect{30, 20, 5, 5}}}, ""},
-      {RectsLayout{{TMRect{0, 0, 10, 10}, TMRect{35, 5, 41, 9}}},
+      {RectsLayout{{rect(0, 0, 40, 30), rect(30, 20, 5, 5)}}, ""},
+      {RectsLayout{{rect(0, 0, 10, 10), rect(35, 5, 41, 9)}},
        "rectangle 2 (35, 5 to 41, 9) lies outside the picture of 40 x 30 pixels"},
   };
   for (const auto& c : cases) {
@@ -56,7 +58,6 @@ TEST(BatchSplit, LayoutMisfitNamesTheLineOrRectangleOutside) {
 TEST(BatchSplit, SecondPictureOfOneNameFailsAndTheFirstStays) {
   QTemporaryDir dir;
   BatchRequest batch = equalPieces(dir.filePath(QStringLiteral("out")), 8);
-  ASSERT_TRUE(QDir().mkpath(batch.pattern.startDir));
   batch.pictures = {savePicture(dir.filePath(QStringLiteral("a/pic.png")), 16, 8),
                     savePicture(dir.filePath(QStringLiteral("other.png")), 8, 8),
                     savePicture(dir.filePath(QStringLiteral("b/pic.png")), 24, 24)};
