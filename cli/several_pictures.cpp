@@ -69,8 +69,7 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
   }
   for (const kt::split::BatchPicture& picture : result.pictures) {
     for (const QString& warning : picture.warnings) {
-      printLine(stderr, QStringLiteral("tilvara-split: warning: %1: %2")
-                            .arg(QDir::toNativeSeparators(picture.picture), warning));
+      printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);
       warned = true;
     }
   }

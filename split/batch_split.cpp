@@ -26,6 +26,13 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The text as it names the picture: most readers' messages name it
+// already, the others get its path in front.
+QString aboutPicture(const QString& path, const QString& text) {
+  if (text.contains(path) || text.contains(native(path))) return text;
+  return native(path) + QStringLiteral(": ") + text;
+}
+
 QString sizeText(QSize size) {
   return QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height());
 }
@@ -163,10 +170,12 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
     outcome.written = true;
     const QString damage = reading ? reading->warning() : QString();
     if (!damage.isEmpty()) warnings = damage.split(u'\n') + warnings;
-    outcome.warnings = warnings + result.warnings;
+    for (const QString& warning : warnings + result.warnings) {
+      outcome.warnings << aboutPicture(path, warning);
+    }
     if (result.gifReductionSwitched) gifSwitched = true;
   } catch (const std::exception& e) {
-    outcome.message = native(path) + QStringLiteral(": ") + QString::fromStdString(userMessage(e));
+    outcome.message = aboutPicture(path, QString::fromStdString(userMessage(e)));
   }
   return outcome;
 }
@@ -200,9 +209,7 @@ QString batchSummary(const BatchResult& result, const QString& startDir) {
   for (const BatchPicture& p : result.pictures) {
     if (p.written) lines << QStringLiteral("    ") + QDir(p.outputFolder).dirName();
     if (!p.message.isEmpty()) failed << QStringLiteral("    ") + p.message;
-    for (const QString& w : p.warnings) {
-      warnings << QStringLiteral("    %1: %2").arg(native(p.picture), w);
-    }
+    for (const QString& w : p.warnings) warnings << QStringLiteral("    ") + w;
     if (!p.begun) ++notBegun;
   }
   if (!failed.isEmpty()) lines << QStringLiteral("Not split:") << failed;

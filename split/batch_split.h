@@ -59,8 +59,10 @@ struct BatchPicture {
   bool written = false;
   // Why it failed, naming the picture; empty when written or not begun.
   QString message;
-  QStringList warnings;  // written with these (a damaged picture, page notes)
-  bool begun = false;    // false: the batch was cancelled before it
+  // Written with these (a damaged picture, page notes), each naming the
+  // picture.
+  QStringList warnings;
+  bool begun = false;  // false: the batch was cancelled before it
 };
 
 struct BatchResult {

@@ -55,6 +55,8 @@ void TForm1::SplitSeveralClick() {
     }
     return layout;
   };
+  // Two pictures at once keep both cores busy while each is decoded.
+  batch.jobs = 2;
   batch.maxPixels = m_maxPixels;
   batch.adjust = adjustOptions();
   kt::split::BatchResult result;
