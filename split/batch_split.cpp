@@ -313,11 +313,20 @@ BatchResult runBatch(const BatchRequest& request) {
   }
   BatchProgress progress;
   progress.pictures = count;
+  // A progress callback that throws cancels the batch; the jobs end first.
+  std::exception_ptr failure;
   for (bool ended = false; !ended;) {
     ended = state.wait(std::chrono::milliseconds(50), jobs, refused, progress);
-    if (request.progress && !state.cancelled() && !request.progress(progress)) state.cancel();
+    if (!request.progress || state.cancelled()) continue;
+    try {
+      if (!request.progress(progress)) state.cancel();
+    } catch (...) {
+      failure = std::current_exception();
+      state.cancel();
+    }
   }
   for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
   result.cancelled = state.cancelled();
   if (gifSwitched && request.pattern.gifReduction != nullptr) {
     *request.pattern.gifReduction = kt::gif::TReductionMethod::OptimizedWithSystemColors;
