@@ -10,9 +10,6 @@ namespace kt::cli {
 
 namespace {
 
-// More pictures at once than this only share the same cores thinner.
-constexpr int kMaxJobs = 64;
-
 [[noreturn]] void fail(const QString& message) { throw kt::Error(message.toStdString()); }
 
 int parseInt(const QString& option, const QString& text) {

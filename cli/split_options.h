@@ -8,6 +8,10 @@
 
 namespace kt::cli {
 
+// The most pictures --jobs splits at once; more would only share the same
+// cores thinner.
+constexpr int kMaxJobs = 64;
+
 enum class LayoutChoice { Equal, Lines, Rects };
 
 struct SplitOptions {
