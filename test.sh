@@ -27,6 +27,8 @@ build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:Piece
 # The lossless JPEG cut's workers share the picture's coefficients; a run
 # of their own keeps their stack frames apart from the pipeline tests'.
 build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='LosslessJpeg*'
+# Several pictures split at once, each job with its own pipeline.
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='BatchSplit.*'
 
 # The Debian package: a release build of its own, checked by lintian,
 # installed, looked at as the desktop sees it, and removed.
