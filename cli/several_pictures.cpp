@@ -62,15 +62,12 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
   for (const kt::split::BatchPicture& picture : result.pictures) {
     if (picture.written) printLine(stdout, QDir::toNativeSeparators(picture.outputFolder));
   }
-  bool warned = false;
   for (const QString& warning : warnings) {
     printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);
-    warned = true;
   }
   for (const kt::split::BatchPicture& picture : result.pictures) {
     for (const QString& warning : picture.warnings) {
       printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);
-      warned = true;
     }
   }
   for (const kt::split::BatchPicture& picture : result.pictures) {
@@ -83,7 +80,7 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
                           .arg(result.pictures.size()));
     return 1;
   }
-  return warned ? 2 : 0;
+  return !warnings.isEmpty() || result.hasWarnings() ? 2 : 0;
 }
 
 }  // namespace kt::cli
