@@ -28,6 +28,8 @@ build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:Piece
 # this ThreadSanitizer no longer sees that thread take its mutexes, and
 # reports accesses made under the one mutex as races. Its threads are
 # checked by the sanitizer run above (two threads cut while a third reads).
+# Several pictures split at once, each job with its own pipeline.
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='BatchSplit.*'
 
 # The Debian package: a release build of its own, checked by lintian,
 # installed, looked at as the desktop sees it, and removed.

@@ -204,3 +204,7 @@ awk -v o="$(row_field "$webp_row" 1)" -v c="$(row_field "$webp_row" 2)" \
 # Lossless JPEG pieces: a table of their own, from their own script.
 echo
 bash bench/lossless.sh "$runs"
+
+# Several pictures at once: a table of its own, from its own script.
+echo
+bash bench/batch.sh "$runs"

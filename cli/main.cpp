@@ -11,13 +11,14 @@
 #include <utility>
 
 #include "cli/progress_line.h"
+#include "cli/several_pictures.h"
 #include "cli/split_options.h"
 #include "cutfiles/line_file.h"
 #include "cutfiles/rect_file.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
 #include "split/lossless_jpeg.h"
-#include "split/lossless_layout.h"
+#include "split/lossless_source.h"
 #include "split/split_command.h"
 #include "workspace/block_grid.h"
 #include "workspace/equal_pieces.h"
@@ -54,47 +55,15 @@ kt::split::SplitLayout chosenLayout(const kt::cli::SplitOptions& options, QSize 
 std::shared_ptr<const kt::split::LosslessJpeg> losslessSource(
     const kt::cli::SplitOptions& options, QStringList& warnings,
     std::optional<kt::split::SplitLayout>& layout) {
-  const QString fallback =
-      QStringLiteral(" The pieces were compressed again at quality %1.").arg(options.quality);
-  QFile file(options.picture);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw kt::Error(QStringLiteral("Cannot read %1: %2")
-                        .arg(QDir::toNativeSeparators(options.picture), file.errorString())
-                        .toStdString());
-  }
-  QByteArray bytes = file.readAll();
-  const std::optional<kt::split::JpegBlocks> blocks = kt::split::readJpegBlocks(bytes);
-  if (!blocks) {
-    const QString message = QStringLiteral(
-                                "%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
-                                "picture's own data.")
-                                .arg(QDir::toNativeSeparators(options.picture));
-    if (!options.losslessAuto) throw kt::Error(message.toStdString());
-    warnings << message + fallback;
-    return nullptr;
-  }
-  kt::workspace::PictureBudget budget;
-  budget.maxPixels = options.maxPixels;
-  kt::workspace::checkDeclaredSize(options.picture, blocks->size.width(), blocks->size.height(),
-                                   bytes.size(), kt::workspace::kAnyNumberOfPixels, budget);
-  // The pieces are cut from the picture as it shows upright.
-  const int orientation = options.orient ? kt::workspace::exifOrientation(blocks->exif) : 1;
-  const QString turn = kt::split::orientationProblem(*blocks, orientation);
-  if (!turn.isEmpty()) {
-    if (!options.losslessAuto) throw kt::Error(turn.toStdString());
-    warnings << turn + fallback;
-    return nullptr;
-  }
-  auto source = std::make_shared<const kt::split::LosslessJpeg>(bytes, orientation);
-  bytes = QByteArray();
-  layout = chosenLayout(options, source->size(), warnings);
-  if (options.losslessAuto && options.page != kt::split::PageStyle::Map) {
-    if (const auto cut = kt::split::firstOffGridCut(*layout, source->size(), source->grid())) {
-      warnings << kt::workspace::offGridMessage(*cut, source->grid()) + fallback;
-      return nullptr;
-    }
-  }
-  return source;
+  kt::split::LosslessAsk ask;
+  ask.automatic = options.losslessAuto;
+  ask.orient = options.orient;
+  ask.maxPixels = options.maxPixels;
+  ask.quality = options.quality;
+  ask.page = options.page;
+  return kt::split::losslessSource(
+      options.picture, ask, [&](QSize size) { return chosenLayout(options, size, warnings); },
+      warnings, layout);
 }
 
 int run(const QStringList& args) {
@@ -102,6 +71,17 @@ int run(const QStringList& args) {
   if (options.help) {
     std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
     return 0;
+  }
+  if (options.pictures.size() > 1) {
+    // Equal pieces are laid out for each picture's size; a cutting file is
+    // read once.
+    QStringList fileWarnings;
+    std::optional<kt::split::SplitLayout> fromFile;
+    if (options.layout != LayoutChoice::Equal) fromFile = chosenLayout(options, {}, fileWarnings);
+    return kt::cli::splitSeveral(options, fileWarnings, [&](QSize size) {
+      QStringList ignored;
+      return fromFile ? *fromFile : chosenLayout(options, size, ignored);
+    });
   }
   QStringList warnings;
   kt::split::SplitRequest request;

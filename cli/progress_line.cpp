@@ -26,4 +26,16 @@ bool ProgressLine::update(std::size_t saved, std::size_t total) {
   return true;
 }
 
+bool ProgressLine::updateBatch(const kt::split::BatchProgress& progress) {
+  const qint64 now = m_clock.elapsed();
+  const bool last = progress.picturesDone == progress.pictures;
+  if (!last && m_lastShown >= 0 && now - m_lastShown < kInterval) return true;
+  m_lastShown = now;
+  m_shown = true;
+  std::fprintf(stderr, "\rPictures: %zu of %zu, pieces saved: %zu of %zu", progress.picturesDone,
+               progress.pictures, progress.piecesSaved, progress.pieces);
+  std::fflush(stderr);
+  return true;
+}
+
 }  // namespace kt::cli

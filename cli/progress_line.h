@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <cstddef>
 
+#include "split/batch_split.h"
+
 namespace kt::cli {
 
 // The progress of a split as one line on standard error, rewritten in
@@ -17,6 +19,10 @@ class ProgressLine {
 
   // The split's progress callback; never cancels.
   bool update(std::size_t saved, std::size_t total);
+
+  // The progress of several pictures ("Pictures: 3 of 20, pieces saved:
+  // 300 of 350", the pieces of the pictures begun); never cancels.
+  bool updateBatch(const kt::split::BatchProgress& progress);
 
  private:
   QElapsedTimer m_clock;

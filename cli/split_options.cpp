@@ -37,13 +37,20 @@ QString usageText() {
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless[=auto]] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
-      "                     [--no-orientation] [--keep-colors] [--quiet] PICTURE\n"
+      "                     [--no-orientation] [--keep-colors] [--jobs N] [--quiet]\n"
+      "                     PICTURE...\n"
       "\n"
       "Cuts PICTURE (a BMP, JPEG, PNG, WebP or GIF file, chosen by its extension) into\n"
       "pieces and writes them, with an HTML page unless they are BMP pieces, into the\n"
       "folder DIR/NAME, NAME being the picture's file name without its extension.\n"
       "Prints that folder. Exit status: 0 all written,\n"
       "1 failed (nothing more is written), 2 written with warnings (a damaged picture).\n"
+      "\n"
+      "Several pictures are split the same way, each into its own folder, and the\n"
+      "folders written are printed in the order given. A picture that cannot be split\n"
+      "(unreadable, one that the cut lines or rectangles do not fit, or a second\n"
+      "picture of the same NAME) is reported and skipped, and the others go on; the\n"
+      "exit status is then 1.\n"
       "\n"
       "  --layout L     equal (default): a grid of equal pieces; lines: the cut lines of\n"
       "                 --lines; rects: the rectangles of --rects\n"
@@ -78,6 +85,8 @@ QString usageText() {
       "                 EXIF orientation says)\n"
       "  --keep-colors  keep the colours as stored (default: a picture with a colour\n"
       "                 profile other than sRGB is converted to sRGB)\n"
+      "  --jobs N       pictures split at once (default 1); they share the threads and\n"
+      "                 the default picture budget; the files are the same whatever N\n"
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
@@ -170,14 +179,18 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       }
     } else if (a == QLatin1String("--strict")) {
       o.strict = true;
+    } else if (a == QLatin1String("--jobs")) {
+      o.jobs = parseInt(QStringLiteral("--jobs"), value());
+      if (o.jobs < 1 || o.jobs > kMaxJobs) {
+        fail(QStringLiteral("--jobs: '%1' is not a number from 1 to %2").arg(o.jobs).arg(kMaxJobs));
+      }
     } else if (a == QLatin1String("--out")) {
       o.outDir = value();
     } else if (a.startsWith(QLatin1String("--"))) {
       fail(QStringLiteral("unknown option %1 (see --help)").arg(a));
-    } else if (o.picture.isEmpty()) {
-      o.picture = a;
     } else {
-      fail(QStringLiteral("only one picture can be split at a time; '%1' is one too many").arg(a));
+      if (o.picture.isEmpty()) o.picture = a;
+      o.pictures.append(a);
     }
   }
   if (o.help) return o;

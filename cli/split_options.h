@@ -8,6 +8,10 @@
 
 namespace kt::cli {
 
+// The most pictures --jobs splits at once; more would only share the same
+// cores thinner.
+constexpr int kMaxJobs = 64;
+
 enum class LayoutChoice { Equal, Lines, Rects };
 
 struct SplitOptions {
@@ -23,9 +27,11 @@ struct SplitOptions {
   // else compressed again with a warning.
   bool losslessAuto = false;
   kt::split::PageStyle page = kt::split::PageStyle::Classic;
-  QString baseUrl;  // e-mail page only
-  QString outDir;   // empty: the current folder
-  QString picture;
+  QString baseUrl;            // e-mail page only
+  QString outDir;             // empty: the current folder
+  QString picture;            // the first picture
+  QStringList pictures;       // every picture, in the order given
+  int jobs = 1;               // pictures split at once
   int threads = 0;            // 0: one per core
   qint64 maxPixels = 0;       // 0: the default budget (half the machine's memory)
   bool strict = false;        // refuse a damaged picture instead of warning

@@ -89,6 +89,23 @@ QString FileDialogs::openPicture(QWidget* parent, const QString& filter) {
   return run(dialog, Folder::Pictures);
 }
 
+QStringList FileDialogs::openPictures(QWidget* parent, const QString& filter) {
+  QStringList files;
+  if (handler()) {
+    files = handler()(Kind::OpenPictures, QString(), filter).split(u'\n', Qt::SkipEmptyParts);
+  } else {
+    QFileDialog dialog(parent, QStringLiteral("Split several pictures"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(toDialogFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QString last = folderOf(Folder::Pictures);
+    dialog.setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath());
+    if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
+  }
+  if (!files.isEmpty()) remember(Folder::Pictures, files.front());
+  return files;
+}
+
 QString FileDialogs::open(QWidget* parent, const QString& title, const QString& filter,
                           const QString& defaultExtension) {
   if (handler()) return remember(Folder::CuttingFiles, handler()(Kind::Open, title, filter));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -9,11 +10,14 @@ namespace kt::app {
 // The file dialogs of the main window. Filters come in the pairs form
 // "text|patterns|..."; an empty result means the user cancelled.
 struct FileDialogs {
-  enum class Kind { OpenPicture, Open, Save };
+  enum class Kind { OpenPicture, Open, Save, OpenPictures };
 
   // The open-picture dialog: default extension "jpg", the file must exist,
   // and a preview of the selected picture.
   static QString openPicture(QWidget* parent, const QString& filter);
+  // The same dialog choosing any number of existing pictures; empty when
+  // the user cancelled. A test's handler gives them on lines of their own.
+  static QStringList openPictures(QWidget* parent, const QString& filter);
   // The cutting files' dialogs. The open dialog does not insist that the
   // file exists; the save dialog does not ask before replacing a file (its
   // caller asks).

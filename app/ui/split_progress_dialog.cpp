@@ -32,8 +32,26 @@ SplitProgressDialog::SplitProgressDialog(QWidget* parent)
 }
 
 bool SplitProgressDialog::update(std::size_t saved, std::size_t total) {
+  return show(saved, total, saved >= total);
+}
+
+bool SplitProgressDialog::updateBatch(const kt::split::BatchProgress& p) {
+  const bool last = p.picturesDone >= p.pictures;
+  if (!last && m_lastUpdate >= 0 && m_clock.elapsed() - m_lastUpdate < kUpdateInterval) {
+    return !m_dialog.wasCanceled();
+  }
+  m_dialog.setWindowTitle(QStringLiteral("Split several"));
+  m_dialog.setLabelText(QStringLiteral("Pictures split: %1 of %2\nPieces saved: %3 of %4")
+                            .arg(p.picturesDone)
+                            .arg(p.pictures)
+                            .arg(p.piecesSaved)
+                            .arg(p.pieces));
+  return show(p.picturesDone, p.pictures, last);
+}
+
+bool SplitProgressDialog::show(std::size_t saved, std::size_t total, bool last) {
   const qint64 now = m_clock.elapsed();
-  if (m_lastUpdate >= 0 && now - m_lastUpdate < kUpdateInterval && saved < total) {
+  if (m_lastUpdate >= 0 && now - m_lastUpdate < kUpdateInterval && !last) {
     return !m_dialog.wasCanceled();
   }
   m_lastUpdate = now;

@@ -4,6 +4,8 @@
 #include <QProgressDialog>
 #include <cstddef>
 
+#include "split/batch_split.h"
+
 class QWidget;
 
 namespace kt::app {
@@ -21,11 +23,17 @@ class SplitProgressDialog {
   // The split's progress callback: false once Cancel was pressed.
   bool update(std::size_t saved, std::size_t total);
 
+  // The progress callback of several pictures: the pictures done of all
+  // and the pieces saved; false once Cancel was pressed.
+  bool updateBatch(const kt::split::BatchProgress& progress);
+
   // How long a split runs before the dialog shows (500 ms). Tests set 0.
   static void setShowDelay(int milliseconds);
 
  private:
   QProgressDialog m_dialog;
+  bool show(std::size_t done, std::size_t total, bool last);
+
   QElapsedTimer m_clock;
   qint64 m_lastUpdate = -1;
 };

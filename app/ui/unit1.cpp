@@ -259,6 +259,7 @@ QWidget* TForm1::buildOutputPanel() {
   ShowPageSettings();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   buildLoadOptions();
+  buildSplitSeveral(panel);
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   return panel;
 }

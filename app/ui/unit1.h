@@ -111,6 +111,9 @@ class TForm1 : public QWidget {
   QComboBox* PageStyleBox;
   QLabel* BaseUrlLabel;
   QLineEdit* BaseUrlEdit;
+  // "Split several...": the active layout applied to pictures chosen in a
+  // file dialog, each into its own folder (unit1_split_several.cpp).
+  QPushButton* ButtonSplitSeveral = nullptr;
 
   // The zoom of the picture: its factor, and its menu (fit to window, 100 %,
   // zoom in, zoom out), in the viewport's top right corner.
@@ -146,6 +149,7 @@ class TForm1 : public QWidget {
   void Image1MouseUp(int x, int y);
   void Image1DblClick(int x, int y);
   void Button2Click();
+  void SplitSeveralClick();
   void Button6Click();
   void Button7Click();
   void Button8Click();
@@ -216,6 +220,7 @@ class TForm1 : public QWidget {
   QWidget* buildRectanglesPage();
   QWidget* buildOutputPanel();
   void buildLoadOptions();
+  void buildSplitSeveral(QWidget* panel);
   kt::workspace::AdjustOptions adjustOptions() const;
 
   // Shows the layouts' counters, instructions and button states.

@@ -62,6 +62,7 @@ void TForm1::LoadPicture(const QString& file) {
   showPicture();
   pictureFileLoaded(file);
   Button2->show();
+  ButtonSplitSeveral->show();
   enterProgramFolder();
   // The picture stays loaded; the user learns what is missing from it.
   if (!warning.isEmpty()) Messages::warning(warning);

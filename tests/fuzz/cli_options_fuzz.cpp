@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (o.help) return 0;
-  KT_FUZZ_CHECK(!o.picture.isEmpty());
+  KT_FUZZ_CHECK(!o.picture.isEmpty() && o.pictures.front() == o.picture);
+  KT_FUZZ_CHECK(o.jobs >= 1 && o.jobs <= kt::cli::kMaxJobs);
   KT_FUZZ_CHECK(o.quality >= 10 && o.quality <= 100);
   KT_FUZZ_CHECK(o.threads >= 0 && o.threads <= kt::split::kMaxWorkerThreads);
   KT_FUZZ_CHECK(o.maxPixels >= 0);

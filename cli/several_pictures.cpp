@@ -1,0 +1,86 @@
+#include "cli/several_pictures.h"
+
+#include <QDir>
+#include <cstdio>
+#include <optional>
+
+#include "cli/progress_line.h"
+#include "platform/error.h"
+#include "platform/terminal.h"
+#include "split/batch_split.h"
+
+namespace kt::cli {
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& text) {
+  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int splitSeveral(const SplitOptions& options, const QStringList& warnings,
+                 const std::function<kt::split::SplitLayout(QSize)>& layoutFor) {
+  kt::split::BatchRequest batch;
+  batch.pictures = options.pictures;
+  kt::split::SplitRequest& pattern = batch.pattern;
+  pattern.startDir =
+      QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
+  pattern.format = options.format;
+  pattern.quality = options.quality;
+  pattern.lossless = options.lossless;
+  pattern.page = options.page;
+  pattern.baseUrl = options.baseUrl;
+  pattern.threads = options.threads;
+  // Each run starts with the GIF reduction default of a fresh window.
+  kt::gif::TReductionMethod gifReduction = kt::gif::TReductionMethod::FixedColorCube;
+  pattern.gifReduction = &gifReduction;
+  // Cut lines and rectangles drawn for another picture are taken only by
+  // pictures that they fit.
+  batch.layoutFor = [&layoutFor](QSize size) {
+    kt::split::SplitLayout layout = layoutFor(size);
+    const QString misfit = kt::split::layoutMisfit(layout, size);
+    if (!misfit.isEmpty()) throw kt::Error(misfit.toStdString());
+    return layout;
+  };
+  batch.losslessAutomatic = options.losslessAuto;
+  batch.maxPixels = options.maxPixels;
+  batch.strict = options.strict;
+  batch.adjust.orient = options.orient;
+  batch.adjust.convertColors = options.convertColors;
+  batch.jobs = options.jobs;
+  std::optional<ProgressLine> progress;
+  if (!options.quiet && kt::platform::stderrIsTerminal()) {
+    progress.emplace();
+    batch.progress = [&progress](const kt::split::BatchProgress& p) {
+      return progress->updateBatch(p);
+    };
+  }
+  const kt::split::BatchResult result = kt::split::runBatch(batch);
+  progress.reset();
+
+  for (const kt::split::BatchPicture& picture : result.pictures) {
+    if (picture.written) printLine(stdout, QDir::toNativeSeparators(picture.outputFolder));
+  }
+  for (const QString& warning : warnings) {
+    printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);
+  }
+  for (const kt::split::BatchPicture& picture : result.pictures) {
+    for (const QString& warning : picture.warnings) {
+      printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);
+    }
+  }
+  for (const kt::split::BatchPicture& picture : result.pictures) {
+    if (!picture.message.isEmpty()) printLine(stderr, "tilvara-split: " + picture.message);
+  }
+  const std::size_t failed = result.failed();
+  if (failed > 0) {
+    printLine(stderr, QStringLiteral("tilvara-split: %1 of %2 pictures could not be split")
+                          .arg(failed)
+                          .arg(result.pictures.size()));
+    return 1;
+  }
+  return !warnings.isEmpty() || result.hasWarnings() ? 2 : 0;
+}
+
+}  // namespace kt::cli

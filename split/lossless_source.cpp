@@ -1,0 +1,60 @@
+#include "split/lossless_source.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/error.h"
+#include "split/lossless_layout.h"
+#include "workspace/block_grid.h"
+#include "workspace/picture_adjust.h"
+#include "workspace/picture_budget.h"
+
+namespace kt::split {
+
+std::shared_ptr<const LosslessJpeg> losslessSource(
+    const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,
+    QStringList& warnings, std::optional<SplitLayout>& layout) {
+  const QString fallback =
+      QStringLiteral(" The pieces were compressed again at quality %1.").arg(ask.quality);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw kt::Error(QStringLiteral("Cannot read %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString())
+                        .toStdString());
+  }
+  QByteArray bytes = file.readAll();
+  const std::optional<JpegBlocks> blocks = readJpegBlocks(bytes);
+  if (!blocks) {
+    const QString message = QStringLiteral(
+                                "%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
+                                "picture's own data.")
+                                .arg(QDir::toNativeSeparators(path));
+    if (!ask.automatic) throw kt::Error(message.toStdString());
+    warnings << message + fallback;
+    return nullptr;
+  }
+  kt::workspace::PictureBudget budget;
+  budget.maxPixels = ask.maxPixels;
+  kt::workspace::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), bytes.size(),
+                                   kt::workspace::kAnyNumberOfPixels, budget);
+  // The pieces are cut from the picture as it shows upright.
+  const int orientation = ask.orient ? kt::workspace::exifOrientation(blocks->exif) : 1;
+  const QString turn = orientationProblem(*blocks, orientation);
+  if (!turn.isEmpty()) {
+    if (!ask.automatic) throw kt::Error(turn.toStdString());
+    warnings << turn + fallback;
+    return nullptr;
+  }
+  auto source = std::make_shared<const LosslessJpeg>(bytes, orientation);
+  bytes = QByteArray();
+  layout = layoutFor(source->size());
+  if (ask.automatic && ask.page != PageStyle::Map) {
+    if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {
+      warnings << kt::workspace::offGridMessage(*cut, source->grid()) + fallback;
+      return nullptr;
+    }
+  }
+  return source;
+}
+
+}  // namespace kt::split
