@@ -41,8 +41,7 @@ struct EqualCuts {
 // least a pixel, or, when none does, where it was. Fails, naming `what`
 // ("columns" or "rows") and the picture's `side` ("width" or "height"), when
 // the count is below 1 or larger than the length.
-std::vector<int> countCuts(int length, int count, const char* what, const char* side,
-                           int step = 1);
+std::vector<int> countCuts(int length, int count, const char* what, const char* side, int step = 1);
 
 // Bands of `size` pixels from 0, the last one holding what is left (the
 // whole length when size is larger). Fails when size is below 1.
