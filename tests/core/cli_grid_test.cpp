@@ -59,8 +59,8 @@ TEST(SplitToolGrid, CountsAndRemainders) {
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
-    const ToolRun r = runTool(c.args + QStringList{"--format", "bmp", "--out", dir.path(),
-                                                   picture()});
+    const ToolRun r =
+        runTool(c.args + QStringList{"--format", "bmp", "--out", dir.path(), picture()});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString folder = dir.filePath(QStringLiteral("f-24"));
     EXPECT_EQ(pieceSizes(folder, "bmp", c.columns, c.rows), c.sizes)

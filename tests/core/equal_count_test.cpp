@@ -51,12 +51,9 @@ TEST(EqualCuts, CountsCutAtTheFloorOfTheirShare) {
     Cuts cuts;
   };
   const Case cases[] = {
-      {97, 3, {0, 32, 64, 97}},
-      {61, 2, {0, 30, 61}},
-      {97, 1, {0, 97}},
-      {5, 5, {0, 1, 2, 3, 4, 5}},  // as many as pixels: one pixel each
-      {10, 4, {0, 2, 5, 7, 10}},
-      {1, 1, {0, 1}},
+      {97, 3, {0, 32, 64, 97}},  {61, 2, {0, 30, 61}},
+      {97, 1, {0, 97}},          {5, 5, {0, 1, 2, 3, 4, 5}},  // as many as pixels: one pixel each
+      {10, 4, {0, 2, 5, 7, 10}}, {1, 1, {0, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kt::workspace::countCuts(c.length, c.count, "columns", "width"), c.cuts)
@@ -73,11 +70,11 @@ TEST(EqualCuts, CountsRoundedToTheBlockGridKeepEveryPiece) {
     Cuts cuts;
   };
   const Case cases[] = {
-      {97, 3, 16, {0, 32, 64, 97}},      // already on the grid
-      {100, 3, 8, {0, 32, 64, 100}},     // 33 and 66 to the nearest lines
+      {97, 3, 16, {0, 32, 64, 97}},        // already on the grid
+      {100, 3, 8, {0, 32, 64, 100}},       // 33 and 66 to the nearest lines
       {60, 5, 8, {0, 8, 24, 32, 48, 60}},  // 12 and 36 lie midway: the lower line
-      {20, 4, 8, {0, 8, 16, 17, 20}},    // too few lines: the last inner cut stays off
-      {3, 3, 8, {0, 1, 2, 3}},           // no inner line at all
+      {20, 4, 8, {0, 8, 16, 17, 20}},      // too few lines: the last inner cut stays off
+      {3, 3, 8, {0, 1, 2, 3}},             // no inner line at all
       {97, 1, 16, {0, 97}},
   };
   for (const Case& c : cases) {
@@ -107,14 +104,10 @@ TEST(EqualCuts, CounterInEveryMode) {
     int64_t count;
   };
   const Case cases[] = {
-      {{EqualMode::Divisors, 97, 61}, 1},
-      {{EqualMode::Divisors, 0, 61}, 0},
-      {{EqualMode::Remainder, 40, 20}, 3 * 4},
-      {{EqualMode::Remainder, 1, 1}, 97 * 61},
-      {{EqualMode::Count, 0, 0, 3, 2}, 6},
-      {{EqualMode::Count, 0, 0, 97, 61}, 97 * 61},
-      {{EqualMode::Count, 0, 0, 98, 2}, 0},
-      {{EqualMode::Count, 0, 0, 3, 62}, 0},
+      {{EqualMode::Divisors, 97, 61}, 1},      {{EqualMode::Divisors, 0, 61}, 0},
+      {{EqualMode::Remainder, 40, 20}, 3 * 4}, {{EqualMode::Remainder, 1, 1}, 97 * 61},
+      {{EqualMode::Count, 0, 0, 3, 2}, 6},     {{EqualMode::Count, 0, 0, 97, 61}, 97 * 61},
+      {{EqualMode::Count, 0, 0, 98, 2}, 0},    {{EqualMode::Count, 0, 0, 3, 62}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kt::workspace::equalPieceCount(picture, c.choice), c.count)
@@ -175,8 +168,7 @@ TEST(EqualCuts, BmpPiecesRebuildThePicture) {
     for (std::size_t row = 0; row < c.heights.size(); ++row) {
       int left = 0;
       for (std::size_t column = 0; column < c.widths.size(); ++column) {
-        const QString name =
-            QStringLiteral("pic/pic_%1_%2.bmp").arg(column + 1).arg(row + 1);
+        const QString name = QStringLiteral("pic/pic_%1_%2.bmp").arg(column + 1).arg(row + 1);
         const QImage piece(start.filePath(name));
         ASSERT_EQ(piece.size(), QSize(c.widths[column], c.heights[row]))
             << c.what << ": " << name.toStdString();
@@ -215,8 +207,10 @@ TEST(EqualCuts, CountLargerThanThePictureWritesNothing) {
     EqualLayout layout;
     const char* message;
   } cases[] = {
-      {byCount(98, 1), "98 columns do not fit the picture width 97: each piece needs at least 1 pixel"},
-      {byCount(1, 62), "62 rows do not fit the picture height 61: each piece needs at least 1 pixel"},
+      {byCount(98, 1),
+       "98 columns do not fit the picture width 97: each piece needs at least 1 pixel"},
+      {byCount(1, 62),
+       "62 rows do not fit the picture height 61: each piece needs at least 1 pixel"},
       {withRemainder(0, 5), "No piece width is selected"},
   };
   for (const auto& c : cases) {
