@@ -7,7 +7,7 @@
 namespace kt::app {
 
 void TForm1::buildCountControls(QWidget* parent) {
-  CheckBoxByCount = new QCheckBox(QStringLiteral("&By count:"), parent);
+  CheckBoxByCount = new QCheckBox(QStringLiteral("B&y count:"), parent);
   CheckBoxByCount->setToolTip(
       QStringLiteral("Cut into columns \u00d7 rows of pieces that differ by at most one pixel"));
   CheckBoxByCount->setGeometry(8, 94, 76, 20);
