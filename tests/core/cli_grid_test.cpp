@@ -116,3 +116,13 @@ TEST(SplitToolGrid, RefusalsNameTheProblem) {
   }
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
+
+TEST(SplitToolGrid, HelpNamesTheOptions) {
+  QProcess p;
+  p.start(QStringLiteral(KT_TILVARA_SPLIT), {QStringLiteral("--help")});
+  p.waitForFinished(60000);
+  const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(help.contains(QStringLiteral("--grid CxR")));
+  EXPECT_TRUE(help.contains(QStringLiteral("--remainder")));
+}

@@ -115,8 +115,8 @@ void CountPageTest::countThatDoesNotFitIsRefused() {
   loadThroughButton(f, *m_dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(97, 61)));
   chooseCount(98, 2);
-  const QString problem =
-      QStringLiteral("98 columns do not fit the picture width 97: each piece needs at least 1 pixel");
+  const QString problem = QStringLiteral(
+      "98 columns do not fit the picture width 97: each piece needs at least 1 pixel");
   QCOMPARE(f.Label3->text(), QStringLiteral("0 piece(s); ") + problem);
   clickFailing(f.Button2);
   QCOMPARE(m_messages->texts(), QStringList{problem});
