@@ -45,8 +45,14 @@ kt::split::SplitLayout chosenLayout(const kt::cli::SplitOptions& options, QSize 
       return kt::split::RectsLayout{std::move(rects.rects)};
     }
   }
-  return kt::split::EqualLayout{options.pieceWidth > 0 ? options.pieceWidth : picture.width(),
+  if (options.gridColumns > 0) {
+    return kt::split::EqualLayout{0, 0, kt::workspace::EqualMode::Count, options.gridColumns,
+                                  options.gridRows};
+  }
+  kt::split::EqualLayout layout{options.pieceWidth > 0 ? options.pieceWidth : picture.width(),
                                 options.pieceHeight > 0 ? options.pieceHeight : picture.height()};
+  if (options.remainder) layout.mode = kt::workspace::EqualMode::Remainder;
+  return layout;
 }
 
 // Reads the picture's JPEG data for lossless JPEG pieces. Null, with a

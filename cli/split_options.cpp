@@ -33,7 +33,8 @@ QString formatWords(const QString& separator) {
 
 QString usageText() {
   QString text = QStringLiteral(
-      "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH] [--lines FILE.tvl]\n"
+      "Usage: tilvara-split [--layout equal|lines|rects] [--piece WxH [--remainder]]\n"
+      "                     [--grid CxR] [--lines FILE.tvl]\n"
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless[=auto]] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
@@ -56,6 +57,12 @@ QString usageText() {
       "                 --lines; rects: the rectangles of --rects\n"
       "  --piece WxH    piece width and height for equal pieces; both must divide the\n"
       "                 picture's size (default: the whole picture, one piece)\n"
+      "  --remainder    with --piece: any size; the last column and row hold what is\n"
+      "                 left (smaller pieces)\n"
+      "  --grid CxR     equal pieces by count: C columns and R rows, cut at\n"
+      "                 floor(i * width / C) and floor(j * height / R), so the pieces\n"
+      "                 differ by at most a pixel; with lossless JPEG pieces the cuts\n"
+      "                 go to the nearest line of the block grid\n"
       "  --lines FILE   a line cutting file (.tvl)\n"
       "  --rects FILE   a rectangle cutting file (.tvr)\n"
       "  --format F     FORMATS (default: jpeg)\n"
@@ -157,6 +164,17 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       if (o.pieceWidth < 1 || o.pieceHeight < 1) {
         fail(QStringLiteral("--piece: '%1' needs a width and a height of at least 1").arg(v));
       }
+    } else if (a == QLatin1String("--remainder")) {
+      o.remainder = true;
+    } else if (a == QLatin1String("--grid")) {
+      const QString v = value();
+      const QStringList parts = v.split(QLatin1Char('x'));
+      if (parts.size() != 2) fail(QStringLiteral("--grid: '%1' is not COLUMNSxROWS").arg(v));
+      o.gridColumns = parseInt(QStringLiteral("--grid"), parts[0]);
+      o.gridRows = parseInt(QStringLiteral("--grid"), parts[1]);
+      if (o.gridColumns < 1 || o.gridRows < 1) {
+        fail(QStringLiteral("--grid: '%1' needs at least 1 column and 1 row").arg(v));
+      }
     } else if (a == QLatin1String("--lines")) {
       o.linesFile = value();
     } else if (a == QLatin1String("--rects")) {
@@ -207,6 +225,15 @@ SplitOptions parseSplitOptions(const QStringList& args) {
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
   if (!o.baseUrl.isEmpty() && o.page != kt::split::PageStyle::Email) {
     fail(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
+  }
+  const bool piece = o.pieceWidth > 0;
+  const bool grid = o.gridColumns > 0;
+  if (piece && grid) fail(QStringLiteral("--grid and --piece cannot be used together"));
+  if (o.remainder && !piece) fail(QStringLiteral("--remainder needs --piece WxH"));
+  if (grid && o.layout != LayoutChoice::Equal) {
+    fail(QStringLiteral("--grid is for equal pieces; it cannot be used with --layout %1")
+             .arg(o.layout == LayoutChoice::Lines ? QStringLiteral("lines")
+                                                  : QStringLiteral("rects")));
   }
   if (o.layout == LayoutChoice::Lines && o.linesFile.isEmpty()) {
     fail(QStringLiteral("--layout lines needs --lines FILE.tvl"));

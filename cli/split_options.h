@@ -18,6 +18,12 @@ struct SplitOptions {
   LayoutChoice layout = LayoutChoice::Equal;
   int pieceWidth = 0;  // 0: the whole width (one piece)
   int pieceHeight = 0;
+  // --remainder: a piece size that does not divide the picture leaves
+  // smaller pieces in the last column and row.
+  bool remainder = false;
+  // --grid CxR: equal pieces by count; 0 when not given.
+  int gridColumns = 0;
+  int gridRows = 0;
   QString linesFile;
   QString rectsFile;
   kt::split::Format format = kt::split::Format::Jpeg;

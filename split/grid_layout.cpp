@@ -37,6 +37,16 @@ Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHei
           equalCuts(pictureHeight, pieceHeight, "height")};
 }
 
+Grid equalGrid(QSize picture, const kt::workspace::EqualChoice& choice,
+               std::optional<kt::workspace::BlockGrid> blockGrid) {
+  if (choice.mode == kt::workspace::EqualMode::Divisors) {
+    return equalGrid(picture.width(), picture.height(), choice.pieceWidth, choice.pieceHeight);
+  }
+  requirePicture(picture.width(), picture.height());
+  kt::workspace::EqualCuts cuts = kt::workspace::equalCuts(picture, choice, blockGrid);
+  return {std::move(cuts.xs), std::move(cuts.ys)};
+}
+
 Grid linesGrid(int pictureWidth, int pictureHeight, const QStringList& store) {
   requirePicture(pictureWidth, pictureHeight);
   kt::workspace::LineCuts cuts = kt::workspace::lineCuts(pictureWidth, pictureHeight, store);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
+
+#include "workspace/equal_cuts.h"
 
 namespace kt::split {
 
@@ -20,6 +24,12 @@ struct Grid {
 // The equal-pieces grid. Fails with a message naming what is wrong when the
 // picture is empty, a size is not selected (0) or does not divide the picture.
 Grid equalGrid(int pictureWidth, int pictureHeight, int pieceWidth, int pieceHeight);
+
+// The grid of any equal-pieces choice: the mode's rule, with the cuts of a
+// count rounded to `blockGrid` when one is given. Fails as equalGrid does,
+// and, naming the count, when the columns or rows do not fit the picture.
+Grid equalGrid(QSize picture, const kt::workspace::EqualChoice& choice,
+               std::optional<kt::workspace::BlockGrid> blockGrid = std::nullopt);
 
 // The custom-lines grid from the line store, cut where
 // kt::workspace::lineCuts says (positions outside the picture go onto its

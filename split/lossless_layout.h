@@ -10,7 +10,8 @@ namespace kt::split {
 
 // The first cut of the layout that starts a piece off the block grid of a
 // picture of this size (vertical cuts from the left, then horizontal ones
-// from the top); nullopt when every piece can be cut without loss. Fails
+// from the top), once the cuts of a count are rounded to the grid as the
+// split rounds them; nullopt when every piece can be cut without loss. Fails
 // as the split would on a layout that cannot be cut at all.
 std::optional<kt::workspace::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
                                                          kt::workspace::BlockGrid grid);

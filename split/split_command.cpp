@@ -1,6 +1,7 @@
 #include "split/split_command.h"
 
 #include <QDir>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/error.h"
@@ -35,7 +36,12 @@ void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout,
 // that cannot be cut fails before anything is written.
 SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
-  const Grid grid = equalGrid(size.width(), size.height(), layout.pieceWidth, layout.pieceHeight);
+  // Lossless JPEG pieces: the cuts of a count go to the block grid.
+  std::optional<kt::workspace::BlockGrid> blockGrid;
+  if (request.format == Format::Jpeg && request.lossless && request.jpegSource) {
+    blockGrid = request.jpegSource->grid();
+  }
+  const Grid grid = equalGrid(size, equalChoice(layout), blockGrid);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::EqualPieces, run);

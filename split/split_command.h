@@ -14,15 +14,26 @@
 #include "split/page_text.h"
 #include "split/piece_format.h"
 #include "split/split_progress.h"
+#include "workspace/equal_cuts.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
 
-// Equal pieces: the selected piece width and height (0 when none is selected).
+// Equal pieces: the selected piece width and height (0 when none is
+// selected), which must divide the picture; or, by the mode, any piece size
+// with the remainder in the last column and row, or columns x rows. Lossless
+// JPEG pieces round the cuts of a count to the picture's block grid.
 struct EqualLayout {
   int pieceWidth = 0;
   int pieceHeight = 0;
+  kt::workspace::EqualMode mode = kt::workspace::EqualMode::Divisors;
+  int columns = 0;
+  int rows = 0;
 };
+
+inline kt::workspace::EqualChoice equalChoice(const EqualLayout& layout) {
+  return {layout.mode, layout.pieceWidth, layout.pieceHeight, layout.columns, layout.rows};
+}
 
 // Custom lines: the line store, entries such as "x120" and "y57".
 struct LinesLayout {

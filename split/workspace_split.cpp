@@ -7,6 +7,12 @@ namespace kt::split {
 
 using kt::workspace::LayoutPage;
 
+EqualLayout equalLayout(const kt::workspace::EqualPieces& equal) {
+  const kt::workspace::EqualChoice choice = equal.choice();
+  return EqualLayout{choice.pieceWidth, choice.pieceHeight, choice.mode, choice.columns,
+                     choice.rows};
+}
+
 SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
   switch (workspace.page()) {
     case LayoutPage::CustomLines:
@@ -18,8 +24,7 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
     case LayoutPage::EqualPieces:
       break;
   }
-  const auto& equal = workspace.equalPieces();
-  return EqualLayout{equal.pieceWidth(), equal.pieceHeight()};
+  return equalLayout(workspace.equalPieces());
 }
 
 SplitResult splitWorkspace(kt::workspace::Workspace& workspace,

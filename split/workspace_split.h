@@ -25,6 +25,9 @@ struct WorkspaceSplitChoice {
   int threads = 0;
 };
 
+// The equal pieces page's choice as a split takes it.
+EqualLayout equalLayout(const kt::workspace::EqualPieces& equal);
+
 // The layout of the workspace's active page, as a split takes it.
 SplitLayout activeLayout(const kt::workspace::Workspace& workspace);
 

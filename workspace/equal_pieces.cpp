@@ -62,12 +62,25 @@ bool EqualPieces::selectHeight(int index) {
 int EqualPieces::pieceWidth() const { return m_widthIndex < 0 ? 0 : m_widths[m_widthIndex]; }
 int EqualPieces::pieceHeight() const { return m_heightIndex < 0 ? 0 : m_heights[m_heightIndex]; }
 
-int64_t EqualPieces::count() const {
-  const int w = pieceWidth();
-  const int h = pieceHeight();
-  const int64_t across = w == 0 ? 0 : m_pictureWidth / w;
-  const int64_t down = h == 0 ? 0 : m_pictureHeight / h;
-  return across * down;
+void EqualPieces::setCounts(int columns, int rows) {
+  m_columns = columns;
+  m_rows = rows;
+}
+
+EqualChoice EqualPieces::choice() const {
+  EqualChoice c;
+  c.mode = m_byCount ? EqualMode::Count : EqualMode::Divisors;
+  c.pieceWidth = pieceWidth();
+  c.pieceHeight = pieceHeight();
+  c.columns = m_columns;
+  c.rows = m_rows;
+  return c;
+}
+
+int64_t EqualPieces::count() const { return equalPieceCount(pictureSize(), choice()); }
+
+QString EqualPieces::countProblem() const {
+  return m_filled ? kt::workspace::countProblem(pictureSize(), choice()) : QString();
 }
 
 QString EqualPieces::counterText() const {

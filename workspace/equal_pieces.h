@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "workspace/equal_cuts.h"
+
 namespace kt::workspace {
 
 // The sizes d from 2 to n that divide n exactly, ascending; n itself is the
@@ -39,9 +41,25 @@ class EqualPieces {
   int pieceWidth() const;
   int pieceHeight() const;
 
-  // (W div w) x (H div h); 0 when either list has no selected entry, as for
-  // a picture 1 pixel wide or high.
+  // By count: columns x rows instead of the lists' sizes, which keep their
+  // selections. The counts may be set before any picture is loaded; counts
+  // that do not fit the picture give 0 pieces and a countProblem.
+  void setByCount(bool byCount) { m_byCount = byCount; }
+  bool byCount() const { return m_byCount; }
+  void setCounts(int columns, int rows);
+  int columns() const { return m_columns; }
+  int rows() const { return m_rows; }
+
+  // The choice the page shows, for the split and the preview.
+  EqualChoice choice() const;
+  QSize pictureSize() const { return {m_pictureWidth, m_pictureHeight}; }
+
+  // The pieces of the choice: (W div w) x (H div h), or columns x rows by
+  // count; 0 when either list has no selected entry, as for a picture 1
+  // pixel wide or high, or when the counts do not fit the picture.
   int64_t count() const;
+  // Why the counts cannot cut the picture; empty when they can.
+  QString countProblem() const;
 
   QString counterText() const;  // "<count> piece(s)"
   QString widthLabel() const;   // "Width: <W>"
@@ -55,6 +73,9 @@ class EqualPieces {
   std::vector<int> m_heights;
   int m_widthIndex = -1;
   int m_heightIndex = -1;
+  bool m_byCount = false;
+  int m_columns = 2;
+  int m_rows = 2;
 };
 
 }  // namespace kt::workspace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/error.h"
 #include "workspace/mark_pen.h"
 
 namespace kt::workspace {
@@ -45,6 +46,17 @@ void snapPoint(const std::optional<BlockGrid>& grid, const QImage& picture, int&
 }
 
 }  // namespace
+
+std::optional<EqualCuts> Workspace::equalCuts() const {
+  if (!hasPicture()) return std::nullopt;
+  const EqualChoice choice = m_equal.choice();
+  try {
+    return kt::workspace::equalCuts(m_picture.size(), choice,
+                                    choice.mode == EqualMode::Count ? m_snapGrid : std::nullopt);
+  } catch (const kt::Error&) {
+    return std::nullopt;  // the counter says why
+  }
+}
 
 bool Workspace::mouseDown(int x, int y, bool leftButton) {
   switch (m_page) {

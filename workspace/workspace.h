@@ -78,6 +78,13 @@ class Workspace {
   // when nothing changed.
   bool selectPieceWidth(int index) { return m_equal.selectWidth(index); }
   bool selectPieceHeight(int index) { return m_equal.selectHeight(index); }
+  // The equal pieces page's count mode and its columns and rows.
+  void setEqualByCount(bool byCount) { m_equal.setByCount(byCount); }
+  void setEqualCounts(int columns, int rows) { m_equal.setCounts(columns, rows); }
+  // Where the equal pieces' split cuts the picture, for the page's preview:
+  // counts rounded to the snap grid as lossless JPEG pieces are. nullopt
+  // without a picture or when the choice cannot cut it.
+  std::optional<EqualCuts> equalCuts() const;
 
   // The mouse on the picture, routed by the active page (the equal pieces
   // page takes none). Each returns whether the layout took the event.

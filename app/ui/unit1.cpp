@@ -141,6 +141,7 @@ QWidget* TForm1::buildEqualPiecesPage() {
   connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
   connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
   connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox2Change(); });
+  buildCountControls(Panel4);
   return page;
 }
 

@@ -77,6 +77,11 @@ class TForm1 : public QWidget {
   QLabel* Label4;
   QComboBox* ComboBox1;
   QComboBox* ComboBox2;
+  // Equal pieces by count: columns x rows instead of the lists' sizes.
+  QCheckBox* CheckBoxByCount = nullptr;
+  QSpinBox* SpinColumns = nullptr;
+  QLabel* LabelTimes = nullptr;
+  QSpinBox* SpinRows = nullptr;
 
   QLabel* Label6;
   QLabel* Label7;
@@ -144,6 +149,8 @@ class TForm1 : public QWidget {
   void PageControl1Change();
   void ComboBox1Change();
   void ComboBox2Change();
+  // The By count box or a count changed (unit1_count.cpp).
+  void CountChange();
   void Image1MouseDown(Qt::MouseButton button, int x, int y);
   void Image1MouseMove(Qt::MouseButtons buttons, int x, int y);
   void Image1MouseUp(int x, int y);
@@ -216,6 +223,9 @@ class TForm1 : public QWidget {
   void buildUpperArea();
   void buildLowerArea();
   QWidget* buildEqualPiecesPage();
+  void buildCountControls(QWidget* parent);
+  void loadCountSettings(QStringList& errors);
+  void saveCountSettings() const;
   QWidget* buildLinesPage();
   QWidget* buildRectanglesPage();
   QWidget* buildOutputPanel();

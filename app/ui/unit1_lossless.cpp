@@ -5,6 +5,7 @@
 
 #include "app/ui/unit1.h"
 #include "split/lossless_layout.h"
+#include "split/workspace_split.h"
 #include "workspace/block_grid.h"
 #include "workspace/picture_adjust.h"
 
@@ -67,11 +68,9 @@ QString TForm1::losslessCounter(LayoutPage page) const {
       layout = kt::split::RectsLayout{std::vector<kt::workspace::TMRect>(list.begin(), list.end())};
       break;
     }
-    case LayoutPage::EqualPieces: {
-      const auto& equal = m_workspace.equalPieces();
-      layout = kt::split::EqualLayout{equal.pieceWidth(), equal.pieceHeight()};
+    case LayoutPage::EqualPieces:
+      layout = kt::split::equalLayout(m_workspace.equalPieces());
       break;
-    }
   }
   try {
     const auto cut =

@@ -61,6 +61,7 @@ void TForm1::LoadSettings() {
   BaseUrlEdit->setText(s.baseUrl);
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
+  loadCountSettings(losslessErrors);
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
   for (const QString& message : s.errors + losslessErrors) Messages::error(message);
 }
@@ -71,6 +72,7 @@ void TForm1::SaveSettings() {
       height(), width(), pos.x(), pos.y(), SpinEdit5->value(),
       PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
+  saveCountSettings();
 }
 
 void TForm1::FormClose() {

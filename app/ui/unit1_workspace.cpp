@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/file_filter.h"
 #include "app/ui/file_dialogs.h"
@@ -124,7 +125,15 @@ void TForm1::showEqualPieces() {
   ComboBox2->setCurrentIndex(equal.heightIndex());
   Label1->setText(equal.widthLabel());
   Label2->setText(equal.heightLabel());
-  Label3->setText(equal.counterText() + losslessCounter(LayoutPage::EqualPieces));
+  // By count the lists stand aside; counts that do not fit say why.
+  ComboBox1->setEnabled(!equal.byCount());
+  ComboBox2->setEnabled(!equal.byCount());
+  const QString problem = equal.countProblem();
+  Label3->setText(equal.counterText() + (problem.isEmpty()
+                                             ? losslessCounter(LayoutPage::EqualPieces)
+                                             : QStringLiteral("; ") + problem));
+  if (!problem.isEmpty()) Label3->resize(std::max(150, Panel4->width() - 16), Label3->height());
+  Image1->update();
   if (losslessJpegChosen()) {
     // Sizes whose pieces can be cut without loss.
     const auto grid = losslessGrid();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/ui/unit1.h"
+#include "workspace/ui/equal_preview.h"
 #include "workspace/ui/mark_overlay.h"
 #include "workspace/ui/picture_view.h"
 #include "workspace/viewport.h"
@@ -46,9 +47,11 @@ void TForm1::buildZoom() {
   ZoomButton->hide();
 
   Image1->setFocusPolicy(Qt::ClickFocus);
-  // Zoomed out, the marks show over the picture from the layouts' data.
+  // Zoomed out, the marks show over the picture from the layouts' data; the
+  // equal pieces' cuts show at every zoom, as they are in no pixel.
   Image1->setOverlay([this](QPainter& painter, double scale) {
     if (m_zoom < 1.0) kt::workspace::paintMarkOverlay(painter, m_workspace, scale, Image1->size());
+    kt::workspace::paintEqualPreview(painter, m_workspace, scale, Image1->size());
   });
   // On the rectangles page an edge is grabbed where it shows.
   Image1->setPointPicker([this](PixelSpan x, PixelSpan y) {

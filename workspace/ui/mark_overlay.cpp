@@ -22,8 +22,9 @@ double toScreen(int coordinate, double scale, int viewLength) {
   return std::clamp(v, -2.0, viewLength + 2.0);
 }
 
-// A mark in black and white dashes, visible on any picture.
-void drawMarks(QPainter& painter, const std::vector<QLineF>& lines) {
+}  // namespace
+
+void drawDashedMarks(QPainter& painter, const std::vector<QLineF>& lines) {
   if (lines.empty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -38,8 +39,6 @@ void drawMarks(QPainter& painter, const std::vector<QLineF>& lines) {
   painter.drawLines(lines.data(), static_cast<int>(lines.size()));
   painter.restore();
 }
-
-}  // namespace
 
 void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scale,
                       const QSize& view) {
@@ -84,7 +83,7 @@ void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scal
     case LayoutPage::EqualPieces:
       break;
   }
-  drawMarks(painter, lines);
+  drawDashedMarks(painter, lines);
 }
 
 }  // namespace kt::workspace

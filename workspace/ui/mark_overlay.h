@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QLineF>
+#include <vector>
+
 class QPainter;
 class QSize;
 
@@ -14,5 +17,9 @@ class Workspace;
 // The picture itself is not touched.
 void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scale,
                       const QSize& view);
+
+// Draws lines in the overlay's black and white dashes, visible on any
+// picture.
+void drawDashedMarks(QPainter& painter, const std::vector<QLineF>& lines);
 
 }  // namespace kt::workspace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Equal pieces by count and with a remainder on a prime-sized picture
+# (97 x 61), split by tilvara-split into JPEG and PNG pieces: each page in
+# headless Chromium shows its pieces side by side without gap or seam, and
+# the PNG pieces rebuild the picture exactly, on disk and on screen.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+
+if [ ! -x "${TILVARA_SPLIT:-}" ]; then
+  echo "TILVARA_SPLIT does not name tilvara-split" >&2
+  exit 1
+fi
+# shellcheck source=tests/judges/judge_setup.bash
+source "$here/judge_setup.bash"
+need_chromium
+need_pil
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Every pixel differs from its neighbours, and none is near the page's red.
+"$python" - "$work/prime.png" <<'PY'
+import sys
+from PIL import Image
+img = Image.new("RGB", (97, 61))
+img.putdata([((x * 7 + y * 3) % 256, 100 + (x * 5 + y * 11) % 156, (x + y * 13) % 256)
+             for y in range(61) for x in range(97)])
+img.save(sys.argv[1])
+PY
+
+shoot() {
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
+    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
+    --user-data-dir="$work/profile" --window-size=320,240 --screenshot="$2" \
+    "file://$1" >/dev/null 2>&1 || true
+  [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
+}
+
+n=0
+for layout in "--grid 3x2" "--grid 1x1" "--grid 97x61" "--piece 40x25 --remainder"; do
+  for format in png jpeg; do
+    # Pieces as many as pixels: the PNG page alone.
+    [ "$layout" = "--grid 97x61" ] && [ "$format" = jpeg ] && continue
+    n=$((n + 1))
+    out=$work/out$n
+    mkdir "$out"
+    # shellcheck disable=SC2086  # the layout is several words
+    "$TILVARA_SPLIT" --quiet $layout --format "$format" --out "$out" "$work/prime.png" >/dev/null
+    page=$out/prime/prime.htm
+    shoot "$page" "$work/shot$n.png"
+    echo "$layout, $format:"
+    "$python" "$here/grid_page_check.py" "$page" "$work/shot$n.png"
+    if [ "$format" = png ]; then
+      "$python" "$here/count_page_check.py" "$page" "$work/shot$n.png" "$work/prime.png"
+    fi
+  done
+done

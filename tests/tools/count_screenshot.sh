@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The screenshot of equal pieces by count in docs/screenshots/, taken of the
+# real program on a virtual X display and worked with the keyboard as a user
+# would: count-mode-preview.png, a 601 x 341 photo cut into 4 x 3 pieces,
+# with the dashed preview of the cuts over the picture.
+# Usage: tests/tools/count_screenshot.sh   (after a build of build/)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The photo: a sky, a sun, hills and a lake, of a size that 4 and 3 do not divide.
+/usr/bin/convert -size 601x341 gradient:'#6fa8dc'-'#f6d7a7' \
+  -fill '#ffd34d' -draw 'circle 420,110 420,150' \
+  -fill '#4f7a3a' -draw 'polygon 0,240 110,190 240,225 375,180 601,230 601,341 0,341' \
+  -fill '#2f5d8a' -draw 'ellipse 195,300 135,26 0,360' \
+  -quality 90 "$work/photo.jpg"
+
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+mkdir -p "$HOME"
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  set -e
+  out=$1 photo=$2 exe=$3
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  "$exe" "$photo" &
+  app=$!
+  trap "kill $app $wm" EXIT
+  win=
+  for _ in $(seq 50); do
+    win=$(xdotool search --name "Korvo Tilvara" 2>/dev/null | head -1) && [ -n "$win" ] && break
+    sleep 0.2
+  done
+  xdotool windowactivate --sync "$win"
+  xdotool windowmove --sync "$win" 20 20
+  sleep 2
+  # Fitted to the window.
+  xdotool key ctrl+0
+  sleep 0.3
+  # Alt+Y checks "By count"; Tab goes to the columns, then the rows.
+  xdotool key alt+y
+  sleep 0.3
+  xdotool key Tab ctrl+a
+  xdotool type 4
+  xdotool key Tab ctrl+a
+  xdotool type 3
+  xdotool key Tab
+  sleep 1
+  import -window root "$out/count-mode-preview.png"
+' _ "$out" "$work/photo.jpg" "$PWD/build/tilvara.exe"
+echo "$out/count-mode-preview.png"
