@@ -37,7 +37,8 @@ QString usageText() {
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless[=auto]] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
-      "                     [--no-orientation] [--keep-colors] [--quiet] PICTURE\n"
+      "                     [--no-orientation] [--keep-colors] [--no-clobber]\n"
+      "                     [--quiet] PICTURE\n"
       "\n"
       "Cuts PICTURE (a BMP, JPEG, PNG, WebP or GIF file, chosen by its extension) into\n"
       "pieces and writes them, with an HTML page unless they are BMP pieces, into the\n"
@@ -78,6 +79,8 @@ QString usageText() {
       "                 EXIF orientation says)\n"
       "  --keep-colors  keep the colours as stored (default: a picture with a colour\n"
       "                 profile other than sRGB is converted to sRGB)\n"
+      "  --no-clobber   write nothing when a file of the split is there already\n"
+      "                 (default: replace the files of an earlier split)\n"
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
@@ -170,6 +173,8 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       }
     } else if (a == QLatin1String("--strict")) {
       o.strict = true;
+    } else if (a == QLatin1String("--no-clobber")) {
+      o.noClobber = true;
     } else if (a == QLatin1String("--out")) {
       o.outDir = value();
     } else if (a.startsWith(QLatin1String("--"))) {
