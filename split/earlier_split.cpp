@@ -24,10 +24,9 @@ QRegularExpression piecePattern(const SplitRequest& request) {
       pieceExtension(request.format, rects ? LayoutKind::CustomPieces : LayoutKind::EqualPieces));
   const QString number = QStringLiteral("[1-9][0-9]*");
   const QString part = QStringLiteral("(-%1)?").arg(number);
-  const QString stem =
-      rects ? QStringLiteral("(0|%1)").arg(number)
-            : QRegularExpression::escape(request.pictureName) +
-                  QStringLiteral("_%1_%1").arg(number);
+  const QString stem = rects ? QStringLiteral("(0|%1)").arg(number)
+                             : QRegularExpression::escape(request.pictureName) +
+                                   QStringLiteral("_%1_%1").arg(number);
   return QRegularExpression(QRegularExpression::anchoredPattern(stem + part + extension));
 }
 

@@ -67,7 +67,8 @@ std::string errorOfRefusal(const SplitRequest& r) {
 QStringList gridNames(const QString& name, int columns, int rows, const QString& ext) {
   QStringList out;
   for (int c = 1; c <= columns; ++c) {
-    for (int r = 1; r <= rows; ++r) out << QStringLiteral("%1_%2_%3%4").arg(name).arg(c).arg(r).arg(ext);
+    for (int r = 1; r <= rows; ++r)
+      out << QStringLiteral("%1_%2_%3%4").arg(name).arg(c).arg(r).arg(ext);
   }
   return out;
 }
@@ -120,13 +121,13 @@ TEST(EarlierSplit, ReplacedStaleAndLeftAlone) {
   const QStringList user = {"notes.txt", "photo.jpg"};
   const QStringList earlier4x4 = gridNames("pic", 4, 4, ".jpg") + QStringList{"pic.htm"};
   std::vector<Case> cases = {
-      {"3x3 over an earlier 4x4",
-       request({}, {12, 12}, EqualLayout{4, 4}),
+      {"3x3 over an earlier 4x4", request({}, {12, 12}, EqualLayout{4, 4}),
        earlier4x4 + user +
            QStringList{"pic.jpg", "pic_1_1.bmp", "pic_2_2.GIF", "pic_01_1.jpg", "pic_0_1.jpg",
                        "other_1_1.jpg", "pic_1_1.jpg.bak", "3.jpg", "pic_1_1-1.jpg"},
-       QStringList(), QStringList{"pic_1_1-1.jpg", "pic_1_4.jpg", "pic_2_4.jpg", "pic_3_4.jpg",
-                                  "pic_4_1.jpg", "pic_4_2.jpg", "pic_4_3.jpg", "pic_4_4.jpg"}},
+       QStringList(),
+       QStringList{"pic_1_1-1.jpg", "pic_1_4.jpg", "pic_2_4.jpg", "pic_3_4.jpg", "pic_4_1.jpg",
+                   "pic_4_2.jpg", "pic_4_3.jpg", "pic_4_4.jpg"}},
       {"custom lines in GIF keep the JPEG pieces",
        request({}, {12, 8}, LinesLayout{{"x4"}}, Format::Gif),
        {"pic_1_1.GIF", "pic_1_3.GIF", "pic_3_1.gif", "pic_1_1.jpg", "pic.htm"},
@@ -197,6 +198,7 @@ TEST(EarlierSplit, ReplacedInTheSplitsOrderAndNoFolder) {
   const EarlierSplit earlier = findEarlierSplit(r);
   EXPECT_EQ(names(earlier.replaced).join(' '), "pic_1_2.jpg pic_2_2.jpg pic.htm");
   EXPECT_EQ(errorOfRefusal(r),
-            "The file " + QDir::toNativeSeparators(start.filePath("pic/pic_1_2.jpg")).toStdString() +
+            "The file " +
+                QDir::toNativeSeparators(start.filePath("pic/pic_1_2.jpg")).toStdString() +
                 " exists already");
 }

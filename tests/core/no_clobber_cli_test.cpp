@@ -64,8 +64,8 @@ TEST(SplitToolNoClobber, RefusesNamingTheFirstFileOrReplacesWithout) {
 
   // Nothing there to replace: --no-clobber writes as usual.
   const QTemporaryDir fresh;
-  const ToolRun first = runTool({QStringLiteral("--no-clobber"), QStringLiteral("--out"),
-                                 fresh.path(), picture});
+  const ToolRun first =
+      runTool({QStringLiteral("--no-clobber"), QStringLiteral("--out"), fresh.path(), picture});
   ASSERT_EQ(first.code, 0) << first.err.toStdString();
   EXPECT_TRUE(QFile::exists(fresh.filePath(QStringLiteral("f-24/f-24_1_1.jpg"))));
 }
