@@ -45,8 +45,7 @@ void TForm1::ShowSaveIn() {
       QDir::toNativeSeparators(m_saveIn.isEmpty() ? m_workspace.startDir() : m_saveIn);
   const int room = SaveInPath->contentsRect().width() - 4;
   SaveInPath->setText(SaveInPath->fontMetrics().elidedText(shown, Qt::ElideMiddle, room));
-  SaveInPath->setToolTip(m_saveIn.isEmpty() ? QStringLiteral("The start folder: ") + shown
-                                            : shown);
+  SaveInPath->setToolTip(m_saveIn.isEmpty() ? QStringLiteral("The start folder: ") + shown : shown);
   SaveInPath->actions().front()->setEnabled(!m_saveIn.isEmpty());
 }
 

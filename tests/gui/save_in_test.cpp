@@ -79,8 +79,8 @@ void SaveInTest::earlierSplitAndTheAnswer() {
   QFETCH(bool, yes);
   const QString folder = start() + QStringLiteral("/pic");
   QDir().mkpath(folder);
-  const QStringList earlier{"notes.txt", "pic.htm", "pic_1_1.jpg", "pic_1_2.jpg", "pic_2_1.jpg",
-                            "pic_2_2.jpg"};
+  const QStringList earlier{"notes.txt",   "pic.htm",     "pic_1_1.jpg",
+                            "pic_1_2.jpg", "pic_2_1.jpg", "pic_2_2.jpg"};
   for (const QString& name : earlier) {
     QFile file(folder + '/' + name);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier") == 7);
