@@ -15,7 +15,7 @@ namespace kt::split {
 
 namespace {
 
-// The names the split's pieces follow; null when it writes no pieces of a
+// The names the split's pieces follow; empty when it writes no pieces of a
 // pattern (the image-map page's one picture).
 QRegularExpression piecePattern(const SplitRequest& request) {
   if (request.page == PageStyle::Map && formatHasPage(request.format)) return {};
