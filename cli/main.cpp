@@ -17,6 +17,7 @@
 #include "cutfiles/rect_file.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
+#include "split/earlier_split.h"
 #include "split/lossless_jpeg.h"
 #include "split/lossless_source.h"
 #include "split/split_command.h"
@@ -135,6 +136,7 @@ int run(const QStringList& args) {
       return progress->update(saved, total);
     };
   }
+  if (options.noClobber) kt::split::refuseToReplace(request);
   const kt::split::SplitResult result = kt::split::runSplit(request);
   progress.reset();
   std::printf("%s\n", QDir::toNativeSeparators(result.outputFolder).toLocal8Bit().constData());

@@ -38,8 +38,8 @@ QString usageText() {
       "                     [--rects FILE.tvr] [--format FORMATS] [--quality N]\n"
       "                     [--lossless[=auto]] [--page PAGES] [--base-url URL]\n"
       "                     [--out DIR] [--threads N] [--max-pixels N] [--strict]\n"
-      "                     [--no-orientation] [--keep-colors] [--jobs N] [--quiet]\n"
-      "                     PICTURE...\n"
+      "                     [--no-orientation] [--keep-colors] [--jobs N] [--no-clobber]\n"
+      "                     [--quiet] PICTURE...\n"
       "\n"
       "Cuts PICTURE (a BMP, JPEG, PNG, WebP or GIF file, chosen by its extension) into\n"
       "pieces and writes them, with an HTML page unless they are BMP pieces, into the\n"
@@ -94,6 +94,8 @@ QString usageText() {
       "                 profile other than sRGB is converted to sRGB)\n"
       "  --jobs N       pictures split at once (default 1); they share the threads and\n"
       "                 the default picture budget; the files are the same whatever N\n"
+      "  --no-clobber   write nothing when a file of the split is there already\n"
+      "                 (default: replace the files of an earlier split)\n"
       "  --quiet        no progress line (it is shown only when standard error is a\n"
       "                 terminal)\n"
       "  --help         this text\n");
@@ -202,6 +204,8 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       if (o.jobs < 1 || o.jobs > kMaxJobs) {
         fail(QStringLiteral("--jobs: '%1' is not a number from 1 to %2").arg(o.jobs).arg(kMaxJobs));
       }
+    } else if (a == QLatin1String("--no-clobber")) {
+      o.noClobber = true;
     } else if (a == QLatin1String("--out")) {
       o.outDir = value();
     } else if (a.startsWith(QLatin1String("--"))) {

@@ -41,6 +41,7 @@ struct SplitOptions {
   int threads = 0;            // 0: one per core
   qint64 maxPixels = 0;       // 0: the default budget (half the machine's memory)
   bool strict = false;        // refuse a damaged picture instead of warning
+  bool noClobber = false;     // refuse to replace any file, writing nothing
   bool orient = true;         // --no-orientation: keep the picture as stored
   bool convertColors = true;  // --keep-colors: no conversion to sRGB
   bool quiet = false;

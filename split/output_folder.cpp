@@ -28,8 +28,7 @@ QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
   return makeOutputFolder(startDir, pictureName, made);
 }
 
-QString makeOutputFolder(const QString& startDir, const QString& pictureName, bool& made) {
-  made = false;
+QString outputFolderPath(const QString& startDir, const QString& pictureName) {
   const QString start = QFileInfo(startDir).absoluteFilePath();
   const QString folder = QDir(start).filePath(pictureName);
   if (pictureName.isEmpty()) {
@@ -42,6 +41,13 @@ QString makeOutputFolder(const QString& startDir, const QString& pictureName, bo
                           "usable folder name",
                           shown(folder)));
   }
+  return folder;
+}
+
+QString makeOutputFolder(const QString& startDir, const QString& pictureName, bool& made) {
+  made = false;
+  const QString folder = outputFolderPath(startDir, pictureName);
+  const QString start = QFileInfo(startDir).absoluteFilePath();
   if (!QFileInfo(start).isDir()) {
     throw kt::Error(kt::formatMessage("The start folder %s does not exist", shown(start)));
   }

@@ -110,11 +110,22 @@ SplitResult runSplit(const SplitRequest& request) {
   if (!direct && request.arrival != nullptr) {
     throw std::invalid_argument("an arriving picture must be a 32-bit picture");
   }
-  const QImage picture =
-      direct ? request.picture : request.picture.convertToFormat(QImage::Format_RGB32);
+  // A plan reads no pixel, only the picture's size.
+  const QImage picture = direct || request.planOnly
+                             ? request.picture
+                             : request.picture.convertToFormat(QImage::Format_RGB32);
   return std::visit(
       [&](const auto& layout) { return runLayout(picture, picture.size(), request, layout); },
       request.layout);
+}
+
+SplitResult planSplit(const SplitRequest& request) {
+  SplitRequest plan = request;
+  plan.planOnly = true;
+  plan.progress = nullptr;
+  plan.arrival = nullptr;
+  plan.gifReduction = nullptr;
+  return runSplit(plan);
 }
 
 QString savedMessage(const QString& startDir, const QString& pictureName) {

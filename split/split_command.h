@@ -98,6 +98,9 @@ struct SplitRequest {
   // while a piece takes long, about every 50 ms; it runs on the calling
   // thread. Returning false cancels the split (see runSplit).
   SplitProgress progress;
+  // Only works out the files: no folder is made, nothing is cut or written,
+  // and the GIF reduction default is left alone (see planSplit).
+  bool planOnly = false;
 };
 
 // What a split wrote.
@@ -120,6 +123,13 @@ struct SplitResult {
 // stops it the same way, after the pieces being encoded at that moment
 // (which are dropped), and throws SplitCancelled.
 SplitResult runSplit(const SplitRequest& request);
+
+// The files the split of this request would write, as runSplit would list
+// them in SplitResult::files (the output folder's path too), without making
+// the folder or writing anything. A layout that the split would refuse is
+// refused here with the same message. Neither the progress callback nor an
+// arriving picture's rows are used: the picture's size is enough.
+SplitResult planSplit(const SplitRequest& request);
 
 // "All pieces of image was saved in <folder> directory!"
 QString savedMessage(const QString& startDir, const QString& pictureName);

@@ -12,7 +12,10 @@
 namespace kt::split {
 
 void SplitRun::open() {
-  m_result.outputFolder = makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
+  m_result.outputFolder =
+      m_request.planOnly
+          ? outputFolderPath(m_request.startDir, m_request.pictureName)
+          : makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
   if (writesPage() && classicPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
 }
 
@@ -27,6 +30,12 @@ void SplitRun::appendLine(const QByteArray& line) {
 }
 
 void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout) {
+  if (m_request.planOnly) {
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      m_result.files.append(QDir(m_result.outputFolder).filePath(plan.job(i).fileName));
+    }
+    return;
+  }
   const PieceFormat& format = pieceFormat(m_request.format);
   PieceEncoding encoding;
   encoding.quality = m_request.quality;
@@ -73,6 +82,10 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
 }
 
 void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
+  if (m_request.planOnly) {
+    m_result.files.append(QDir(m_result.outputFolder).filePath(fileName));
+    return;
+  }
   // Nothing is written before the whole picture is there.
   if (m_request.arrival != nullptr) {
     try {
@@ -107,7 +120,8 @@ SplitResult SplitRun::finish() {
   if (writesPage()) {
     if (classicPage()) m_result.pageLines += pageEndLines();
     m_result.pagePath = QDir(m_result.outputFolder).filePath(m_request.pictureName + ".htm");
-    saveFileAtomically(m_result.pagePath, pageFileBytes(m_result.pageLines));
+    if (!m_request.planOnly)
+      saveFileAtomically(m_result.pagePath, pageFileBytes(m_result.pageLines));
     m_result.files.append(m_result.pagePath);
   }
   return std::move(m_result);

@@ -27,23 +27,44 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
   return equalLayout(workspace.equalPieces());
 }
 
-SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
-                           const WorkspaceSplitChoice& choice) {
+namespace {
+
+// The request without the picture and its JPEG data.
+SplitRequest requestFor(const kt::workspace::Workspace& workspace,
+                        const WorkspaceSplitChoice& choice) {
   SplitRequest request;
-  request.startDir = workspace.startDir();
+  request.startDir = choice.folder.isEmpty() ? workspace.startDir() : choice.folder;
   request.pictureName = workspace.pictureName();
   request.format = choice.format;
   request.quality = choice.quality;
   request.lossless = choice.lossless;
-  if (choice.format == Format::Jpeg && choice.lossless && !choice.jpegFile.isEmpty()) {
-    request.jpegSource = std::make_shared<const LosslessJpeg>(choice.jpegFile, choice.orientation);
-  }
   request.page = choice.page;
   request.baseUrl = choice.baseUrl;
   request.layout = activeLayout(workspace);
   request.gifReduction = choice.gifReduction;
   request.progress = choice.progress;
   request.threads = choice.threads;
+  return request;
+}
+
+}  // namespace
+
+EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace,
+                              const WorkspaceSplitChoice& choice) {
+  SplitRequest request = requestFor(workspace, choice);
+  // The names depend on the picture's size only; lossless JPEG pieces have
+  // the names of any other JPEG pieces.
+  request.lossless = false;
+  request.picture = workspace.picture();
+  return findEarlierSplit(request);
+}
+
+SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
+                           const WorkspaceSplitChoice& choice) {
+  SplitRequest request = requestFor(workspace, choice);
+  if (choice.format == Format::Jpeg && choice.lossless && !choice.jpegFile.isEmpty()) {
+    request.jpegSource = std::make_shared<const LosslessJpeg>(choice.jpegFile, choice.orientation);
+  }
   // The request's picture is emptied before the marks go back on.
   kt::workspace::Workspace::MarksOff marksOff(workspace);
   marksOff.lendPicture(request.picture);

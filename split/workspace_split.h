@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "gif/gif_settings.h"
+#include "split/earlier_split.h"
 #include "split/split_command.h"
 #include "workspace/workspace.h"
 
@@ -23,6 +24,9 @@ struct WorkspaceSplitChoice {
   kt::gif::TReductionMethod* gifReduction = nullptr;
   SplitProgress progress;
   int threads = 0;
+  // The folder in which the output folder is made; empty: the workspace's
+  // start folder.
+  QString folder;
 };
 
 // The equal pieces page's choice as a split takes it.
@@ -36,5 +40,10 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace);
 // are off the picture for the time of the cut and back on afterwards, also
 // when the split fails or is cancelled.
 SplitResult splitWorkspace(kt::workspace::Workspace& workspace, const WorkspaceSplitChoice& choice);
+
+// What an earlier split left in the output folder of that split; nothing is
+// changed, the picture's marks included.
+EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace,
+                              const WorkspaceSplitChoice& choice);
 
 }  // namespace kt::split

@@ -130,4 +130,15 @@ QString FileDialogs::save(QWidget* parent, const QString& title, const QString& 
   return run(dialog, Folder::CuttingFiles);
 }
 
+QString FileDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& start) {
+  if (handler()) return handler()(Kind::Folder, title, QString());
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setDirectory(QFileInfo(start).isDir() ? start : QDir::currentPath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
+}
+
 }  // namespace kt::app

@@ -10,7 +10,7 @@ namespace kt::app {
 // The file dialogs of the main window. Filters come in the pairs form
 // "text|patterns|..."; an empty result means the user cancelled.
 struct FileDialogs {
-  enum class Kind { OpenPicture, Open, Save, OpenPictures };
+  enum class Kind { OpenPicture, Open, Save, OpenPictures, Folder };
 
   // The open-picture dialog: default extension "jpg", the file must exist,
   // and a preview of the selected picture.
@@ -25,6 +25,9 @@ struct FileDialogs {
                       const QString& defaultExtension);
   static QString save(QWidget* parent, const QString& title, const QString& filter,
                       const QString& defaultExtension, const QString& proposedName);
+
+  // A folder dialog opened at `start`; the chosen folder's absolute path.
+  static QString chooseFolder(QWidget* parent, const QString& title, const QString& start);
 
   // The folder each kind of file was last chosen in (the picture dialog's,
   // the cutting files' dialogs'); a dialog opens there, or in the current

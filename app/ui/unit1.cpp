@@ -258,6 +258,7 @@ QWidget* TForm1::buildOutputPanel() {
   BaseUrlEdit->setGeometry(62, 120, 235, 21);
   BaseUrlLabel->setBuddy(BaseUrlEdit);
   ShowPageSettings();
+  buildSaveIn(panel);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   buildLoadOptions();
   buildSplitSeveral(panel);
@@ -268,9 +269,9 @@ QWidget* TForm1::buildOutputPanel() {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  // The design's 120 pixels and a row below for the formats beyond the
-  // first three and the e-mail page's base address.
-  const int lowerHeight = 144;
+  // The design's 120 pixels and rows below for the formats beyond the
+  // first three, the e-mail page's base address and the Save in folder.
+  const int lowerHeight = 168;
   Panel1->setGeometry(0, std::max(0, h - lowerHeight), w, lowerHeight);
   Panel5->setGeometry(std::max(0, w - 305), 0, 305, lowerHeight);
   PageControl1->setGeometry(0, 0, std::max(0, w - 305), lowerHeight);

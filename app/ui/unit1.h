@@ -119,6 +119,11 @@ class TForm1 : public QWidget {
   // "Split several...": the active layout applied to pictures chosen in a
   // file dialog, each into its own folder (unit1_split_several.cpp).
   QPushButton* ButtonSplitSeveral = nullptr;
+  // The Save in row below them: the folder in which the output folder is
+  // made (elided; empty setting: the start folder) and its folder dialog.
+  QLabel* SaveInLabel;
+  QLabel* SaveInPath;
+  QToolButton* SaveInButton;
 
   // The zoom of the picture: its factor, and its menu (fit to window, 100 %,
   // zoom in, zoom out), in the viewport's top right corner.
@@ -140,6 +145,12 @@ class TForm1 : public QWidget {
   void Button3Click();
   void ShowQuality();
   void ShowPageSettings();
+  // Save in (unit1_save_in.cpp): the folder dialog of the "..." button,
+  // the chosen folder (empty: the start folder), and showing it.
+  void SaveInButtonClick();
+  void setSaveInFolder(const QString& folder);
+  const QString& saveInFolder() const { return m_saveIn; }
+  void ShowSaveIn();
   // The Lossless box for the chosen format and picture; while lossless JPEG
   // pieces are chosen: quality off, snapping on, the grid in the counters.
   void ShowLossless();
@@ -231,6 +242,7 @@ class TForm1 : public QWidget {
   QWidget* buildOutputPanel();
   void buildLoadOptions();
   void buildSplitSeveral(QWidget* panel);
+  void buildSaveIn(QWidget* panel);
   kt::workspace::AdjustOptions adjustOptions() const;
 
   // Shows the layouts' counters, instructions and button states.
@@ -293,6 +305,8 @@ class TForm1 : public QWidget {
   QByteArray m_jpegFile;
   std::optional<kt::split::JpegBlocks> m_jpegBlocks;
   int m_jpegOrientation = 1;
+  // The Save in folder, stored as "SaveInFolder"; empty: the start folder.
+  QString m_saveIn;
 };
 
 }  // namespace kt::app

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/lossless_setting.h"
+#include "app/save_in_setting.h"
 #include "app/settings.h"
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
@@ -38,6 +39,7 @@ void TForm1::FormCreate() {
   m_workspace.resetRectangles();
   LoadSettings();
   m_workspace.setStartDir(QDir::currentPath());
+  ShowSaveIn();
   Label8->setText(verticalHelpText());
   setPageFromCode(0);
   ShowQuality();
@@ -62,6 +64,7 @@ void TForm1::LoadSettings() {
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   loadCountSettings(losslessErrors);
+  setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
   for (const QString& message : s.errors + losslessErrors) Messages::error(message);
 }
@@ -73,6 +76,7 @@ void TForm1::SaveSettings() {
       PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveCountSettings();
+  saveSaveInSetting(m_saveIn);
 }
 
 void TForm1::FormClose() {

@@ -1,4 +1,5 @@
 // TForm1: the Split command.
+#include "app/save_in_setting.h"
 #include "app/ui/messages.h"
 #include "app/ui/split_progress_dialog.h"
 #include "app/ui/unit1.h"
@@ -35,6 +36,10 @@ void TForm1::Button2Click() {
   choice.gifReduction = &m_gifReduction;
   choice.page = selectedPageStyle();
   choice.baseUrl = BaseUrlEdit->text();
+  choice.folder = splitFolder(m_saveIn, m_workspace.startDir());
+  // The files of an earlier split are replaced only when the user says so.
+  const kt::split::EarlierSplit earlier = kt::split::findEarlierSplit(m_workspace, choice);
+  if (earlier.found() && !Messages::confirm(kt::split::replaceQuestion(earlier))) return;
   kt::split::SplitResult result;
   try {
     const RepaintAfter repaint(Image1);
@@ -47,12 +52,15 @@ void TForm1::Button2Click() {
     Messages::show(Messages::Kind::Information, QString::fromStdString(e.what()), false);
     return;
   }
+  // The earlier pieces the new page does not show go once the split is
+  // written, so that a failed split keeps them.
+  kt::split::removeStaleFiles(earlier);
   // What the user should know about the page, before the usual question.
   if (!result.warnings.isEmpty()) {
     Messages::show(Messages::Kind::Information, result.warnings.join(QLatin1Char('\n')), false);
   }
-  const QString text = kt::split::completionMessage(choice.format, m_workspace.startDir(),
-                                                    m_workspace.pictureName());
+  const QString text =
+      kt::split::completionMessage(choice.format, choice.folder, m_workspace.pictureName());
   if (!kt::split::formatHasPage(choice.format)) {
     Messages::show(Messages::Kind::Confirmation, text, false);
   } else if (Messages::confirm(text)) {

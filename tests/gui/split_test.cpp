@@ -116,8 +116,13 @@ void SplitTest::cancelKeepsSavedPiecesAndPutsTheLinesBack() {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
   });
   clicker.start();
-  MessageLog log;
+  // Yes to the question about the earlier split's page, which the cancelled
+  // split then keeps.
+  MessageLog log(kt::app::Messages::Answer::Yes);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
+  QCOMPARE(log.texts().size(), 2);
+  QVERIFY(log.texts().front().contains(QStringLiteral("earlier split")));
+  log.boxes.erase(log.boxes.begin());
 
   QVERIFY2(savedWhenCancelled >= 0, "the progress dialog never showed");
   QVERIFY(savedWhenCancelled < 20);

@@ -69,6 +69,8 @@ class ZoomTest : public QObject {
 void ZoomTest::init() {
   m_config = std::make_unique<TempConfig>();
   m_windows = std::make_unique<MainWindows>();
+  // A viewport of 608 x 240, which the positions below are worked out for.
+  form().resize(624, 424);
   m_dialogs = std::make_unique<DialogAnswers>();
 }
 
