@@ -44,6 +44,7 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
     return layout;
   };
   batch.losslessAutomatic = options.losslessAuto;
+  batch.noClobber = options.noClobber;
   batch.maxPixels = options.maxPixels;
   batch.strict = options.strict;
   batch.adjust.orient = options.orient;

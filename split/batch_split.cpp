@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "split/earlier_split.h"
 #include "split/lossless_source.h"
 #include "split/piece_pipeline.h"
 #include "workspace/line_entry.h"
@@ -165,6 +166,7 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
       request.arrival = &*reading;
     }
     request.layout = std::move(*layout);
+    if (batch.noClobber) refuseToReplace(request);
     const SplitResult result = runSplit(request);
     outcome.outputFolder = result.outputFolder;
     outcome.written = true;

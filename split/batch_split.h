@@ -37,6 +37,9 @@ struct BatchRequest {
   // pieces compressed again with a warning (pattern.lossless with JPEG).
   // Not automatic: a picture that does not allow them fails.
   bool losslessAutomatic = true;
+  // A picture whose split would replace a file there already fails, with
+  // nothing of it written (refuseToReplace).
+  bool noClobber = false;
   // How the pictures are read. maxPixels 0: the default budget, shared by
   // the jobs (each job's picture may take its part of it); any other
   // number holds for each picture.

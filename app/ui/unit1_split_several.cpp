@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "app/file_filter.h"
+#include "app/save_in_setting.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/messages.h"
 #include "app/ui/split_progress_dialog.h"
@@ -28,7 +29,7 @@ void TForm1::SplitSeveralClick() {
   kt::split::BatchRequest batch;
   batch.pictures = pictures;
   kt::split::SplitRequest& pattern = batch.pattern;
-  pattern.startDir = m_workspace.startDir();
+  pattern.startDir = splitFolder(m_saveIn, m_workspace.startDir());
   pattern.format = selectedFormat();
   pattern.quality = SpinEdit5->value();
   pattern.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled() &&
