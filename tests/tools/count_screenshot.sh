@@ -18,14 +18,19 @@ trap 'rm -rf "$work"' EXIT
   -fill '#2f5d8a' -draw 'ellipse 195,300 135,26 0,360' \
   -quality 90 "$work/photo.jpg"
 
-export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+# The program starts in a home folder of the shot's own, which the Save in
+# row shows as the start folder.
+demo=/tmp/korvo-demo
+rm -rf "$demo"
+trap 'rm -rf "$work" "$demo"' EXIT
+export XDG_CONFIG_HOME="$work/config" HOME="$demo"
 mkdir -p "$HOME"
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -e
   out=$1 photo=$2 exe=$3
   openbox >/dev/null 2>&1 &
   wm=$!
-  "$exe" "$photo" &
+  (cd "$HOME" && exec "$exe" "$photo") &
   app=$!
   trap "kill $app $wm" EXIT
   win=
