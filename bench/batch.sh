@@ -29,13 +29,8 @@ for ((i = 1; i <= count; i++)); do
   pictures+=("$work/picture-$i.jpg")
 done
 
-# Ten columns and ten rows: --grid where the program has it, else the piece
-# size that divides the picture into them.
-if "$KT_SPLIT" --help | grep -q -- '--grid'; then
-  layout=(--grid 10x10)
-else
-  layout=(--piece "$((width / 10))x$((height / 10))")
-fi
+# Ten columns and ten rows.
+layout=(--grid 10x10)
 echo "Several pictures: $count JPEG pictures of ${width}x$height, ${layout[*]};" \
   "$(nproc) cores; runs per figure: $runs; load at the start: $(kt_load)"
 
