@@ -91,15 +91,7 @@ int run(const QStringList& args) {
     });
   }
   QStringList warnings;
-  kt::split::SplitRequest request;
-  request.startDir =
-      QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
-  request.format = options.format;
-  request.quality = options.quality;
-  request.lossless = options.lossless;
-  request.page = options.page;
-  request.baseUrl = options.baseUrl;
-  request.threads = options.threads;
+  kt::split::SplitRequest request = kt::cli::requestFor(options);
   // Lossless JPEG pieces are cut from the picture's compressed data; its
   // pixels are never decoded.
   std::optional<kt::split::SplitLayout> layout;

@@ -23,15 +23,8 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
                  const std::function<kt::split::SplitLayout(QSize)>& layoutFor) {
   kt::split::BatchRequest batch;
   batch.pictures = options.pictures;
+  batch.pattern = requestFor(options);
   kt::split::SplitRequest& pattern = batch.pattern;
-  pattern.startDir =
-      QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
-  pattern.format = options.format;
-  pattern.quality = options.quality;
-  pattern.lossless = options.lossless;
-  pattern.page = options.page;
-  pattern.baseUrl = options.baseUrl;
-  pattern.threads = options.threads;
   // Each run starts with the GIF reduction default of a fresh window.
   kt::gif::TReductionMethod gifReduction = kt::gif::TReductionMethod::FixedColorCube;
   pattern.gifReduction = &gifReduction;

@@ -1,5 +1,6 @@
 #include "cli/split_options.h"
 
+#include <QDir>
 #include <algorithm>
 #include <optional>
 
@@ -101,6 +102,19 @@ QString usageText() {
       "  --help         this text\n");
   return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")))
       .replace(QStringLiteral("PAGES"), kt::split::pageStyleWords(QStringLiteral("|")));
+}
+
+kt::split::SplitRequest requestFor(const SplitOptions& options) {
+  kt::split::SplitRequest request;
+  request.startDir =
+      QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
+  request.format = options.format;
+  request.quality = options.quality;
+  request.lossless = options.lossless;
+  request.page = options.page;
+  request.baseUrl = options.baseUrl;
+  request.threads = options.threads;
+  return request;
 }
 
 SplitOptions parseSplitOptions(const QStringList& args) {

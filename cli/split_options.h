@@ -5,6 +5,7 @@
 
 #include "split/page_style.h"
 #include "split/piece_format.h"
+#include "split/split_command.h"
 
 namespace kt::cli {
 
@@ -53,5 +54,9 @@ struct SplitOptions {
 SplitOptions parseSplitOptions(const QStringList& args);
 
 QString usageText();
+
+// A split request with what the options say for every picture: the output
+// folder (absolute), format, quality, lossless choice, page and threads.
+kt::split::SplitRequest requestFor(const SplitOptions& options);
 
 }  // namespace kt::cli
