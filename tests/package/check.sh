@@ -64,7 +64,10 @@ expect() {
 
 command -v tilvara-split >/dev/null || fault "tilvara-split is not on the PATH"
 command -v tilvara >/dev/null || fault "tilvara is not on the PATH"
-if tilvara-split --help | head -1 | grep -q '^Usage: tilvara-split'; then
+# The whole help is taken first: a reader that stops after a line would cut
+# the program off in mid-write.
+help=$(tilvara-split --help) || fault "tilvara-split --help exits with $?"
+if [[ $help == "Usage: tilvara-split"* ]]; then
   echo "ok: tilvara-split --help"
 else
   fault "tilvara-split --help"
