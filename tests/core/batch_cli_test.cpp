@@ -8,24 +8,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "split_tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
-  p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-          QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 // A picture of its own colours for each seed, so that pieces of different
 // pictures differ.
@@ -73,8 +63,8 @@ TEST(SplitSeveral, UnreadablePictureIsReportedAndTheOthersAreWritten) {
   const QString out = dir.filePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(out));
 
-  const ToolRun r = runTool({QStringLiteral("--piece"), QStringLiteral("16x16"),
-                             QStringLiteral("--out"), out, first, broken, last});
+  const ToolRun r = runSplitTool({QStringLiteral("--piece"), QStringLiteral("16x16"),
+                                  QStringLiteral("--out"), out, first, broken, last});
   EXPECT_EQ(r.code, 1) << r.err.toStdString();
   EXPECT_EQ(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
             (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
@@ -99,11 +89,12 @@ TEST(SplitSeveral, JobsWriteTheSameFilesAsOneAfterAnother) {
     for (int jobs : {1, 3}) {
       const QString out = dir.filePath(QStringLiteral("out-%1-%2").arg(format).arg(jobs));
       ASSERT_TRUE(QDir().mkpath(out));
-      const ToolRun r = runTool(QStringList{QStringLiteral("--piece"), QStringLiteral("16x12"),
-                                            QStringLiteral("--format"), QString::fromLatin1(format),
-                                            QStringLiteral("--jobs"), QString::number(jobs),
-                                            QStringLiteral("--out"), out} +
-                                pictures);
+      const ToolRun r =
+          runSplitTool(QStringList{QStringLiteral("--piece"), QStringLiteral("16x12"),
+                                   QStringLiteral("--format"), QString::fromLatin1(format),
+                                   QStringLiteral("--jobs"), QString::number(jobs),
+                                   QStringLiteral("--out"), out} +
+                       pictures);
       ASSERT_EQ(r.code, 0) << r.err.toStdString();
       byJobs[jobs == 1 ? 0 : 1] = filesUnder(out);
     }
@@ -124,8 +115,8 @@ TEST(SplitSeveral, CutLinesThatDoNotFitFailThatPictureOnly) {
   const QString out = dir.filePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(out));
   const ToolRun r =
-      runTool({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
-               lines.fileName(), QStringLiteral("--out"), out, large, small});
+      runSplitTool({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
+                    lines.fileName(), QStringLiteral("--out"), out, large, small});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(filesUnder(out + QStringLiteral("/large")).size(), 4 + 1);
   EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/small")));

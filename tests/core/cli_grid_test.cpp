@@ -4,23 +4,15 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "split_tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 // 13 x 9 pixels.
 QString picture() { return QStringLiteral(KT_TEST_DATA_DIR "/pictures/f-24.bmp"); }
@@ -60,7 +52,7 @@ TEST(SplitToolGrid, CountsAndRemainders) {
   for (const Case& c : cases) {
     QTemporaryDir dir;
     const ToolRun r =
-        runTool(c.args + QStringList{"--format", "bmp", "--out", dir.path(), picture()});
+        runSplitTool(c.args + QStringList{"--format", "bmp", "--out", dir.path(), picture()});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString folder = dir.filePath(QStringLiteral("f-24"));
     EXPECT_EQ(pieceSizes(folder, "bmp", c.columns, c.rows), c.sizes)
@@ -74,7 +66,7 @@ TEST(SplitToolGrid, CountsAndRemainders) {
 TEST(SplitToolGrid, LosslessCountOnTheBlockGrid) {
   QTemporaryDir dir;
   const QString sample = QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg");
-  const ToolRun r = runTool({"--grid", "3x7", "--lossless", "--out", dir.path(), sample});
+  const ToolRun r = runSplitTool({"--grid", "3x7", "--lossless", "--out", dir.path(), sample});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const std::vector<QSize> sizes = pieceSizes(dir.filePath("sample"), "jpg", 3, 7);
   const int widths[] = {208, 224, 208};
@@ -110,7 +102,7 @@ TEST(SplitToolGrid, RefusalsNameTheProblem) {
       {{"--piece", "5x4"}, "The piece width 5 does not divide the picture width 13"},
   };
   for (const Case& c : cases) {
-    const ToolRun r = runTool(c.args + QStringList{"--out", dir.path(), picture()});
+    const ToolRun r = runSplitTool(c.args + QStringList{"--out", dir.path(), picture()});
     EXPECT_EQ(r.code, 1) << c.message;
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
   }
@@ -118,11 +110,8 @@ TEST(SplitToolGrid, RefusalsNameTheProblem) {
 }
 
 TEST(SplitToolGrid, HelpNamesTheOptions) {
-  QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT), {QStringLiteral("--help")});
-  p.waitForFinished(60000);
-  const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
-  EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_TRUE(help.contains(QStringLiteral("--grid CxR")));
-  EXPECT_TRUE(help.contains(QStringLiteral("--remainder")));
+  const ToolRun r = runSplitTool({QStringLiteral("--help")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("--grid CxR")));
+  EXPECT_TRUE(r.out.contains(QStringLiteral("--remainder")));
 }

@@ -9,27 +9,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "split_tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun runSplit(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-          QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 QString picture() { return QStringLiteral(KT_TEST_DATA_DIR "/pictures/f-24.bmp"); }
 
 TEST(SplitTool, WritesPiecesAndPageAndPrintsTheFolder) {
   QTemporaryDir dir;
-  const ToolRun r = runSplit({QStringLiteral("--out"), dir.path(), picture()});
+  const ToolRun r = runSplitTool({QStringLiteral("--out"), dir.path(), picture()});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(r.out.trimmed(), QDir(dir.path()).filePath(QStringLiteral("f-24")));
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("f-24/f-24_1_1.jpg"))));
@@ -45,9 +36,9 @@ TEST(SplitTool, LinesFileAndBmpFormat) {
   const QString out = dir.filePath(QStringLiteral("out"));
   QDir().mkpath(out);
   const ToolRun r =
-      runSplit({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
-                lines.fileName(), QStringLiteral("--format"), QStringLiteral("bmp"),
-                QStringLiteral("--out"), out, picture()});
+      runSplitTool({QStringLiteral("--layout"), QStringLiteral("lines"), QStringLiteral("--lines"),
+                    lines.fileName(), QStringLiteral("--format"), QStringLiteral("bmp"),
+                    QStringLiteral("--out"), out, picture()});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"f-24_1_1.bmp", "f-24_1_2.bmp", "f-24_2_1.bmp", "f-24_2_2.bmp"}));
@@ -64,9 +55,9 @@ TEST(SplitTool, RectangleFileGivesNumberedPiecesAndSpacer) {
   const QString out = dir.filePath(QStringLiteral("out"));
   QDir().mkpath(out);
   const ToolRun r =
-      runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
-                rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
-                QStringLiteral("--out"), out, picture()});
+      runSplitTool({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
+                    rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
+                    QStringLiteral("--out"), out, picture()});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList files = QDir(out + QStringLiteral("/f-24")).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"0.gif", "1.gif", "4.gif", "5.gif", "6.gif", "7.gif", "f-24.htm"}));
@@ -86,9 +77,9 @@ TEST(SplitTool, ColourOverflowNamesTheRemedy) {
   rects.write("[General]\r\nSplitNr=1\r\n[Split]\r\n1x1=0\r\n1y1=0\r\n1x2=20\r\n1y2=20\r\n");
   rects.close();
   const ToolRun r =
-      runSplit({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
-                rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
-                QStringLiteral("--out"), dir.path(), picture});
+      runSplitTool({QStringLiteral("--layout"), QStringLiteral("rects"), QStringLiteral("--rects"),
+                    rects.fileName(), QStringLiteral("--format"), QStringLiteral("gif"),
+                    QStringLiteral("--out"), dir.path(), picture});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.trimmed(),
             QStringLiteral("tilvara-split: Color table overflow (a piece holds more than 256 "
@@ -117,7 +108,7 @@ TEST(SplitTool, FailuresGoToStderrWithNonZeroExit) {
       {{QStringLiteral("--layout"), QStringLiteral("lines"), picture()}, "--lines"},
   };
   for (const Case& c : cases) {
-    const ToolRun r = runSplit(c.args);
+    const ToolRun r = runSplitTool(c.args);
     EXPECT_NE(r.code, 0) << c.message;
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
   }
@@ -160,7 +151,7 @@ TEST(SplitTool, ProgressLineOnlyOnATerminal) {
 }
 
 TEST(SplitTool, HelpNamesEveryOption) {
-  const ToolRun r = runSplit({QStringLiteral("--help")});
+  const ToolRun r = runSplitTool({QStringLiteral("--help")});
   EXPECT_EQ(r.code, 0);
   for (const char* option : {"--layout", "--piece", "--lines", "--rects", "--format", "--quality",
                              "--out", "--threads", "--quiet"}) {
@@ -246,7 +237,7 @@ TEST(SplitTool, DamagedAndOversizedPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     QTemporaryDir outDir;
-    const ToolRun r = runSplit(QStringList{QStringLiteral("--out"), outDir.path()} + c.args);
+    const ToolRun r = runSplitTool(QStringList{QStringLiteral("--out"), outDir.path()} + c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.err.trimmed(), c.err);
     const QStringList made = QDir(outDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -276,18 +267,18 @@ TEST(SplitTool, LosslessJpegPiecesOrTheirRefusal) {
                             QStringLiteral("--lines"),  lines.fileName(),
                             QStringLiteral("--out"),    dir.path()};
 
-  ToolRun r = runSplit(offGrid + QStringList{QStringLiteral("--lossless"), jpeg});
+  ToolRun r = runSplitTool(offGrid + QStringList{QStringLiteral("--lossless"), jpeg});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("the cut at x = 5 is off it"))) << r.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("f"))));
 
-  r = runSplit(offGrid + QStringList{QStringLiteral("--lossless=auto"), jpeg});
+  r = runSplitTool(offGrid + QStringList{QStringLiteral("--lossless=auto"), jpeg});
   EXPECT_EQ(r.code, 2) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(QStringLiteral("warning: Lossless JPEG pieces need every cut")));
   EXPECT_TRUE(r.err.contains(QStringLiteral("compressed again at quality 50")));
   EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("f/f_1_2.jpg"))));
 
-  r = runSplit({QStringLiteral("--lossless"), QStringLiteral("--out"), dir.path(), jpeg});
+  r = runSplitTool({QStringLiteral("--lossless"), QStringLiteral("--out"), dir.path(), jpeg});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   QFile piece(dir.filePath(QStringLiteral("f/f_1_1.jpg")));
   ASSERT_TRUE(piece.open(QIODevice::ReadOnly));

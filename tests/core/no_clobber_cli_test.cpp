@@ -4,22 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "split_tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(KT_TILVARA_SPLIT), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 QByteArray contents(const QString& path) {
   QFile file(path);
@@ -46,7 +38,7 @@ TEST(SplitToolNoClobber, RefusesNamingTheFirstFileOrReplacesWithout) {
   const QStringList args{QStringLiteral("--piece"), QStringLiteral("13x3"), QStringLiteral("--out"),
                          dir.path(), picture};
 
-  const ToolRun refused = runTool(QStringList{QStringLiteral("--no-clobber")} + args);
+  const ToolRun refused = runSplitTool(QStringList{QStringLiteral("--no-clobber")} + args);
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err.trimmed(),
             QStringLiteral("tilvara-split: The file %1 exists already (--no-clobber: nothing "
@@ -56,7 +48,7 @@ TEST(SplitToolNoClobber, RefusesNamingTheFirstFileOrReplacesWithout) {
             (QStringList{"f-24.htm", "f-24_1_2.jpg"}));
   EXPECT_EQ(contents(folder + QStringLiteral("/f-24_1_2.jpg")), "earlier");
 
-  const ToolRun replaced = runTool(args);
+  const ToolRun replaced = runSplitTool(args);
   ASSERT_EQ(replaced.code, 0) << replaced.err.toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             (QStringList{"f-24.htm", "f-24_1_1.jpg", "f-24_1_2.jpg", "f-24_1_3.jpg"}));
@@ -64,8 +56,8 @@ TEST(SplitToolNoClobber, RefusesNamingTheFirstFileOrReplacesWithout) {
 
   // Nothing there to replace: --no-clobber writes as usual.
   const QTemporaryDir fresh;
-  const ToolRun first =
-      runTool({QStringLiteral("--no-clobber"), QStringLiteral("--out"), fresh.path(), picture});
+  const ToolRun first = runSplitTool(
+      {QStringLiteral("--no-clobber"), QStringLiteral("--out"), fresh.path(), picture});
   ASSERT_EQ(first.code, 0) << first.err.toStdString();
   EXPECT_TRUE(QFile::exists(fresh.filePath(QStringLiteral("f-24/f-24_1_1.jpg"))));
 }

@@ -49,9 +49,9 @@ for layout in "--grid 3x2" "--grid 1x1" "--grid 97x61" "--piece 40x25 --remainde
     page=$out/prime/prime.htm
     shoot "$page" "$work/shot$n.png"
     echo "$layout, $format:"
-    "$python" "$here/grid_page_check.py" "$page" "$work/shot$n.png"
-    if [ "$format" = png ]; then
-      "$python" "$here/count_page_check.py" "$page" "$work/shot$n.png" "$work/prime.png"
-    fi
+    # PNG pieces are lossless: they must rebuild the picture exactly.
+    picture=()
+    [ "$format" = png ] && picture=("$work/prime.png")
+    "$python" "$here/grid_page_check.py" "$page" "$work/shot$n.png" "${picture[@]}"
   done
 done

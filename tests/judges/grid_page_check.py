@@ -1,18 +1,19 @@
 """Checks a browser screenshot of a grid page against the page's pieces.
 
-Usage: grid_page_check.py PAGE SCREENSHOT
+Usage: grid_page_check.py PAGE SCREENSHOT [PICTURE]
 
 The pieces named by the page's table cells are decoded and placed side by
 side, row by row; the table's region in the screenshot (everything that
 differs from the page background) must be exactly that size and match it
 pixel for pixel within a small per-channel tolerance, so that any gap,
-overlap, seam or misplaced piece shows.
+overlap, seam or misplaced piece shows. With PICTURE (lossless pieces), the
+pieces must rebuild it exactly and the screenshot must show it exactly.
 """
 import os
 import re
 import sys
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 TOLERANCE = 8  # JPEG decoders may round chroma upsampling differently
 BACKGROUNDS = {b"red": (255, 0, 0), b"yellow": (255, 255, 0), b"blue": (0, 0, 255)}
@@ -72,6 +73,12 @@ def main():
     page, screenshot = sys.argv[1], sys.argv[2]
     background, rows = read_table(page)
     expected = assemble(os.path.dirname(page), rows)
+    tolerance = TOLERANCE
+    if len(sys.argv) > 3:
+        original = Image.open(sys.argv[3]).convert("RGB")
+        if expected.size != original.size or ImageChops.difference(expected, original).getbbox():
+            fail("the pieces of %s do not rebuild the picture" % os.path.basename(page))
+        tolerance = 0
     shot = Image.open(screenshot).convert("RGB")
     box = table_region(shot, background)
     if box is None:
@@ -84,9 +91,9 @@ def main():
     for a, b in zip(shown.getdata(), expected.getdata()):
         diff = max(abs(x - y) for x, y in zip(a, b))
         worst = max(worst, diff)
-        bad += diff > TOLERANCE
+        bad += diff > tolerance
     if bad:
-        fail("%d pixels differ by more than %d (worst %d)" % (bad, TOLERANCE, worst))
+        fail("%d pixels differ by more than %d (worst %d)" % (bad, tolerance, worst))
     print("ok: %s shows %dx%d pixels at %s, largest difference %d"
           % (os.path.basename(page), size[0], size[1], box[:2], worst))
 
