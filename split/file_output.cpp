@@ -172,7 +172,8 @@ std::string causeOf(const std::error_code& error, const QString& folder) {
   return error.message();
 }
 
-StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(path) {
+StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Way way) : m_path(path) {
+  if (way == Way::Placed && place(bytes)) return;
   if (stageUnnamed(bytes)) return;
   const QString folder = QFileInfo(path).absolutePath();
   QString temporary;
@@ -192,7 +193,8 @@ StagedFile::~StagedFile() { discard(); }
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : m_path(std::move(other.m_path)),
       m_temporary(std::exchange(other.m_temporary, QString())),
-      m_unnamed(std::exchange(other.m_unnamed, -1)) {}
+      m_unnamed(std::exchange(other.m_unnamed, -1)),
+      m_placed(std::exchange(other.m_placed, false)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
@@ -200,8 +202,32 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     m_path = std::move(other.m_path);
     m_temporary = std::exchange(other.m_temporary, QString());
     m_unnamed = std::exchange(other.m_unnamed, -1);
+    m_placed = std::exchange(other.m_placed, false);
   }
   return *this;
+}
+
+// Writes the bytes as a new file under the target's name; false when a file
+// of that name is there, which is then staged and replaced at commit.
+bool StagedFile::place(const QByteArray& bytes) {
+  const std::error_code error = calls().writeNew(m_path, bytes, m_path);
+  if (!error) {
+    m_placed = true;
+    return true;
+  }
+  if (error == std::errc::file_exists) return false;
+  // Only a failed write leaves a file of this call behind: failing to make
+  // it says nothing of a file of that name that may be someone else's.
+  const bool made = (error == std::errc::no_space_on_device || error == std::errc::io_error ||
+                     error == std::errc::file_too_large
+#if defined(EDQUOT)
+                     || (error.category() == std::generic_category() && error.value() == EDQUOT)
+#endif
+                         ) &&
+                    QFileInfo::exists(m_path);
+  if (made) QFile::remove(m_path);
+  fail(made ? "Cannot write file %s" : "Cannot create file %s", m_path,
+       causeOf(error, QFileInfo(m_path).absolutePath()));
 }
 
 // Writes the bytes into a file without a name in the target's folder; false
@@ -235,6 +261,8 @@ bool StagedFile::stageUnnamed(const QByteArray& bytes) {
 }
 
 void StagedFile::discard() {
+  if (m_placed) QFile::remove(m_path);
+  m_placed = false;
   if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
   m_temporary.clear();
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
@@ -247,6 +275,10 @@ void StagedFile::discard() {
 }
 
 void StagedFile::commit() {
+  if (m_placed) {
+    m_placed = false;
+    return;
+  }
   if (m_unnamed >= 0) {
     commitUnnamed();
     return;

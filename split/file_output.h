@@ -15,17 +15,30 @@ namespace kt::split {
 // never committed is removed again, leaving an earlier file of that name untouched and nothing
 // behind. The data are left to the system to write back; nothing waits for the disk.
 //
+// A piece of a split may instead be placed: when no file of its name is
+// there, it is written under that name at once (no temporary file, no
+// second step at commit), and removed again when it is never committed, so
+// that a failed or cancelled split still leaves what was there before. Only
+// a crash in mid-write can leave such a new file short; a file that is
+// there already is always staged and replaced whole.
+//
 // Every failure names the target file and carries its cause as the
 // kt::Error's hint ("the disk is full", "the folder ... no longer exists",
 // "a folder of that name is in the way", ...).
 class StagedFile {
  public:
+  enum class Way {
+    Staged,  // always through a temporary file
+    Placed,  // a new file under its own name, staged only when the name is taken
+  };
+
   StagedFile() = default;
-  // Writes the temporary file for the target at the given full path. Fails
-  // with "Cannot create file %s" when the temporary file cannot be made and
-  // "Cannot write file %s" when its bytes cannot all be written (each
-  // naming the target); no temporary file stays behind.
-  StagedFile(const QString& path, const QByteArray& bytes);
+  // Writes the temporary file for the target at the given full path (or,
+  // placed, the target itself when it is new). Fails with "Cannot create
+  // file %s" when the file cannot be made and "Cannot write file %s" when
+  // its bytes cannot all be written (each naming the target); no file of
+  // this call stays behind.
+  StagedFile(const QString& path, const QByteArray& bytes, Way way = Way::Staged);
   ~StagedFile();
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&& other) noexcept;
@@ -43,13 +56,15 @@ class StagedFile {
  private:
   void discard();
 
+  bool place(const QByteArray& bytes);
   bool stageUnnamed(const QByteArray& bytes);
   void commitUnnamed();
   void replaceTarget(const QString& folder);
 
   QString m_path;
-  QString m_temporary;  // empty once committed or discarded
-  int m_unnamed = -1;   // the file without a name, open until committed or discarded
+  QString m_temporary;    // empty once committed or discarded
+  int m_unnamed = -1;     // the file without a name, open until committed or discarded
+  bool m_placed = false;  // written under the target's name, until committed or discarded
 };
 
 // Writes the bytes as the file at the given full path, all or nothing

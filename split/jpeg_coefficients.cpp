@@ -25,6 +25,8 @@
 #include <sys/mman.h>
 #endif
 
+#include <QDir>
+
 #include "platform/error.h"
 
 namespace kt::split::jpeg {
@@ -95,7 +97,9 @@ class Reading;
 }  // namespace
 
 struct Coefficients::State {
-  QByteArray file;  // kept while the reading runs
+  Input input;  // kept while the reading runs
+  Feed headerFeed;
+  Feed sourceFeed;
   jpeg_decompress_struct header{};
   ErrorJump headerError{};
   bool headerCreated = false;
@@ -260,8 +264,20 @@ class Reading : public kt::raster::PictureArrival {
   Coefficients::State& m_state;
 };
 
-const unsigned char* bytesOf(const QByteArray& file) {
-  return reinterpret_cast<const unsigned char*>(file.constData());
+// Whether the reading's header describes the same geometry as the first
+// one: the slots are laid out for that one.
+bool sameGeometry(const jpeg_decompress_struct& a, const jpeg_decompress_struct& b) {
+  if (a.image_width != b.image_width || a.image_height != b.image_height ||
+      a.num_components != b.num_components) {
+    return false;
+  }
+  for (int ci = 0; ci < a.num_components; ++ci) {
+    if (a.comp_info[ci].h_samp_factor != b.comp_info[ci].h_samp_factor ||
+        a.comp_info[ci].v_samp_factor != b.comp_info[ci].v_samp_factor) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -343,7 +359,7 @@ bool Coefficients::State::readHeader() {
   header.err = installErrorJump(headerError);
   jpeg_create_decompress(&header);
   headerCreated = true;
-  jpeg_mem_src(&header, bytesOf(file), static_cast<unsigned long>(file.size()));
+  if (!headerFeed.attach(&header, input)) return false;
   jpeg_save_markers(&header, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&header, TRUE);
   return true;
@@ -365,27 +381,38 @@ void Coefficients::State::read() {
     source.mem->access_virt_barray = accessBlocks;
     progress.progress_monitor = readingProgress;
     source.progress = &progress;
-    jpeg_mem_src(&source, bytesOf(file), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&source, TRUE);
-    if (source.num_components != components || static_cast<int>(source.image_height) != height) {
-      ERREXIT(&source, JERR_BAD_VIRTUAL_ACCESS);
+    if (!sourceFeed.attach(&source, input)) {
+      why = QStringLiteral("Cannot read %1: %2")
+                .arg(QDir::toNativeSeparators(input.path), sourceFeed.error())
+                .toStdString();
+    } else {
+      jpeg_read_header(&source, TRUE);
+      if (!sameGeometry(source, header)) {
+        why = "The picture's file changed while it was read.";
+      } else {
+        jpeg_read_coefficients(&source);
+      }
     }
-    jpeg_read_coefficients(&source);
   }
   if (why.empty()) rowsDone(slotRows);
   {
     std::lock_guard lock(mutex);
     finished = true;
     failure = std::move(why);
-    file = QByteArray();
+    input = Input();
   }
   rowsArrived.notify_all();
 }
 
-Coefficients::Coefficients(QByteArray file) : m_state(std::make_unique<State>()) {
+Coefficients::Coefficients(Input input) : m_state(std::make_unique<State>()) {
   State& s = *m_state;
-  s.file = std::move(file);
+  s.input = std::move(input);
   if (!s.readHeader()) {
+    if (!s.headerFeed.error().isEmpty()) {
+      throw kt::Error(QStringLiteral("Cannot read %1: %2")
+                          .arg(QDir::toNativeSeparators(s.input.path), s.headerFeed.error())
+                          .toStdString());
+    }
     throw kt::Error(std::string("The picture's JPEG data cannot be read: ") +
                     s.headerError.message);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "raster/picture_arrival.h"
+#include "split/jpeg_input.h"
 #include "split/jpeg_jump.h"
 
 namespace kt::split::jpeg {
@@ -20,9 +21,11 @@ namespace kt::split::jpeg {
 // (progressive) is held whole and is there once it is read to its end.
 class Coefficients {
  public:
-  // Reads the header at once (throws kt::Error naming the cause when `file`
-  // holds no JPEG picture). `file` is kept until the reading ends.
-  explicit Coefficients(QByteArray file);
+  // Reads the header at once (throws kt::Error naming the cause when the
+  // input holds no JPEG picture or its file cannot be opened). Bytes in
+  // memory are kept until the reading ends; a file is opened again by the
+  // reading, which refuses it when it no longer holds the same picture.
+  explicit Coefficients(Input input);
   // Stops the reading early when it still runs.
   ~Coefficients();
   Coefficients(const Coefficients&) = delete;

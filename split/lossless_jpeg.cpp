@@ -11,6 +11,8 @@
 
 #include <turbojpeg.h>
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -51,19 +53,19 @@ TJXOP uprightTransform(int orientation) {
 struct HeaderRead {
   jpeg_decompress_struct info{};
   jpeg::ErrorJump error{};
+  jpeg::Feed feed;
   bool created = false;
   ~HeaderRead() {
     if (created) jpeg_destroy_decompress(&info);
   }
 };
 
-bool readHeader(HeaderRead& read, const QByteArray& file) {
+bool readHeader(HeaderRead& read, const jpeg::Input& input) {
   read.info.err = jpeg::installErrorJump(read.error);
   if (setjmp(read.error.jump)) return false;
   jpeg_create_decompress(&read.info);
   read.created = true;
-  jpeg_mem_src(&read.info, reinterpret_cast<const unsigned char*>(file.constData()),
-               static_cast<unsigned long>(file.size()));
+  if (!read.feed.attach(&read.info, input)) return false;
   jpeg_save_markers(&read.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&read.info, TRUE);
   return true;
@@ -75,9 +77,11 @@ struct LosslessJpeg::Data {
   std::unique_ptr<jpeg::Coefficients> coefficients;
 };
 
-std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
+namespace {
+
+std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
   HeaderRead read;
-  if (!readHeader(read, file)) return std::nullopt;
+  if (!readHeader(read, input)) return std::nullopt;
   int maxH = 1, maxV = 1;
   for (int ci = 0; ci < read.info.num_components; ++ci) {
     maxH = std::max(maxH, read.info.comp_info[ci].h_samp_factor);
@@ -95,6 +99,16 @@ std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
     }
   }
   return blocks;
+}
+
+}  // namespace
+
+std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
+  return blocksOf(jpeg::Input::ofBytes(file));
+}
+
+std::optional<JpegBlocks> readJpegBlocksOfFile(const QString& path) {
+  return blocksOf(jpeg::Input::ofFile(path));
 }
 
 QString orientationProblem(const JpegBlocks& blocks, int orientation) {
@@ -131,6 +145,21 @@ QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orienta
   return orientationProblem(*blocks, orientation);
 }
 
+LosslessJpeg::LosslessJpeg(FromFile file, int orientation) : m_data(std::make_unique<Data>()) {
+  if (uprightTransform(orientation) != TJXOP_NONE) {
+    // The turn takes the whole file at once.
+    QFile whole(file.path);
+    if (!whole.open(QIODevice::ReadOnly)) {
+      throw kt::Error(QStringLiteral("Cannot read %1: %2")
+                          .arg(QDir::toNativeSeparators(file.path), whole.errorString())
+                          .toStdString());
+    }
+    m_data = std::move(LosslessJpeg(whole.readAll(), orientation).m_data);
+    return;
+  }
+  m_data->coefficients = std::make_unique<jpeg::Coefficients>(jpeg::Input::ofFile(file.path));
+}
+
 LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
     : m_data(std::make_unique<Data>()) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.constData());
@@ -164,7 +193,8 @@ LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
     data = QByteArray(reinterpret_cast<const char*>(turned), static_cast<qsizetype>(size));
     tjFree(turned);
   }
-  m_data->coefficients = std::make_unique<jpeg::Coefficients>(std::move(data));
+  m_data->coefficients =
+      std::make_unique<jpeg::Coefficients>(jpeg::Input::ofBytes(std::move(data)));
 }
 
 LosslessJpeg::~LosslessJpeg() = default;

@@ -23,6 +23,9 @@ struct JpegBlocks {
 
 // Reads the header of JPEG data; nullopt when they are not JPEG data.
 std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file);
+// The same for a JPEG file, reading no further than its header; nullopt as
+// well when it cannot be opened.
+std::optional<JpegBlocks> readJpegBlocksOfFile(const QString& path);
 
 // Why a picture of this stored size and grid cannot be turned upright by
 // its EXIF orientation without loss (a partial block would land on its left
@@ -46,6 +49,12 @@ class LosslessJpeg {
   // Throws kt::Error naming the cause when the header cannot be read or the
   // turn is not lossless.
   explicit LosslessJpeg(const QByteArray& file, int orientation = 1);
+  // The same for the JPEG file at the path, which is read in chunks while
+  // the coefficients are read, never whole (except to turn it upright).
+  struct FromFile {
+    QString path;
+  };
+  explicit LosslessJpeg(FromFile file, int orientation = 1);
   ~LosslessJpeg();
   LosslessJpeg(const LosslessJpeg&) = delete;
   LosslessJpeg& operator=(const LosslessJpeg&) = delete;

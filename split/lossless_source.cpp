@@ -16,14 +16,17 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     QStringList& warnings, std::optional<SplitLayout>& layout) {
   const QString fallback =
       QStringLiteral(" The pieces were compressed again at quality %1.").arg(ask.quality);
+  // Only the header is read here; the coefficients' reading reads the
+  // rest in chunks.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     throw kt::Error(QStringLiteral("Cannot read %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString())
                         .toStdString());
   }
-  QByteArray bytes = file.readAll();
-  const std::optional<JpegBlocks> blocks = readJpegBlocks(bytes);
+  const qint64 fileSize = file.size();
+  file.close();
+  const std::optional<JpegBlocks> blocks = readJpegBlocksOfFile(path);
   if (!blocks) {
     const QString message = QStringLiteral(
                                 "%1 is not a JPEG file; lossless JPEG pieces are cut from a JPEG "
@@ -35,7 +38,7 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   }
   kt::workspace::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
-  kt::workspace::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), bytes.size(),
+  kt::workspace::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
                                    kt::workspace::kAnyNumberOfPixels, budget);
   // The pieces are cut from the picture as it shows upright.
   const int orientation = ask.orient ? kt::workspace::exifOrientation(blocks->exif) : 1;
@@ -45,8 +48,7 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     warnings << turn + fallback;
     return nullptr;
   }
-  auto source = std::make_shared<const LosslessJpeg>(bytes, orientation);
-  bytes = QByteArray();
+  auto source = std::make_shared<const LosslessJpeg>(LosslessJpeg::FromFile{path}, orientation);
   layout = layoutFor(source->size());
   if (ask.automatic && ask.page != PageStyle::Map) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {

@@ -28,8 +28,9 @@ int workerThreadCount(int requested);
 // Runs the plan: the pieces are encoded and staged on `threads` worker
 // threads (one thread works on the calling thread itself), never more than
 // a few pieces per thread ahead of the next piece to commit, and committed
-// one at a time in plan order on the calling thread. The files appear in
-// the order, and with the bytes, of a one-thread run.
+// one at a time in plan order on the calling thread. The files committed
+// are those, with the bytes, of a one-thread run (a stage that places new
+// files under their names lets them be seen before their commit).
 //
 // A piece that fails to be encoded, staged or committed ends the run with
 // its exception once the pieces before it are committed; no later piece is

@@ -66,7 +66,7 @@ void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKi
         plan,
         [&](const PieceJob& job, QByteArray& bytes) {
           format.encode(picture, job, encoding, bytes);
-          return StagedFile(folder + job.fileName, bytes);
+          return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob&, StagedFile& file) {
           file.commit();

@@ -249,7 +249,8 @@ TEST_F(LosslessJpegTest, PiecesCutWhileTheRowsArriveAreThoseOfAWholePicture) {
       }
     }
     const LosslessJpeg whole(file);
-    const LosslessJpeg arriving(file);
+    // Read from the file in chunks, as tilvara-split reads it.
+    const LosslessJpeg arriving(LosslessJpeg::FromFile{path("picture.jpg")});
     arriving.expect(areas);
     std::vector<QByteArray> pieces(areas.size());
     std::atomic<std::size_t> next{0};
@@ -270,5 +271,31 @@ TEST_F(LosslessJpegTest, PiecesCutWhileTheRowsArriveAreThoseOfAWholePicture) {
     if (!c.cjpeg.contains("-progressive")) {
       EXPECT_THROW(arriving.cut(areas.front(), again), std::logic_error);
     }
+  }
+}
+
+// A file is read in chunks as the coefficients are read: a picture larger
+// than a chunk, whole and cut short in mid-scan, gives the pieces of its
+// bytes read at once; a file that is not there is named.
+TEST_F(LosslessJpegTest, AFileReadInChunksGivesThePiecesOfItsBytes) {
+  const QByteArray file = makeJpeg(1600, 1200, {"-sample", "2x2"});
+  ASSERT_GT(file.size(), 300 * 1024) << "the picture should span more than one chunk";
+  const QRect area(320, 480, 400, 300);
+  for (const qsizetype length : {file.size(), file.size() * 3 / 5}) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(writeFile(path("cut.jpg"), file.left(length)));
+    QByteArray fromFile, fromBytes;
+    LosslessJpeg(LosslessJpeg::FromFile{path("cut.jpg")}).cut(area, fromFile);
+    LosslessJpeg(file.left(length)).cut(area, fromBytes);
+    EXPECT_TRUE(fromFile == fromBytes);
+  }
+  try {
+    LosslessJpeg(LosslessJpeg::FromFile{path("gone.jpg")});
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const kt::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot read " +
+                                         QDir::toNativeSeparators(path("gone.jpg")).toStdString()),
+              std::string::npos)
+        << e.what();
   }
 }

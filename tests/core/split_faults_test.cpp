@@ -152,6 +152,7 @@ TEST(SplitFaults, StopWithTheFileAndTheCause) {
     const char* target;   // the file that fails
     const char* message;  // "%F" stands for the file, "%D" for the folder
     bool folderInTheWay = false;
+    bool earlierFile = false;  // the failing piece replaces a file of an earlier split
   };
   const std::vector<Case> cases = {
       {"disk full at the third piece", Fault::DiskFull, "pic_3_1.jpg",
@@ -160,8 +161,10 @@ TEST(SplitFaults, StopWithTheFileAndTheCause) {
        "Cannot write file %F (the disk is full)"},
       {"folder made read-only", Fault::FolderReadOnly, "pic_2_2.jpg",
        "Cannot create file %F (the folder %D may not be written)"},
+      // A new piece is written under its own name; only one that replaces
+      // an earlier file is renamed into place.
       {"rename refused", Fault::RenameRefused, "pic_4_3.jpg",
-       "Cannot create file %F (the folder %D may not be written)"},
+       "Cannot create file %F (the folder %D may not be written)", false, true},
       {"folder in a piece's place", Fault::None, "(none)",
        "Cannot create file %F (a folder of that name is in the way)", true},
   };
@@ -177,6 +180,7 @@ TEST(SplitFaults, StopWithTheFileAndTheCause) {
         ASSERT_TRUE(QDir(folder).mkdir(blocked));
       }
       const QString failing = blocked.isEmpty() ? QString::fromLatin1(c.target) : blocked;
+      if (c.earlierFile) kt::test::writeBytes(QDir(folder).filePath(failing), "earlier piece");
       const FaultyDisk disk(c.fault, QDir(folder).filePath(failing));
 
       std::string expected = c.message;
@@ -191,10 +195,14 @@ TEST(SplitFaults, StopWithTheFileAndTheCause) {
       QStringList entries = saved;
       entries << QStringLiteral("pic.htm");
       if (!blocked.isEmpty()) entries << blocked;
+      if (c.earlierFile) entries << failing;
       entries.sort();
       EXPECT_EQ(entriesOf(folder), entries);
       expectWhole(folder, saved, reference);
       EXPECT_EQ(kt::test::bytesOf(folder + QStringLiteral("/pic.htm")), "earlier page");
+      if (c.earlierFile) {
+        EXPECT_EQ(kt::test::bytesOf(QDir(folder).filePath(failing)), "earlier piece");
+      }
     }
   }
 }
