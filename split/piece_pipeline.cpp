@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -19,8 +20,20 @@ namespace {
 
 // How many pieces per worker may be done ahead of the next one to commit:
 // enough to keep every worker busy while one piece takes longer, few enough
-// to keep memory small.
+// to keep memory small. Small pieces get more, up to about as many pixels
+// a worker, so that the workers seldom wait for the next piece to be handed
+// out (waking a thread costs as much as a small piece).
 constexpr std::size_t kPiecesPerThread = 3;
+constexpr std::size_t kMostPiecesPerThread = 32;
+constexpr std::int64_t kPixelsPerThread = 1 << 20;
+
+std::size_t piecesPerThread(const PiecePlan& plan) {
+  if (plan.count == 0) return kPiecesPerThread;
+  const PieceJob first = plan.job(0);
+  const std::int64_t pixels = std::max<std::int64_t>(std::int64_t{first.width} * first.height, 1);
+  return std::clamp<std::size_t>(static_cast<std::size_t>(kPixelsPerThread / pixels),
+                                 kPiecesPerThread, kMostPiecesPerThread);
+}
 
 // How often a piece that takes long lets the progress callback run.
 constexpr std::chrono::milliseconds kProgressTick{50};
@@ -93,7 +106,13 @@ class EncoderPool {
   Slot* wait(std::size_t index, std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
     Slot& slot = slotOf(index);
-    return m_pieceDone.wait_for(lock, timeout, [&slot] { return slot.done; }) ? &slot : nullptr;
+    if (slot.done) return &slot;
+    // Only the worker that finishes this piece wakes the waiting thread.
+    m_awaited = index;
+    m_awaiting = true;
+    const bool done = m_pieceDone.wait_for(lock, timeout, [&slot] { return slot.done; });
+    m_awaiting = false;
+    return done ? &slot : nullptr;
   }
 
  private:
@@ -117,12 +136,14 @@ class EncoderPool {
       } catch (...) {
         error = std::current_exception();
       }
+      bool awaited = false;
       {
         const std::lock_guard lock(m_mutex);
         slot.error = error;
         slot.done = true;
+        awaited = m_awaiting && m_awaited == index;
       }
-      m_pieceDone.notify_one();
+      if (awaited) m_pieceDone.notify_one();
     }
   }
 
@@ -131,6 +152,8 @@ class EncoderPool {
   std::deque<std::size_t> m_queue;
   std::size_t m_active;  // workers that take pieces
   bool m_stopping = false;
+  bool m_awaiting = false;  // the committing thread waits for piece m_awaited
+  std::size_t m_awaited = 0;
   std::mutex m_mutex;
   std::condition_variable m_workReady;
   std::condition_variable m_pieceDone;
@@ -204,7 +227,7 @@ class PlanRun {
         m_progress(progress),
         m_arrival(arrival),
         m_workers(workers),
-        m_window(workers * kPiecesPerThread),
+        m_window(workers * piecesPerThread(plan)),
         m_pool(stage, m_window, std::min(workers, std::max<std::size_t>(plan.count, 1))),
         m_arrived(arrival == nullptr) {
     // While the picture arrives one worker fewer takes pieces, so that the
