@@ -2,6 +2,7 @@
 // quality off while it is checked, drawn lines and rectangles snapping to
 // the picture's block grid, and the counter line naming the grid.
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@ class LosslessWindowTest : public QObject {
   void boxNeedsAJpegPictureAndTurnsQualityOff();
   void drawnLineSnapsToTheGrid();
   void drawnRectangleSnapsToTheGrid();
+  void equalSizesOnTheGridAreMarked();
 
  private:
   kt::app::TForm1& form() { return m_windows->form(); }
@@ -111,6 +113,39 @@ void LosslessWindowTest::drawnRectangleSnapsToTheGrid() {
   hover(image(), QPoint(96, 40));
   drag(image(), QPoint(96, 40), QPoint(130, 42));
   QCOMPARE(form().workspace().rects().RectList()[0].x2, 128);
+}
+
+// The entries of a size list that carry the mark, without it.
+static QStringList markedEntries(const QComboBox* list) {
+  QStringList marked;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->itemText(i).endsWith(QStringLiteral(" \u2713"))) {
+      marked << list->itemText(i).chopped(2);
+    }
+  }
+  return marked;
+}
+
+void LosslessWindowTest::equalSizesOnTheGridAreMarked() {
+  kt::app::TForm1& f = form();
+  const QString path = m_dir.filePath(QStringLiteral("wide.jpg"));
+  QVERIFY(patternPicture(192, 144).save(path, "JPEG", 90));
+  loadThroughButton(f, *m_dialogs, path);
+  // Unchecked, no size is marked.
+  QVERIFY(markedEntries(f.ComboBox1).isEmpty());
+  f.CheckBoxLossless->setChecked(true);
+  // Every piece's left or top edge on the 16-pixel grid: multiples of 16,
+  // and the whole side (one piece); 72 divides 144 but starts a piece at 72.
+  QCOMPARE(markedEntries(f.ComboBox1), (QStringList{"16", "32", "48", "64", "96", "192"}));
+  QCOMPARE(markedEntries(f.ComboBox2), (QStringList{"16", "48", "144"}));
+  // A marked entry is chosen as any other, and the marks stay.
+  const int chosen = f.ComboBox1->findText(QStringLiteral("48 \u2713"));
+  f.ComboBox1->setCurrentIndex(chosen);
+  emit f.ComboBox1->activated(chosen);
+  QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("48 \u2713"));
+  QVERIFY2(f.Label3->text().startsWith(QStringLiteral("4 piece(s)")), qPrintable(f.Label3->text()));
+  f.CheckBoxLossless->setChecked(false);
+  QVERIFY(markedEntries(f.ComboBox2).isEmpty());
 }
 
 KT_GUI_TEST_MAIN(LosslessWindowTest)
