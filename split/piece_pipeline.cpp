@@ -101,6 +101,11 @@ class EncoderPool {
     m_workReady.notify_all();
   }
 
+  bool isDone(std::size_t index) {
+    const std::lock_guard lock(m_mutex);
+    return slotOf(index).done;
+  }
+
   // Waits at most `timeout` for piece `index`: its slot once it is done,
   // else null.
   Slot* wait(std::size_t index, std::chrono::milliseconds timeout) {
@@ -228,6 +233,7 @@ class PlanRun {
         m_arrival(arrival),
         m_workers(workers),
         m_window(workers * piecesPerThread(plan)),
+        m_batch(m_window > workers * kPiecesPerThread ? m_window / 4 : 1),
         m_pool(stage, m_window, std::min(workers, std::max<std::size_t>(plan.count, 1))),
         m_arrived(arrival == nullptr) {
     // While the picture arrives one worker fewer takes pieces, so that the
@@ -286,7 +292,12 @@ class PlanRun {
       std::this_thread::sleep_for(kArrivalTick);
       return nullptr;
     }
-    return m_pool.wait(m_taken, m_arrived ? kProgressTick : kArrivalTick);
+    const std::chrono::milliseconds timeout = m_arrived ? kProgressTick : kArrivalTick;
+    // Small pieces are taken a batch at a time: the thread wakes once for
+    // the batch's last piece, not once a piece.
+    const std::size_t last = std::min(m_taken + m_batch, m_next) - 1;
+    if (last > m_taken && !m_pool.isDone(m_taken)) m_pool.wait(last, timeout);
+    return m_pool.wait(m_taken, timeout);
   }
 
   // Commits the next piece in order, or holds it while rows are missing.
@@ -330,6 +341,7 @@ class PlanRun {
   kt::raster::PictureArrival* m_arrival;
   const std::size_t m_workers;
   const std::size_t m_window;
+  const std::size_t m_batch;  // pieces waited for at once
   EncoderPool m_pool;
 
   bool m_arrived;
