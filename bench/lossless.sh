@@ -4,7 +4,8 @@
 # 4:2:0 JPEG of quality 90, against the single-threaded bound of decoding and
 # encoding the whole picture once (djpeg + cjpeg) and against our own
 # compressing split of the same layout. Median wall time in seconds and
-# peak resident memory in MB, as bench/run.sh measures them.
+# peak resident memory in MB, as bench/run.sh measures them; the commands
+# take turns, a run each a round.
 #
 # Usage: bench/lossless.sh [runs]     (3 unless given; bench/run.sh runs it)
 #   KT_BENCH_PHOTO, KT_BENCH_SIZE, TMPDIR as for bench/run.sh
@@ -27,24 +28,53 @@ read -r width height < <(/usr/bin/identify -format '%w %h\n' "$jpeg")
 echo "Lossless JPEG pieces: ${width}x$height, 4:2:0, quality 90 ($(stat -c %s "$jpeg") bytes);" \
   "$(nproc) cores; runs per figure: $runs; load at the start: $(kt_load)"
 
-measure() { kt_measure "$runs" "$out" "$@"; }
 count() {
   local w=${1%x*} h=${1#*x}
   echo $((((width + w - 1) / w) * ((height + h - 1) / h)))
 }
 
-# shellcheck disable=SC2016  # the inner shell expands its own arguments
-bound=$(measure sh -c 'djpeg -outfile "$1/whole.ppm" "$2" &&
-  cjpeg -quality 90 -sample 2x2 -baseline -outfile "$1/whole.jpg" "$1/whole.ppm"' sh "$out" "$jpeg")
+measure_once() { kt_measure 1 "$out" "$@"; }
+
+# The five commands, each run once a round, in turn, so that a machine
+# whose speed drifts during the bench slows them all alike; each figure is
+# the median over the rounds.
+run_command() {
+  case $1 in
+    bound)
+      # shellcheck disable=SC2016  # the inner shell expands its own arguments
+      measure_once sh -c 'djpeg -outfile "$1/whole.ppm" "$2" &&
+        cjpeg -quality 90 -sample 2x2 -baseline -outfile "$1/whole.jpg" "$1/whole.ppm"' \
+        sh "$out" "$jpeg"
+      ;;
+    lossless-*)
+      measure_once "$KT_SPLIT" --layout equal --piece "${1#lossless-}" --format jpeg --lossless \
+        --out "$out" "$jpeg"
+      ;;
+    again-*)
+      measure_once "$KT_SPLIT" --layout equal --piece "${1#again-}" --format jpeg --quality 90 \
+        --out "$out" "$jpeg"
+      ;;
+  esac
+}
+
+names=(bound lossless-800x400 again-800x400 lossless-80x48 again-80x48)
+declare -A seconds megabytes
+for ((round = 0; round < runs; round++)); do
+  for name in "${names[@]}"; do
+    result=$(run_command "$name")
+    read -r s mb <<<"$result"
+    seconds[$name]+="$s "
+    megabytes[$name]+="$mb "
+  done
+done
+median_of() { tr ' ' '\n' <<<"$1" | grep . | kt_median; }
+figure() { echo "$(median_of "${seconds[$1]}") $(median_of "${megabytes[$1]}")"; }
+bound=$(figure bound)
 
 fmt='%-24s %8s %8s %8s | %6s %6s %6s | %9s %9s | %s\n'
 rows=()
 for piece in 800x400 80x48; do
-  lossless=$(measure "$KT_SPLIT" --layout equal --piece "$piece" --format jpeg --lossless \
-    --out "$out" "$jpeg")
-  again=$(measure "$KT_SPLIT" --layout equal --piece "$piece" --format jpeg --quality 90 \
-    --out "$out" "$jpeg")
-  rows+=("$piece ($(count "$piece"))|$lossless|$again|$(kt_load)")
+  rows+=("$piece ($(count "$piece"))|$(figure "lossless-$piece")|$(figure "again-$piece")|$(kt_load)")
 done
 
 printf '%-24s %-26s | %-20s | %-19s |\n' "" "time (s, median of $runs)" "peak memory (MB)" \

@@ -156,12 +156,17 @@ struct Coefficients::State {
   }
 
   // Lets the row's slot go when no piece needs it any more (under the lock);
-  // true when it did.
-  bool letGo(int row) {
+  // true when it did. With `cleared`, the slot goes there instead of back
+  // to the reading: the caller clears it outside the lock and hands it back.
+  bool letGo(int row, std::vector<Slot*>* cleared = nullptr) {
     if (!bounded || pending[static_cast<std::size_t>(row)] > 0) return false;
     Slot*& slot = slotOf[static_cast<std::size_t>(row)];
     if (slot == nullptr) return false;
-    freeSlots.push_back(slot);
+    if (cleared != nullptr) {
+      cleared->push_back(slot);
+    } else {
+      freeSlots.push_back(slot);
+    }
     slot = nullptr;
     return true;
   }
@@ -510,7 +515,9 @@ void Coefficients::beginCut(const QRect& area) const {
 void Coefficients::endCut(const QRect& area) const {
   State& s = *m_state;
   const RowSpan span = s.spanOf(area);
-  bool freed = false;
+  // Slots let go here are cleared here, on a cutting thread, not by the
+  // reading when it takes them again: the reading is the one that waits.
+  std::vector<Slot*> cleared;
   {
     std::lock_guard lock(s.mutex);
     // The cut's own hold, and the piece's place in the plan when it had one.
@@ -522,11 +529,21 @@ void Coefficients::endCut(const QRect& area) const {
     }
     for (int r = span.first; r <= span.last; ++r) {
       s.pending[static_cast<std::size_t>(r)] -= holds;
-      freed = s.letGo(r) || freed;
+      s.letGo(r, &cleared);
     }
-    freed = freed && s.readerWaits;
   }
-  if (freed) s.slotFreed.notify_all();
+  if (cleared.empty()) return;
+  for (Slot* slot : cleared) {
+    if (slot->used) std::memset(slot->memory, 0, s.slotBlocks * sizeof(JBLOCK));
+    slot->used = false;
+  }
+  bool wake = false;
+  {
+    std::lock_guard lock(s.mutex);
+    s.freeSlots.insert(s.freeSlots.end(), cleared.begin(), cleared.end());
+    wake = s.readerWaits;
+  }
+  if (wake) s.slotFreed.notify_all();
 }
 
 JBLOCKROW Coefficients::row(int ci, int blockRow) const {
