@@ -302,6 +302,49 @@ TEST(PieceFiles, SaveReplacesTheFileWhole) {
             QStringList{"p.jpg"});
 }
 
+// A placed piece with a free name is there at once and goes again unless
+// committed; one whose name is taken leaves the earlier file as it was
+// until the commit replaces it.
+TEST(PieceFiles, PlacedPieceIsThereAtOnceAndGoesUnlessCommitted) {
+  struct Case {
+    const char* what;
+    const char* earlier;  // the file there before, or null
+    bool commit;
+    const char* during;  // the file while the piece is staged, or null for none
+    const char* after;   // the file afterwards, or null for none
+  };
+  const Case cases[] = {
+      {"new, committed", nullptr, true, "new", "new"},
+      {"new, dropped", nullptr, false, "new", nullptr},
+      {"taken, committed", "old", true, "old", "new"},
+      {"taken, dropped", "old", false, "old", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    if (c.earlier != nullptr) {
+      ASSERT_TRUE(writeFile(path, c.earlier));
+    }
+    {
+      StagedFile piece(path, "new", StagedFile::Way::Placed);
+      EXPECT_EQ(QFileInfo::exists(path), c.during != nullptr);
+      if (c.during != nullptr) {
+        EXPECT_EQ(readFile(path), c.during);
+      }
+      if (c.commit) piece.commit();
+    }
+    EXPECT_EQ(QFileInfo::exists(path), c.after != nullptr);
+    if (c.after != nullptr) {
+      EXPECT_EQ(readFile(path), c.after);
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        c.after != nullptr ? 1 : 0);
+  }
+}
+
 // A read-only file is not replaced.
 TEST(PieceFiles, ReadOnlyFileIsNotReplaced) {
   QTemporaryDir dir;
