@@ -72,6 +72,17 @@ class Region {
 
   JBLOCKROW blocks() const { return static_cast<JBLOCKROW>(m_memory); }
 
+  // Maps the back half of the memory in, without touching what it holds:
+  // safe while another thread writes to it.
+  void prefaultBackHalf() const {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    if (!m_mapped) return;
+    const std::size_t page = 4096;
+    const std::size_t from = m_bytes / 2 / page * page;
+    ::madvise(static_cast<char*>(m_memory) + from, m_bytes - from, MADV_POPULATE_WRITE);
+#endif
+  }
+
  private:
   std::size_t m_bytes;
   void* m_memory = nullptr;
@@ -473,7 +484,7 @@ jpeg_saved_marker_ptr Coefficients::markers() const { return m_state->header.mar
 
 void Coefficients::expect(const std::vector<QRect>& areas) const {
   State& s = *m_state;
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   if (s.started) return;
   // The most rows held at once: a piece's last row down to the first row
   // of any piece after it.
@@ -492,7 +503,12 @@ void Coefficients::expect(const std::vector<QRect>& areas) const {
   }
   s.capacity = need + std::max(need, kReadAhead);
   s.bounded = s.capacity < s.slotRows;
+  // The slots are made here, so that this thread can bring in the back half
+  // of their fresh memory while the reading fills the front half.
+  Region* region = s.bounded && s.oneScan && s.makeSlots() ? s.regions.back().get() : nullptr;
   s.startReading(false);
+  lock.unlock();
+  if (region != nullptr) region->prefaultBackHalf();
 }
 
 void Coefficients::beginCut(const QRect& area) const {
