@@ -375,7 +375,7 @@ bool Coefficients::State::readHeader() {
   header.err = installErrorJump(headerError);
   jpeg_create_decompress(&header);
   headerCreated = true;
-  if (!headerFeed.attach(&header, input)) return false;
+  if (!headerFeed.attach(&header, input, Feed::kHeaderChunk)) return false;
   jpeg_save_markers(&header, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&header, TRUE);
   return true;
@@ -397,7 +397,7 @@ void Coefficients::State::read() {
     source.mem->access_virt_barray = accessBlocks;
     progress.progress_monitor = readingProgress;
     source.progress = &progress;
-    if (!sourceFeed.attach(&source, input)) {
+    if (!sourceFeed.attach(&source, input, Feed::kDataChunk)) {
       why = QStringLiteral("Cannot read %1: %2")
                 .arg(QDir::toNativeSeparators(input.path), sourceFeed.error())
                 .toStdString();

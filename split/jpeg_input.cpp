@@ -4,17 +4,13 @@ namespace kt::split::jpeg {
 
 namespace {
 
-// A chunk: large enough that the reading costs few calls, small enough to
-// stay in the cache.
-constexpr std::size_t kChunk = 256 * 1024;
-
 // What a file that ends too soon gets in place of its missing data: an end
 // marker, as libjpeg's own sources insert.
 constexpr JOCTET kEnd[] = {0xFF, JPEG_EOI};
 
 }  // namespace
 
-bool Feed::attach(j_decompress_ptr cinfo, const Input& input) {
+bool Feed::attach(j_decompress_ptr cinfo, const Input& input, std::size_t chunk) {
   if (input.path.isEmpty()) {
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(input.bytes.constData()),
                  static_cast<unsigned long>(input.bytes.size()));
@@ -25,7 +21,7 @@ bool Feed::attach(j_decompress_ptr cinfo, const Input& input) {
     m_error = m_file.errorString();
     return false;
   }
-  m_buffer.resize(kChunk);
+  m_buffer.resize(chunk);
   m_source.feed = this;
   m_source.pub.init_source = nothing;
   m_source.pub.fill_input_buffer = fill;

@@ -30,9 +30,14 @@ class Feed {
   Feed(const Feed&) = delete;
   Feed& operator=(const Feed&) = delete;
 
-  // Sets the decoder's source to the input; false (with the reason in
-  // error()) when its file cannot be opened.
-  bool attach(j_decompress_ptr cinfo, const Input& input);
+  // Chunk sizes: a header is read in small chunks (most of a file is not
+  // needed for it), a picture's data in larger ones.
+  static constexpr std::size_t kHeaderChunk = 16 * 1024;
+  static constexpr std::size_t kDataChunk = 64 * 1024;
+
+  // Sets the decoder's source to the input, a file read `chunk` bytes at a
+  // time; false (with the reason in error()) when its file cannot be opened.
+  bool attach(j_decompress_ptr cinfo, const Input& input, std::size_t chunk);
   QString error() const { return m_error; }
 
   struct Source {

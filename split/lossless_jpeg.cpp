@@ -65,7 +65,7 @@ bool readHeader(HeaderRead& read, const jpeg::Input& input) {
   if (setjmp(read.error.jump)) return false;
   jpeg_create_decompress(&read.info);
   read.created = true;
-  if (!read.feed.attach(&read.info, input)) return false;
+  if (!read.feed.attach(&read.info, input, jpeg::Feed::kHeaderChunk)) return false;
   jpeg_save_markers(&read.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&read.info, TRUE);
   return true;
