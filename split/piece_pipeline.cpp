@@ -21,17 +21,25 @@ namespace {
 // How many pieces per worker may be done ahead of the next one to commit:
 // enough to keep every worker busy while one piece takes longer, few enough
 // to keep memory small. Small pieces get more, up to about as many pixels
-// a worker, so that the workers seldom wait for the next piece to be handed
-// out (waking a thread costs as much as a small piece).
+// a worker as the largest piece takes, so that the workers seldom wait for
+// the next piece to be handed out (waking a thread costs as much as a small
+// piece).
 constexpr std::size_t kPiecesPerThread = 3;
 constexpr std::size_t kMostPiecesPerThread = 32;
 constexpr std::int64_t kPixelsPerThread = 1 << 20;
+// Pieces looked at for the largest: all of a plan of up to this many, else
+// this many spread over it.
+constexpr std::size_t kPiecesSampled = 256;
 
 std::size_t piecesPerThread(const PiecePlan& plan) {
   if (plan.count == 0) return kPiecesPerThread;
-  const PieceJob first = plan.job(0);
-  const std::int64_t pixels = std::max<std::int64_t>(std::int64_t{first.width} * first.height, 1);
-  return std::clamp<std::size_t>(static_cast<std::size_t>(kPixelsPerThread / pixels),
+  const std::size_t looked = std::min(plan.count, kPiecesSampled);
+  std::int64_t largest = 1;
+  for (std::size_t i = 0; i < looked; ++i) {
+    const PieceJob job = plan.job(i * plan.count / looked);
+    largest = std::max(largest, std::int64_t{job.width} * job.height);
+  }
+  return std::clamp<std::size_t>(static_cast<std::size_t>(kPixelsPerThread / largest),
                                  kPiecesPerThread, kMostPiecesPerThread);
 }
 
