@@ -202,7 +202,7 @@ QWidget* TForm1::buildOutputPanel() {
     connect(r, &QRadioButton::clicked, this, [this] { ShowQuality(); });
     m_formatButtons.emplace_back(r, formats[i]);
   }
-  CheckBoxLossless = new QCheckBox(QStringLiteral("&Lossless"), panel);
+  CheckBoxLossless = new QCheckBox(QStringLiteral("L&ossless"), panel);
   CheckBoxLossless->setToolTip(QStringLiteral("Lossless coding of WebP pieces"));
   CheckBoxLossless->setGeometry(150, 72, 70, 20);
   CheckBoxLossless->hide();

@@ -1,8 +1,11 @@
 // The window's keyboard shortcuts, each doing what its button does, and the
 // properties dialog's Enter, Cancel and Esc.
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,7 @@ class ShortcutsTest : public QObject {
   void cuttingFileShortcutsOfTheActivePage_data();
   void cuttingFileShortcutsOfTheActivePage();
   void propertiesDialogKeys();
+  void altLettersAreUniqueOnEveryPage();
 
  private:
   kt::app::TForm1& form() { return m_windows->form(); }
@@ -204,6 +208,57 @@ void ShortcutsTest::propertiesDialogKeys() {
   QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
   QVERIFY(!dialog.isVisible());
   QCOMPARE(url(), QStringLiteral("one.htm"));
+}
+
+// The letter a text underlines ("&Load": L), or 0; "&&" is a plain "&".
+static QChar altLetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toUpper();
+  }
+  return QChar();
+}
+
+// The Alt+letters of the controls a window shows, with the texts that
+// underline each.
+static QMap<QChar, QStringList> altLettersOf(const QWidget& window) {
+  QMap<QChar, QStringList> owners;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && l->buddy()) text = l->text();
+    if (const QChar c = altLetter(text); !c.isNull()) owners[c] << text;
+  }
+  return owners;
+}
+
+static QString sharedLetters(const QMap<QChar, QStringList>& owners) {
+  QStringList shared;
+  for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+    if (it.value().size() > 1) {
+      shared << QStringLiteral("Alt+%1 on %2").arg(it.key()).arg(it.value().join(", "));
+    }
+  }
+  return shared.join(QStringLiteral("; "));
+}
+
+// An Alt+letter that two shown controls share only moves the focus between
+// them: every page of the window, with a picture loaded (all controls
+// shown), and the rectangle properties dialog underline each letter once.
+void ShortcutsTest::altLettersAreUniqueOnEveryPage() {
+  loadPicture();
+  for (int page = 0; page < form().PageControl1->count(); ++page) {
+    clickTab(form(), page);
+    const QString shared = sharedLetters(altLettersOf(form()));
+    QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(shared)));
+  }
+  const QString shared = sharedLetters(altLettersOf(m_windows->properties()));
+  QVERIFY2(shared.isEmpty(), qPrintable(shared));
 }
 
 KT_GUI_TEST_MAIN(ShortcutsTest)
