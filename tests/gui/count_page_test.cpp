@@ -24,31 +24,21 @@ class CountPageTest : public QObject {
   void choiceIsKept();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QString outputFolder() const { return m_dir.filePath(QStringLiteral("out/pic")); }
   void chooseCount(int columns, int rows);
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
-  std::unique_ptr<MessageLog> m_messages;
+  std::unique_ptr<WindowSession> m_session;
 };
 
 void CountPageTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-  m_messages = std::make_unique<MessageLog>(kt::app::Messages::Answer::No);
-  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-  form().workspace().setStartDir(m_dir.filePath(QStringLiteral("out")));
+  m_session = std::make_unique<WindowSession>();
+  m_session->startIn(m_dir.filePath(QStringLiteral("out")));
 }
 
 void CountPageTest::cleanup() {
-  m_messages.reset();
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
+  m_session.reset();
   QDir(outputFolder()).removeRecursively();
 }
 
@@ -63,7 +53,7 @@ void CountPageTest::chooseCount(int columns, int rows) {
 void CountPageTest::countSplitsAndPreviews() {
   kt::app::TForm1& f = form();
   const QImage original = patternPicture(97, 61);
-  loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), original));
+  loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), original));
   QVERIFY(!f.SpinColumns->isEnabled());
   QVERIFY(f.ComboBox1->isEnabled());
   const QImage plainView = f.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -112,14 +102,14 @@ void CountPageTest::countSplitsAndPreviews() {
 
 void CountPageTest::countThatDoesNotFitIsRefused() {
   kt::app::TForm1& f = form();
-  loadThroughButton(f, *m_dialogs,
+  loadThroughButton(f, m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(97, 61)));
   chooseCount(98, 2);
   const QString problem = QStringLiteral(
       "98 columns do not fit the picture width 97: each piece needs at least 1 pixel");
   QCOMPARE(f.Label3->text(), QStringLiteral("0 piece(s); ") + problem);
   clickFailing(f.Button2);
-  QCOMPARE(m_messages->texts(), QStringList{problem});
+  QCOMPARE(m_session->messages.texts(), QStringList{problem});
   QVERIFY(!QFileInfo::exists(outputFolder()));
 
   // Count equal to the size: every piece one pixel.
@@ -131,7 +121,7 @@ void CountPageTest::losslessCountRoundsToTheGrid() {
   kt::app::TForm1& f = form();
   const QString path = m_dir.filePath(QStringLiteral("photo.jpg"));
   QVERIFY(patternPicture(200, 150).save(path, "JPEG", 90));  // 4:2:0: 16 x 16 blocks
-  loadThroughButton(f, *m_dialogs, path);
+  loadThroughButton(f, m_session->dialogs, path);
   chooseCount(3, 2);
   QCOMPARE(f.workspace().equalCuts()->xs, (std::vector<int>{0, 66, 133, 200}));
   f.CheckBoxLossless->setChecked(true);
@@ -143,8 +133,7 @@ void CountPageTest::losslessCountRoundsToTheGrid() {
 
 void CountPageTest::choiceIsKept() {
   chooseCount(4, 3);
-  form().close();
-  m_windows = std::make_unique<MainWindows>();
+  m_session->restart();
   QVERIFY(form().CheckBoxByCount->isChecked());
   QCOMPARE(form().SpinColumns->value(), 4);
   QCOMPARE(form().SpinRows->value(), 3);

@@ -2,7 +2,8 @@
 
 // Helpers shared by the form tests: a settings folder per test, the main
 // mode's windows as start-up makes them, answers for the message boxes and
-// file dialogs, the mouse on the picture, and test pictures.
+// file dialogs (all four together in a WindowSession), the mouse on the
+// picture, and test pictures.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,6 +136,41 @@ class DialogAnswers {
 
   std::deque<QString> answers;
   std::vector<Asked> asked;
+};
+
+// What a form test function works with: a settings folder of its own, the
+// main mode's windows, the file dialogs answered from a queue and the
+// message boxes recorded (their questions answered with `answer`). They
+// are undone in the reverse order.
+class WindowSession {
+ public:
+  explicit WindowSession(kt::app::Messages::Answer answer = kt::app::Messages::Answer::No)
+      : m_windows(std::make_unique<MainWindows>()), messages(answer) {}
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  kt::app::TForm1& form() const { return m_windows->form(); }
+  MainWindows& windows() const { return *m_windows; }
+  // Makes the folder and gives it to the window as its start folder, where
+  // its splits go.
+  void startIn(const QString& folder) const {
+    QDir().mkpath(folder);
+    form().workspace().setStartDir(folder);
+  }
+  // Closes the main window and opens the windows again, as the next start
+  // of the program does: what the settings keep is there.
+  void restart() {
+    form().close();
+    m_windows = std::make_unique<MainWindows>();
+  }
+
+ private:
+  TempConfig m_config;
+  std::unique_ptr<MainWindows> m_windows;
+
+ public:
+  DialogAnswers dialogs;
+  MessageLog messages;
 };
 
 // The mouse on a widget, in its own coordinates. Moves are sent as the

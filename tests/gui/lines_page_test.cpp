@@ -38,33 +38,24 @@ class LinesPageTest : public QObject {
   void badLineFileIsRefused();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QWidget* image() { return form().Image1; }
   // Loads the picture and enters the lines page.
   void start(int width = 200, int height = 150);
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
+  std::unique_ptr<WindowSession> m_session;
   QImage m_original;
 };
 
-void LinesPageTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-}
+void LinesPageTest::init() { m_session = std::make_unique<WindowSession>(); }
 
-void LinesPageTest::cleanup() {
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void LinesPageTest::cleanup() { m_session.reset(); }
 
 void LinesPageTest::start(int width, int height) {
   m_original = patternPicture(width, height);
-  loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("lines.bmp"), m_original));
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("lines.bmp"), m_original));
   QCOMPARE(form().workspace().picture().size(), QSize(width, height));
   clickTab(form(), kLines);
   QCOMPARE(form().PageControl1->currentIndex(), kLines);
@@ -205,7 +196,7 @@ void LinesPageTest::newPictureDropsTheLines() {
   kt::app::TForm1& f = form();
   drag(image(), QPoint(40, 70), QPoint(190, 75));
   const QImage next = patternPicture(160, 90).mirrored(true, false);
-  loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
+  loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
 
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
   QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
@@ -230,17 +221,18 @@ void LinesPageTest::lineFileRoundTrip() {
   drag(image(), QPoint(30, 60), QPoint(30, 61));
   const QString file = m_dir.filePath(QStringLiteral("cut.tvl"));
 
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(f.Button6, Qt::LeftButton);
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::Save);
-  QCOMPARE(m_dialogs->asked.back().title, QStringLiteral("Save cutting position"));
-  QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Line Cutting file (*.tvl)|*.tvl"));
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::Save);
+  QCOMPARE(m_session->dialogs.asked.back().title, QStringLiteral("Save cutting position"));
+  QCOMPARE(m_session->dialogs.asked.back().filter,
+           QStringLiteral("Line Cutting file (*.tvl)|*.tvl"));
   QCOMPARE(readFile(file), QByteArray("x50\r\ny100\r\ny30\r\n"));
   QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
 
   // Another picture in between; the file's lines go onto it.
   const QImage next = patternPicture(180, 160).mirrored(false, true);
-  loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("other.bmp"), next));
+  loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("other.bmp"), next));
   clickTab(f, kLines);
   drag(image(), QPoint(90, 90), QPoint(170, 91));  // replaced by the file's lines
 
@@ -249,11 +241,12 @@ void LinesPageTest::lineFileRoundTrip() {
   QCOMPARE(f.workspace().lines().store(), QStringList{QStringLiteral("x90")});
   QCOMPARE(f.PageControl1->currentIndex(), kLines);
 
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(f.Button7, Qt::LeftButton);
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::Open);
-  QCOMPARE(m_dialogs->asked.back().title, QStringLiteral("Load cutting position"));
-  QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Line Cutting file (*.tvl)|*.tvl"));
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::Open);
+  QCOMPARE(m_session->dialogs.asked.back().title, QStringLiteral("Load cutting position"));
+  QCOMPARE(m_session->dialogs.asked.back().filter,
+           QStringLiteral("Line Cutting file (*.tvl)|*.tvl"));
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
   QCOMPARE(f.workspace().lines().store(), QStringList({"x50", "y100", "y30"}));
   QCOMPARE(f.Label6->text(), QStringLiteral("6 piece(s)"));
@@ -280,14 +273,14 @@ void LinesPageTest::emptyStoreSavesAnEmptyFile() {
   writeFile(m_dir, QStringLiteral("empty.tvl"), "x1\r\nx2\r\n");  // replaced, not appended to
   {
     MessageLog replace(kt::app::Messages::Answer::Yes);
-    m_dialogs->answers.push_back(file);
+    m_session->dialogs.answers.push_back(file);
     QTest::mouseClick(f.Button6, Qt::LeftButton);
     QCOMPARE(replace.texts(),
              QStringList{QStringLiteral("empty.tvl already exists.\nDo you want to replace it?")});
   }
   QCOMPARE(readFile(file), QByteArray());
 
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(f.Button7, Qt::LeftButton);
   QVERIFY(f.workspace().lines().store().isEmpty());
   QCOMPARE(f.Label6->text(), QStringLiteral("1 piece(s)"));
@@ -298,7 +291,7 @@ void LinesPageTest::emptyStoreSavesAnEmptyFile() {
 void LinesPageTest::lineFileWithBareLineFeeds() {
   start();
   const QString file = writeFile(m_dir, QStringLiteral("unix.tvl"), "x20\ny40\nx60");
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(form().Button7, Qt::LeftButton);
   QCOMPARE(form().workspace().lines().store(), QStringList({"x20", "y40", "x60"}));
   QCOMPARE(form().Label6->text(), QStringLiteral("6 piece(s)"));
@@ -327,7 +320,7 @@ void LinesPageTest::badLineFileIsRefused() {
   const QString file = content.isNull() ? m_dir.filePath(name) : writeFile(m_dir, name, content);
 
   MessageLog log;
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   clickFailing(f.Button7);
   QCOMPARE(log.boxes.size(), size_t{1});
   QCOMPARE(log.boxes[0].kind, kt::app::Messages::Kind::Error);

@@ -30,33 +30,23 @@ class LosslessWindowTest : public QObject {
   void equalSizesOnTheGridAreMarked();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QWidget* image() { return form().Image1; }
   // A 4:2:0 JPEG (16 x 16 blocks) of 200 x 150, loaded, Lossless checked.
   void startWithJpeg();
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
+  std::unique_ptr<WindowSession> m_session;
 };
 
-void LosslessWindowTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-}
+void LosslessWindowTest::init() { m_session = std::make_unique<WindowSession>(); }
 
-void LosslessWindowTest::cleanup() {
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void LosslessWindowTest::cleanup() { m_session.reset(); }
 
 void LosslessWindowTest::startWithJpeg() {
   const QString path = m_dir.filePath(QStringLiteral("photo.jpg"));
   QVERIFY(patternPicture(200, 150).save(path, "JPEG", 90));
-  loadThroughButton(form(), *m_dialogs, path);
+  loadThroughButton(form(), m_session->dialogs, path);
   QCOMPARE(form().workspace().picture().size(), QSize(200, 150));
   QVERIFY(form().CheckBoxLossless->isEnabled());
   form().CheckBoxLossless->setChecked(true);
@@ -64,7 +54,7 @@ void LosslessWindowTest::startWithJpeg() {
 
 void LosslessWindowTest::boxNeedsAJpegPictureAndTurnsQualityOff() {
   kt::app::TForm1& f = form();
-  loadThroughButton(f, *m_dialogs,
+  loadThroughButton(f, m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("plain.bmp"), patternPicture(40, 30)));
   QVERIFY(f.CheckBoxLossless->isVisible());
   QVERIFY(!f.CheckBoxLossless->isEnabled());
@@ -130,7 +120,7 @@ void LosslessWindowTest::equalSizesOnTheGridAreMarked() {
   kt::app::TForm1& f = form();
   const QString path = m_dir.filePath(QStringLiteral("wide.jpg"));
   QVERIFY(patternPicture(192, 144).save(path, "JPEG", 90));
-  loadThroughButton(f, *m_dialogs, path);
+  loadThroughButton(f, m_session->dialogs, path);
   // Unchecked, no size is marked.
   QVERIFY(markedEntries(f.ComboBox1).isEmpty());
   f.CheckBoxLossless->setChecked(true);

@@ -45,7 +45,7 @@ class RectsPageTest : public QObject {
   void missingRectangleFileIsRefused();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QWidget* image() { return form().Image1; }
   void start();
   // Draws a new rectangle: the pointer rests at the start, then drags.
@@ -56,27 +56,18 @@ class RectsPageTest : public QObject {
   QRect rectAt(int n) { return corners(form().workspace().rects().rect(n)); }
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
+  std::unique_ptr<WindowSession> m_session;
   QImage m_original;
 };
 
-void RectsPageTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-}
+void RectsPageTest::init() { m_session = std::make_unique<WindowSession>(); }
 
-void RectsPageTest::cleanup() {
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void RectsPageTest::cleanup() { m_session.reset(); }
 
 void RectsPageTest::start() {
   m_original = patternPicture(400, 300);
-  loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("rects.bmp"), m_original));
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("rects.bmp"), m_original));
   QCOMPARE(form().workspace().picture().size(), QSize(400, 300));
   clickTab(form(), kRects);
   QCOMPARE(form().PageControl1->currentIndex(), kRects);
@@ -293,7 +284,7 @@ void RectsPageTest::outlinesShowOnlyOnThisPage() {
 
   // A new picture carries no outlines and empties the list.
   const QImage next = patternPicture(120, 100).mirrored(true, true);
-  loadThroughButton(f, *m_dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
+  loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
   clickTab(f, kRects);
   QCOMPARE(firstDifference(f.workspace().picture(), next), QString());
@@ -302,7 +293,7 @@ void RectsPageTest::outlinesShowOnlyOnThisPage() {
 void RectsPageTest::propertiesDialog() {
   start();
   kt::app::TForm1& f = form();
-  kt::workspace::TForm2& dialog = m_windows->properties();
+  kt::workspace::TForm2& dialog = m_session->windows().properties();
   drawRect(QPoint(20, 20), QPoint(140, 60));
   drawRect(QPoint(200, 100), QPoint(260, 180));
   QVERIFY(!dialog.isVisible());
@@ -353,7 +344,7 @@ void RectsPageTest::propertiesDialog() {
 void RectsPageTest::doubleClickOutsideOrOnAnEdgeOpensNothing() {
   start();
   kt::app::TForm1& f = form();
-  kt::workspace::TForm2& dialog = m_windows->properties();
+  kt::workspace::TForm2& dialog = m_session->windows().properties();
   drawRect(QPoint(20, 20), QPoint(140, 60));
   hover(image(), QPoint(80, 20));
   doubleClick(image(), QPoint(80, 20));
@@ -376,7 +367,7 @@ void RectsPageTest::doubleClickOutsideOrOnAnEdgeOpensNothing() {
 void RectsPageTest::rectangleFileRoundTrip() {
   start();
   kt::app::TForm1& f = form();
-  kt::workspace::TForm2& dialog = m_windows->properties();
+  kt::workspace::TForm2& dialog = m_session->windows().properties();
   drawRect(QPoint(10, 10), QPoint(60, 60));
   drawRect(QPoint(100, 10), QPoint(160, 80));
   drawRect(QPoint(300, 200), QPoint(200, 100));
@@ -391,11 +382,12 @@ void RectsPageTest::rectangleFileRoundTrip() {
                                   f.workspace().rects().RectList().end());
 
   const QString file = m_dir.filePath(QStringLiteral("cut.tvr"));
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(f.Button8, Qt::LeftButton);
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::Save);
-  QCOMPARE(m_dialogs->asked.back().title, QStringLiteral("Save cutting position"));
-  QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Rectangle Cutting file (*.tvr)|*.tvr"));
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::Save);
+  QCOMPARE(m_session->dialogs.asked.back().title, QStringLiteral("Save cutting position"));
+  QCOMPARE(m_session->dialogs.asked.back().filter,
+           QStringLiteral("Rectangle Cutting file (*.tvr)|*.tvr"));
   const QByteArray text = readFile(file);
   QVERIFY2(text.contains("SplitNr=3") && text.contains("2url=page2.htm") &&
                text.contains("3x1=200") && text.contains("3y2=200"),
@@ -403,10 +395,11 @@ void RectsPageTest::rectangleFileRoundTrip() {
 
   QTest::mouseClick(f.Button10, Qt::LeftButton);
   drawRect(QPoint(320, 20), QPoint(380, 60));
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   QTest::mouseClick(f.Button9, Qt::LeftButton);
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::Open);
-  QCOMPARE(m_dialogs->asked.back().filter, QStringLiteral("Rectangle Cutting file (*.tvr)|*.tvr"));
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::Open);
+  QCOMPARE(m_session->dialogs.asked.back().filter,
+           QStringLiteral("Rectangle Cutting file (*.tvr)|*.tvr"));
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);
   QCOMPARE(f.Label10->text(), QStringLiteral("3 rectangle(s)"));
   QCOMPARE(f.workspace().rects().RectCount(), 3);
@@ -437,7 +430,7 @@ void RectsPageTest::missingRectangleFileIsRefused() {
   MessageLog log;
   QTest::mouseClick(f.Button9, Qt::LeftButton);  // cancelled: nothing at all
   QVERIFY(log.boxes.empty());
-  m_dialogs->answers.push_back(file);
+  m_session->dialogs.answers.push_back(file);
   clickFailing(f.Button9);
   QCOMPARE(log.boxes.size(), size_t{1});
   QCOMPARE(log.boxes[0].kind, kt::app::Messages::Kind::Error);

@@ -25,44 +25,33 @@ class SaveInTest : public QObject {
   void saveInFolderThatIsGoneIsRefused();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QString start() const { return m_dir.filePath(QStringLiteral("start")); }
   // Answers the replace question with `answer` and every other question No.
   void answerTheQuestion(Answer answer);
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
-  std::unique_ptr<MessageLog> m_messages;
+  std::unique_ptr<WindowSession> m_session;
 };
 
 void SaveInTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-  m_messages = std::make_unique<MessageLog>();
+  m_session = std::make_unique<WindowSession>();
   QDir(start()).removeRecursively();
   QDir().mkpath(start());
   // The start folder is the window's current folder when it opens; the
   // test gives it another and shows that.
   form().workspace().setStartDir(start());
   form().ShowSaveIn();
-  loadThroughButton(form(), *m_dialogs,
+  loadThroughButton(form(), m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
 }
 
-void SaveInTest::cleanup() {
-  m_messages.reset();
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void SaveInTest::cleanup() { m_session.reset(); }
 
 void SaveInTest::answerTheQuestion(Answer answer) {
   kt::app::Messages::setHandler(
       [this, answer](kt::app::Messages::Kind kind, const QString& text, bool yesNo) {
-        m_messages->boxes.push_back({kind, text});
+        m_session->messages.boxes.push_back({kind, text});
         if (!yesNo) return Answer::Ok;
         return text.contains(QStringLiteral("earlier split")) ? answer : Answer::No;
       });
@@ -88,20 +77,20 @@ void SaveInTest::earlierSplitAndTheAnswer() {
   answerTheQuestion(yes ? Answer::Yes : Answer::No);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
 
-  QVERIFY(!m_messages->boxes.empty());
-  const QString question = m_messages->boxes.front().text;
+  QVERIFY(!m_session->messages.boxes.empty());
+  const QString question = m_session->messages.boxes.front().text;
   QVERIFY2(question.contains(QDir::toNativeSeparators(folder)), qPrintable(question));
   QVERIFY2(question.contains(QStringLiteral("2 file(s) will be replaced and 3 piece(s)")),
            qPrintable(question));
   const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
   if (!yes) {
     // Nothing written, nothing removed, no other message.
-    QCOMPARE(m_messages->texts(), QStringList{question});
+    QCOMPARE(m_session->messages.texts(), QStringList{question});
     QCOMPARE(files, earlier);
     for (const QString& name : earlier) QCOMPARE(readFile(folder + '/' + name), "earlier");
     return;
   }
-  QCOMPARE(m_messages->boxes.size(), std::size_t{2});  // then the preview question
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{2});  // then the preview question
   QCOMPARE(files, (QStringList{"notes.txt", "pic.htm", "pic_1_1.jpg"}));
   QCOMPARE(readFile(folder + QStringLiteral("/notes.txt")), "earlier");
   QVERIFY(readFile(folder + QStringLiteral("/pic_1_1.jpg")).startsWith("\xFF\xD8"));
@@ -113,9 +102,9 @@ void SaveInTest::saveInFolderIsUsedAndKept() {
   // Start folder shown while none is chosen; the dialog chooses another.
   QCOMPARE(form().SaveInPath->toolTip(),
            QStringLiteral("The start folder: ") + QDir::toNativeSeparators(start()));
-  m_dialogs->answers.push_back(chosen);
+  m_session->dialogs.answers.push_back(chosen);
   QTest::mouseClick(form().SaveInButton, Qt::LeftButton);
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::Folder);
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::Folder);
   QCOMPARE(form().SaveInPath->toolTip(), QDir::toNativeSeparators(chosen));
   // A cancelled dialog keeps the folder.
   QTest::mouseClick(form().SaveInButton, Qt::LeftButton);
@@ -124,14 +113,13 @@ void SaveInTest::saveInFolderIsUsedAndKept() {
   QTest::mouseClick(form().Button2, Qt::LeftButton);
   QVERIFY(QFile::exists(chosen + QStringLiteral("/pic/pic_1_1.jpg")));
   QVERIFY(!QFileInfo::exists(start() + QStringLiteral("/pic")));
-  QCOMPARE(m_messages->texts(),
+  QCOMPARE(m_session->messages.texts(),
            QStringList{QStringLiteral("All pieces of image was saved in %1 directory!\n\rDo you "
                                       "want to preview pic.htm file?")
                            .arg(QDir::toNativeSeparators(chosen + QStringLiteral("/pic")))});
 
   // Kept in the settings for the next window.
-  form().close();
-  m_windows = std::make_unique<MainWindows>();
+  m_session->restart();
   QCOMPARE(form().saveInFolder(), chosen);
   QCOMPARE(form().SaveInPath->toolTip(), QDir::toNativeSeparators(chosen));
 }
@@ -140,7 +128,7 @@ void SaveInTest::saveInFolderThatIsGoneIsRefused() {
   const QString gone = m_dir.filePath(QStringLiteral("gone"));
   form().setSaveInFolder(gone);
   clickFailing(form().Button2);
-  QCOMPARE(m_messages->texts(),
+  QCOMPARE(m_session->messages.texts(),
            QStringList{QStringLiteral("The Save in folder %1 no longer exists (choose another "
                                       "folder with the button beside Save in)")
                            .arg(QDir::toNativeSeparators(gone))});

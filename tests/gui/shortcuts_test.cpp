@@ -37,44 +37,34 @@ class ShortcutsTest : public QObject {
   void altLettersAreUniqueOnEveryPage();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QWidget* image() { return form().Image1; }
   void ctrl(Qt::Key k, Qt::KeyboardModifiers more = Qt::NoModifier) {
     QTest::keyClick(&form(), k, Qt::ControlModifier | more);
   }
   void loadPicture() {
-    loadThroughButton(form(), *m_dialogs,
+    loadThroughButton(form(), m_session->dialogs,
                       writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(120, 90)));
   }
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
-  std::unique_ptr<MessageLog> m_messages;
+  std::unique_ptr<WindowSession> m_session;
 };
 
 void ShortcutsTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-  m_messages = std::make_unique<MessageLog>();
+  m_session = std::make_unique<WindowSession>();
   form().activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form()));
 }
 
-void ShortcutsTest::cleanup() {
-  m_messages.reset();
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void ShortcutsTest::cleanup() { m_session.reset(); }
 
 void ShortcutsTest::ctrlOLoads() {
-  m_dialogs->answers.push_back(writeBmp(m_dir, QStringLiteral("a.bmp"), patternPicture(60, 40)));
+  m_session->dialogs.answers.push_back(
+      writeBmp(m_dir, QStringLiteral("a.bmp"), patternPicture(60, 40)));
   ctrl(Qt::Key_O);
-  QCOMPARE(m_dialogs->asked.size(), size_t{1});
-  QCOMPARE(m_dialogs->asked.at(0).kind, FileDialogs::Kind::OpenPicture);
+  QCOMPARE(m_session->dialogs.asked.size(), size_t{1});
+  QCOMPARE(m_session->dialogs.asked.at(0).kind, FileDialogs::Kind::OpenPicture);
   QCOMPARE(form().workspace().picture().size(), QSize(60, 40));
   QVERIFY(form().Button2->isVisible());
 }
@@ -82,18 +72,18 @@ void ShortcutsTest::ctrlOLoads() {
 void ShortcutsTest::ctrlEnterSplits() {
   // Without a picture there is no Split to press.
   ctrl(Qt::Key_Return);
-  QVERIFY(m_messages->boxes.empty());
+  QVERIFY(m_session->messages.boxes.empty());
 
   loadPicture();
-  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-  form().workspace().setStartDir(m_dir.filePath(QStringLiteral("out")));
+  m_session->startIn(m_dir.filePath(QStringLiteral("out")));
   ctrl(Qt::Key_Return);
   QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("out/pic/pic.htm"))).isFile());
-  QCOMPARE(m_messages->boxes.size(), size_t{1});
-  QVERIFY(m_messages->texts().at(0).startsWith(QStringLiteral("All pieces of image was saved")));
+  QCOMPARE(m_session->messages.boxes.size(), size_t{1});
+  QVERIFY(m_session->messages.texts().at(0).startsWith(
+      QStringLiteral("All pieces of image was saved")));
   // The keypad's Enter as well.
   ctrl(Qt::Key_Enter, Qt::KeypadModifier);
-  QCOMPARE(m_messages->boxes.size(), size_t{2});
+  QCOMPARE(m_session->messages.boxes.size(), size_t{2});
 }
 
 void ShortcutsTest::ctrlZUndoesOnTheActivePage() {
@@ -126,7 +116,7 @@ void ShortcutsTest::ctrlZUndoesOnTheActivePage() {
   QVERIFY(!form().Button4->isEnabled());
   ctrl(Qt::Key_Z);
   QVERIFY(form().workspace().lines().store().isEmpty());
-  QVERIFY(m_messages->boxes.empty());
+  QVERIFY(m_session->messages.boxes.empty());
 }
 
 void ShortcutsTest::cuttingFileShortcutsOfTheActivePage_data() {
@@ -142,7 +132,7 @@ void ShortcutsTest::cuttingFileShortcutsOfTheActivePage() {
   loadPicture();
   // Nothing to save yet on the equal pieces page.
   ctrl(Qt::Key_S);
-  QVERIFY(m_dialogs->asked.size() == 1);
+  QVERIFY(m_session->dialogs.asked.size() == 1);
 
   clickTab(form(), page);
   if (page == kLines) {
@@ -152,25 +142,25 @@ void ShortcutsTest::cuttingFileShortcutsOfTheActivePage() {
     drag(image(), QPoint(10, 10), QPoint(50, 40));
   }
   const QString path = m_dir.filePath(file);
-  m_dialogs->answers.push_back(path);
+  m_session->dialogs.answers.push_back(path);
   ctrl(Qt::Key_S);
-  QCOMPARE(m_dialogs->asked.size(), size_t{2});
-  QCOMPARE(m_dialogs->asked.back().kind, FileDialogs::Kind::Save);
+  QCOMPARE(m_session->dialogs.asked.size(), size_t{2});
+  QCOMPARE(m_session->dialogs.asked.back().kind, FileDialogs::Kind::Save);
   QVERIFY(QFileInfo(path).size() > 0);
 
   // Load it back: the layout returns and the equal pieces page is active.
   QTest::mouseClick(page == kLines ? form().Button5 : form().Button10, Qt::LeftButton);
-  m_dialogs->answers.push_back(path);
+  m_session->dialogs.answers.push_back(path);
   ctrl(Qt::Key_O, Qt::ShiftModifier);
-  QCOMPARE(m_dialogs->asked.size(), size_t{3});
-  QCOMPARE(m_dialogs->asked.back().kind, FileDialogs::Kind::Open);
+  QCOMPARE(m_session->dialogs.asked.size(), size_t{3});
+  QCOMPARE(m_session->dialogs.asked.back().kind, FileDialogs::Kind::Open);
   QCOMPARE(form().PageControl1->currentIndex(), 0);
   if (page == kLines) {
     QCOMPARE(form().workspace().lines().store(), QStringList{QStringLiteral("x30")});
   } else {
     QCOMPARE(form().workspace().rects().RectCount(), 1);
   }
-  QVERIFY(m_messages->boxes.empty());
+  QVERIFY(m_session->messages.boxes.empty());
 }
 
 void ShortcutsTest::propertiesDialogKeys() {
@@ -178,7 +168,7 @@ void ShortcutsTest::propertiesDialogKeys() {
   clickTab(form(), kRects);
   hover(image(), QPoint(10, 10));
   drag(image(), QPoint(10, 10), QPoint(50, 40));
-  kt::workspace::TForm2& dialog = m_windows->properties();
+  kt::workspace::TForm2& dialog = m_session->windows().properties();
   auto open = [&] {
     doubleClick(image(), QPoint(30, 20));
     QVERIFY(dialog.isVisible());
@@ -257,7 +247,7 @@ void ShortcutsTest::altLettersAreUniqueOnEveryPage() {
     const QString shared = sharedLetters(altLettersOf(form()));
     QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(shared)));
   }
-  const QString shared = sharedLetters(altLettersOf(m_windows->properties()));
+  const QString shared = sharedLetters(altLettersOf(m_session->windows().properties()));
   QVERIFY2(shared.isEmpty(), qPrintable(shared));
 }
 

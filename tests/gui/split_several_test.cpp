@@ -22,36 +22,24 @@ class SplitSeveralTest : public QObject {
   void cancelledDialogSplitsNothing();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QString out() const { return m_dir.filePath(QStringLiteral("out")); }
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
-  std::unique_ptr<MessageLog> m_messages;
+  std::unique_ptr<WindowSession> m_session;
 };
 
 void SplitSeveralTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-  m_messages = std::make_unique<MessageLog>(kt::app::Messages::Answer::No);
+  m_session = std::make_unique<WindowSession>();
   kt::app::SplitProgressDialog::setShowDelay(0);
   QDir(out()).removeRecursively();
-  QDir().mkpath(out());
-  form().workspace().setStartDir(out());
+  m_session->startIn(out());
 }
 
-void SplitSeveralTest::cleanup() {
-  m_messages.reset();
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
-}
+void SplitSeveralTest::cleanup() { m_session.reset(); }
 
 void SplitSeveralTest::linesGoToPicturesOfTheLoadedSizeOnly() {
-  loadThroughButton(form(), *m_dialogs,
+  loadThroughButton(form(), m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(120, 90)));
   QVERIFY(form().ButtonSplitSeveral->isVisible());
   clickTab(form(), 1);
@@ -63,18 +51,18 @@ void SplitSeveralTest::linesGoToPicturesOfTheLoadedSizeOnly() {
   const QString same = writeBmp(m_dir, QStringLiteral("same.bmp"), patternPicture(120, 90));
   const QString small = writeBmp(m_dir, QStringLiteral("small.bmp"), patternPicture(60, 40));
   const QString broken = writeFile(m_dir, QStringLiteral("broken.bmp"), "BM nothing more");
-  m_dialogs->answers.push_back(QStringList{same, small, broken}.join(u'\n'));
+  m_session->dialogs.answers.push_back(QStringList{same, small, broken}.join(u'\n'));
   QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);
 
-  QCOMPARE(m_dialogs->asked.back().kind, kt::app::FileDialogs::Kind::OpenPictures);
-  QCOMPARE(m_dialogs->asked.back().filter, QString::fromLatin1(kt::app::kPictureFilter));
+  QCOMPARE(m_session->dialogs.asked.back().kind, kt::app::FileDialogs::Kind::OpenPictures);
+  QCOMPARE(m_session->dialogs.asked.back().filter, QString::fromLatin1(kt::app::kPictureFilter));
   QCOMPARE(QDir(out()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"same"});
   QCOMPARE(QDir(out() + QStringLiteral("/same")).entryList(QDir::Files, QDir::Name),
            (QStringList{"same_1_1.bmp", "same_1_2.bmp", "same_2_1.bmp", "same_2_2.bmp"}));
   QCOMPARE(form().workspace().picture(), withMarks);
-  QCOMPARE(m_messages->boxes.size(), std::size_t{1});
-  QCOMPARE(m_messages->boxes.front().kind, kt::app::Messages::Kind::Warning);
-  const QString text = m_messages->boxes.front().text;
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{1});
+  QCOMPARE(m_session->messages.boxes.front().kind, kt::app::Messages::Kind::Warning);
+  const QString text = m_session->messages.boxes.front().text;
   QVERIFY2(
       text.startsWith(QStringLiteral("1 of 3 pictures were split, each into its own folder "
                                      "in %1:\n    same\nNot split:\n    %2: the cut lines "
@@ -86,10 +74,10 @@ void SplitSeveralTest::linesGoToPicturesOfTheLoadedSizeOnly() {
 }
 
 void SplitSeveralTest::cancelledDialogSplitsNothing() {
-  loadThroughButton(form(), *m_dialogs,
+  loadThroughButton(form(), m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
   QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);  // no answer: cancelled
-  QVERIFY(m_messages->boxes.empty());
+  QVERIFY(m_session->messages.boxes.empty());
   QVERIFY(QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 

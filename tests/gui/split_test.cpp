@@ -31,7 +31,7 @@ class SplitTest : public QObject {
   void cancelKeepsSavedPiecesAndPutsTheLinesBack();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   // Loads a picture named pic.bmp, enters the lines page and draws four
   // vertical and three horizontal lines: 20 pieces.
   void start();
@@ -41,30 +41,25 @@ class SplitTest : public QObject {
 
   QTemporaryDir m_dir;
   QTemporaryDir m_start;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
+  std::unique_ptr<WindowSession> m_session;
   QImage m_original;
   Segments m_lines;
 };
 
 void SplitTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
+  m_session = std::make_unique<WindowSession>();
   QDir(m_start.filePath("pic")).removeRecursively();
 }
 
 void SplitTest::cleanup() {
   kt::app::SplitProgressDialog::setShowDelay(500);
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
+  m_session.reset();
 }
 
 void SplitTest::start() {
   m_original = patternPicture(300, 200);
-  loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), m_original));
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("pic.bmp"), m_original));
   form().workspace().setStartDir(m_start.path());
   clickTab(form(), kLines);
   QWidget* image = form().Image1;

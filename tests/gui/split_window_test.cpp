@@ -21,30 +21,20 @@ class SplitWindowTest : public QObject {
   void failingGifPieceKeepsTheOutlinesAndNamesTheRemedy();
 
  private:
-  kt::app::TForm1& form() { return m_windows->form(); }
+  kt::app::TForm1& form() { return m_session->form(); }
   QString outputFolder() const { return m_dir.filePath(QStringLiteral("out/pic")); }
 
   QTemporaryDir m_dir;
-  std::unique_ptr<TempConfig> m_config;
-  std::unique_ptr<MainWindows> m_windows;
-  std::unique_ptr<DialogAnswers> m_dialogs;
-  std::unique_ptr<MessageLog> m_messages;
+  std::unique_ptr<WindowSession> m_session;
 };
 
 void SplitWindowTest::init() {
-  m_config = std::make_unique<TempConfig>();
-  m_windows = std::make_unique<MainWindows>();
-  m_dialogs = std::make_unique<DialogAnswers>();
-  m_messages = std::make_unique<MessageLog>(kt::app::Messages::Answer::No);
-  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-  form().workspace().setStartDir(m_dir.filePath(QStringLiteral("out")));
+  m_session = std::make_unique<WindowSession>();
+  m_session->startIn(m_dir.filePath(QStringLiteral("out")));
 }
 
 void SplitWindowTest::cleanup() {
-  m_messages.reset();
-  m_dialogs.reset();
-  m_windows.reset();
-  m_config.reset();
+  m_session.reset();
   QDir(outputFolder()).removeRecursively();
 }
 
@@ -68,7 +58,8 @@ void SplitWindowTest::splitOnEveryPage() {
   QFETCH(int, format);
   QFETCH(QStringList, files);
   const QImage original = patternPicture(120, 90);
-  loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), original));
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("pic.bmp"), original));
   clickTab(form(), page);
   QWidget* image = form().Image1;
   if (page == 1) {
@@ -89,14 +80,14 @@ void SplitWindowTest::splitOnEveryPage() {
                             .arg(QDir::toNativeSeparators(outputFolder()));
   const QString expected =
       format == 1 ? saved : saved + QStringLiteral("\n\rDo you want to preview pic.htm file?");
-  QCOMPARE(m_messages->texts(), QStringList{expected});
+  QCOMPARE(m_session->messages.texts(), QStringList{expected});
 }
 
 void SplitWindowTest::failingGifPieceKeepsTheOutlinesAndNamesTheRemedy() {
   QImage noisy(300, 200, QImage::Format_RGB32);
   for (int y = 0; y < noisy.height(); ++y)
     for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
-  loadThroughButton(form(), *m_dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), noisy));
+  loadThroughButton(form(), m_session->dialogs, writeBmp(m_dir, QStringLiteral("pic.bmp"), noisy));
   clickTab(form(), 2);
   hover(form().Image1, QPoint(10, 10));
   drag(form().Image1, QPoint(10, 10), QPoint(280, 180));
@@ -105,9 +96,10 @@ void SplitWindowTest::failingGifPieceKeepsTheOutlinesAndNamesTheRemedy() {
   clickFailing(form().Button2);
 
   QCOMPARE(form().workspace().picture(), withOutline);
-  QCOMPARE(m_messages->texts(), QStringList{QStringLiteral(
-                                    "Color table overflow (a piece holds more than 256 colours; "
-                                    "save as JPEG or use equal pieces or custom lines for GIF)")});
+  QCOMPARE(
+      m_session->messages.texts(),
+      QStringList{QStringLiteral("Color table overflow (a piece holds more than 256 colours; "
+                                 "save as JPEG or use equal pieces or custom lines for GIF)")});
   QVERIFY(!QFile::exists(outputFolder() + QStringLiteral("/pic.htm")));
 }
 
