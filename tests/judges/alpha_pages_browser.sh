@@ -8,13 +8,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 
-if [ ! -x "${TILVARA_SPLIT:-}" ]; then
-  echo "TILVARA_SPLIT does not name tilvara-split" >&2
-  exit 1
-fi
-
 # shellcheck source=tests/judges/judge_setup.bash
 source "$(dirname "$0")/judge_setup.bash"
+need_tilvara_split
 need_chromium
 need_pil
 
@@ -34,11 +30,7 @@ for format in png webp; do
     page="$out/glass/glass.htm"
     [ -f "$page" ] || { echo "FAIL: no page for $format $layout"; exit 1; }
     shot="$work/$format-$layout.png"
-    timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
-      --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-      --user-data-dir="$work/profile" --window-size=640,480 --screenshot="$shot" \
-      "file://$page" >/dev/null 2>&1 || true
-    [ -s "$shot" ] || { echo "FAIL: chromium made no screenshot of the $format $layout page"; exit 1; }
+    shoot_page "$page" "$shot" 640,480 "$work/profile"
     "$python" "$here/alpha_pages_check.py" check "$work/glass.png" "$page" "$shot" "$layout" \
       "$work/glass.tvr"
   done

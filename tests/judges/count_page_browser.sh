@@ -7,12 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 
-if [ ! -x "${TILVARA_SPLIT:-}" ]; then
-  echo "TILVARA_SPLIT does not name tilvara-split" >&2
-  exit 1
-fi
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
+need_tilvara_split
 need_chromium
 need_pil
 
@@ -28,13 +25,7 @@ img.putdata([((x * 7 + y * 3) % 256, 100 + (x * 5 + y * 11) % 156, (x + y * 13) 
 img.save(sys.argv[1])
 PY
 
-shoot() {
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
-    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-    --user-data-dir="$work/profile" --window-size=320,240 --screenshot="$2" \
-    "file://$1" >/dev/null 2>&1 || true
-  [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
-}
+shoot() { shoot_page "$1" "$2" 320,240 "$work/profile"; }
 
 n=0
 for layout in "--grid 3x2" "--grid 1x1" "--grid 97x61" "--piece 40x25 --remainder"; do

@@ -23,10 +23,6 @@ mapfile -t pages < <("$KT_SPLIT_PAGES" "$work/out")
 
 for page in "${pages[@]}"; do
   shot="$work/$(basename "$page" .htm).png"
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
-    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-    --user-data-dir="$work/profile" --window-size=640,480 --screenshot="$shot" \
-    "file://$page" >/dev/null 2>&1 || true
-  [ -s "$shot" ] || { echo "FAIL: chromium made no screenshot of $(basename "$page")"; exit 1; }
+  shoot_page "$page" "$shot" 640,480 "$work/profile"
   "$python" "$here/grid_page_check.py" "$page" "$shot"
 done

@@ -22,3 +22,21 @@ need_pil() {
   echo "SKIP: python3-pil is not installed and cannot be installed here"
   exit 77
 }
+
+# Fail the judge unless TILVARA_SPLIT names the tool it runs.
+need_tilvara_split() {
+  [ -x "${TILVARA_SPLIT:-}" ] && return 0
+  echo "TILVARA_SPLIT does not name tilvara-split" >&2
+  exit 1
+}
+
+# shoot_page PAGE PNG WIDTH,HEIGHT PROFILE: headless Chromium's screenshot
+# of the page in a window of that size, at device scale 1 and in sRGB, with
+# its own profile folder; fails the judge when no screenshot is made.
+shoot_page() {
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
+    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
+    --user-data-dir="$4" --window-size="$3" --screenshot="$2" \
+    "file://$1" >/dev/null 2>&1 || true
+  [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
+}

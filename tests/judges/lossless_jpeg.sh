@@ -7,12 +7,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -x "${TILVARA_SPLIT:-}" ]; then
-  echo "TILVARA_SPLIT does not name tilvara-split" >&2
-  exit 1
-fi
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
+need_tilvara_split
 for tool in cjpeg djpeg jpegtran; do
   if ! command -v "$tool" >/dev/null 2>&1 && ! install_missing libjpeg-turbo-progs; then
     echo "SKIP: $tool (libjpeg-turbo-progs) is not installed and cannot be installed here"

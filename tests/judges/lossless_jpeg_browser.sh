@@ -6,12 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -x "${TILVARA_SPLIT:-}" ]; then
-  echo "TILVARA_SPLIT does not name tilvara-split" >&2
-  exit 1
-fi
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
+need_tilvara_split
 need_chromium
 if ! command -v cjpeg >/dev/null 2>&1 && ! install_missing libjpeg-turbo-progs; then
   echo "SKIP: cjpeg (libjpeg-turbo-progs) is not installed and cannot be installed here"
@@ -25,13 +22,7 @@ mkdir "$work/out"
   /usr/bin/convert -size 250x170 gradient:red-blue "$work/source.ppm"
 printf 'y48\r\ny160\r\nx32\r\nx96\r\n' >"$work/cut.tvl"
 
-shoot() {
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
-    --no-first-run --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-    --user-data-dir="$work/profile" --window-size=400,300 --screenshot="$2" \
-    "file://$1" >/dev/null 2>&1 || true
-  [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
-}
+shoot() { shoot_page "$1" "$2" 400,300 "$work/profile"; }
 
 for sampling in "-sample 2x2" "-sample 2x1" "-sample 1x1" "-grayscale"; do
   name=p$(echo "$sampling" | tr -dc '0-9a-z')
