@@ -6,10 +6,8 @@
 # Usage: tests/tools/count_screenshot.sh   (after a build of build/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-out=docs/screenshots
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/tools/real_window.bash
+source tests/tools/real_window.bash
 
 # The photo: a sky, a sun, hills and a lake, of a size that 4 and 3 do not divide.
 /usr/bin/convert -size 601x341 gradient:'#6fa8dc'-'#f6d7a7' \
@@ -18,28 +16,8 @@ trap 'rm -rf "$work"' EXIT
   -fill '#2f5d8a' -draw 'ellipse 195,300 135,26 0,360' \
   -quality 90 "$work/photo.jpg"
 
-# The program starts in a home folder of the shot's own, which the Save in
-# row shows as the start folder.
-demo=/tmp/korvo-demo
-rm -rf "$demo"
-trap 'rm -rf "$work" "$demo"' EXIT
-export XDG_CONFIG_HOME="$work/config" HOME="$demo"
-mkdir -p "$HOME"
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-  set -e
-  out=$1 photo=$2 exe=$3
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  (cd "$HOME" && exec "$exe" "$photo") &
-  app=$!
-  trap "kill $app $wm" EXIT
-  win=
-  for _ in $(seq 50); do
-    win=$(xdotool search --name "Korvo Tilvara" 2>/dev/null | head -1) && [ -n "$win" ] && break
-    sleep 0.2
-  done
-  xdotool windowactivate --sync "$win"
-  xdotool windowmove --sync "$win" 20 20
+# shellcheck disable=SC2016  # the commands expand their variables inside
+kt_real_window "$work/photo.jpg" "$PWD/build/tilvara.exe" '
   sleep 2
   # Fitted to the window.
   xdotool key ctrl+0
@@ -54,5 +32,5 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key Tab
   sleep 1
   import -window root "$out/count-mode-preview.png"
-' _ "$out" "$work/photo.jpg" "$PWD/build/tilvara.exe"
+'
 echo "$out/count-mode-preview.png"

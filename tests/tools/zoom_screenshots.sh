@@ -7,10 +7,8 @@
 # Usage: tests/tools/zoom_screenshots.sh   (after a build of build/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-out=docs/screenshots
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/tools/real_window.bash
+source tests/tools/real_window.bash
 
 # The photo: a sky, a sun, hills and a lake, 8000 x 6000, as a JPEG.
 /usr/bin/convert -size 8000x6000 gradient:'#6fa8dc'-'#f6d7a7' \
@@ -21,34 +19,14 @@ trap 'rm -rf "$work"' EXIT
   -fill '#2e6b2e' -draw 'circle 6460,3350 6460,3750' \
   -quality 85 "$work/photo-8000x6000.jpg"
 
-export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-mkdir -p "$HOME"
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-  set -e
-  out=$1 photo=$2 exe=$3
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  "$exe" &
-  app=$!
-  trap "kill $app $wm" EXIT
-  win=
-  for _ in $(seq 50); do
-    win=$(xdotool search --name "^Korvo Tilvara" 2>/dev/null | head -1) && [ -n "$win" ] && break
-    sleep 0.2
-  done
-  xdotool windowactivate --sync "$win"
-  xdotool windowmove --sync "$win" 20 20
+# shellcheck disable=SC2016  # the commands expand their variables inside
+kt_real_window "$work/photo-8000x6000.jpg" "$PWD/build/tilvara.exe" '
   sleep 0.5
   shot() { sleep 0.8; import -window root "$out/$1"; }
   # Ctrl+O, the file name typed into the dialog, Enter.
   sleep 1
   xdotool key ctrl+o
-  dialog=
-  for _ in $(seq 50); do
-    dialog=$(xdotool search --name "^Open$" 2>/dev/null | head -1) && [ -n "$dialog" ] && break
-    sleep 0.2
-  done
-  [ -n "$dialog" ] || { echo "The Open dialog did not come up." >&2; exit 1; }
+  dialog=$(wait_for "^Open$")
   xdotool windowactivate --sync "$dialog"
   sleep 0.5
   xdotool type --delay 5 "$photo"
@@ -56,10 +34,9 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 6
   xdotool windowactivate --sync "$win"
   shot zoom-fitted.png
-  # Positions are inside the window: the viewport starts 16 pixels in.
-  # The window was moved to 20, 20: its inside starts 1 pixel of frame and
-  # the title bar further on.
-  at() { xdotool mousemove $((21 + $1)) $((40 + $2)); }
+  # Positions are inside the window, wherever the window manager put it:
+  # the viewport starts 16 pixels in.
+  at() { xdotool mousemove --window "$win" "$1" "$2"; }
   # 100 % with Ctrl+1, then the wheel scrolls to the tree: Shift + wheel
   # to the left, the wheel down.
   xdotool key ctrl+1
@@ -69,12 +46,12 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool keyup shift
   for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
   # The Custom pieces tab, and a rectangle round the crown of the tree.
-  at 242 268
+  at 242 244
   xdotool click 1
   sleep 0.3
   at 150 30
   xdotool mousedown 1
-  for s in 1 2 3 4 5 6; do at $((150 + 55 * s)) $((30 + 33 * s)); sleep 0.05; done
+  for s in 1 2 3 4 5 6; do at $((150 + 55 * s)) $((30 + 28 * s)); sleep 0.05; done
   xdotool mouseup 1
   at 560 200
   shot zoom-100-rect.png
@@ -86,5 +63,5 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   for _ in 1 2 3 4 5; do xdotool key ctrl+minus; sleep 0.3; done
   at 560 200
   shot zoom-out-marks.png
-' zoom "$out" "$work/photo-8000x6000.jpg" "$PWD/build/tilvara.exe"
+' closed
 ls -l "$out"/zoom-*.png

@@ -1,0 +1,50 @@
+# Sourced by the screenshot scripts that work the real program on a virtual
+# X display: from the repository root, the shots' folder `out`, a work
+# folder `work` and a demo home removed on exit, and kt_real_window.
+
+out=docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+# The program starts in a home folder of the shots' own, which the Save in
+# row shows as the start folder, with settings of its own.
+demo=/tmp/korvo-demo
+rm -rf "$demo"
+trap 'rm -rf "$work" "$demo"' EXIT
+export XDG_CONFIG_HOME="$work/config" HOME="$demo"
+mkdir -p "$HOME"
+
+# kt_real_window PICTURE EXE COMMANDS [opened]: starts EXE under a window
+# manager on an 800 x 600 virtual display (opening PICTURE, unless the last
+# argument is "closed"), waits for its main window, moves it to 20, 20 and
+# runs the bash COMMANDS there, with $win the window, $out and $photo set,
+# and wait_for TITLE-PATTERN to wait for another window. The program runs
+# in $HOME.
+kt_real_window() {
+  # shellcheck disable=SC2016  # the inner shell expands its own variables
+  env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+    set -e
+    out=$1 photo=$2 exe=$3 commands=$4 opened=$5
+    wait_for() {
+      local id=
+      for _ in $(seq 50); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
+        sleep 0.2
+      done
+      [ -n "$id" ] || { echo "No window \"$1\" came up." >&2; return 1; }
+      echo "$id"
+    }
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    if [ "$opened" = closed ]; then
+      (cd "$HOME" && exec "$exe") &
+    else
+      (cd "$HOME" && exec "$exe" "$photo") &
+    fi
+    app=$!
+    trap "kill $app $wm" EXIT
+    win=$(wait_for "^Korvo Tilvara")
+    xdotool windowactivate --sync "$win"
+    xdotool windowmove --sync "$win" 20 20
+    eval "$commands"
+  ' _ "$out" "$1" "$2" "$3" "${4:-opened}"
+}
