@@ -3,6 +3,8 @@
 #include <QDir>
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/error.h"
 #include "split/piece_pipeline.h"
@@ -21,6 +23,21 @@ int parseInt(const QString& option, const QString& text) {
 }
 
 // The words --format takes, "jpeg|bmp|gif" or "jpeg, bmp, gif".
+// Two positive whole numbers written AxB, as --piece and --grid take them;
+// `shape` names them ("WIDTHxHEIGHT") and `atLeast` says what each needs.
+std::pair<int, int> parsePair(const QString& option, const QString& text, const char* shape,
+                              const char* atLeast) {
+  const QStringList parts = text.split(QLatin1Char('x'));
+  if (parts.size() != 2) {
+    fail(QStringLiteral("%1: '%2' is not %3").arg(option, text, QLatin1String(shape)));
+  }
+  const std::pair<int, int> pair{parseInt(option, parts[0]), parseInt(option, parts[1])};
+  if (pair.first < 1 || pair.second < 1) {
+    fail(QStringLiteral("%1: '%2' needs %3").arg(option, text, QLatin1String(atLeast)));
+  }
+  return pair;
+}
+
 QString formatWords(const QString& separator) {
   QStringList words;
   for (const kt::split::PieceFormat* f : kt::split::pieceFormats()) {
@@ -172,25 +189,13 @@ SplitOptions parseSplitOptions(const QStringList& args) {
         fail(QStringLiteral("--base-url: %1").arg(QString::fromStdString(e.what())));
       }
     } else if (a == QLatin1String("--piece")) {
-      const QString v = value();
-      const QStringList parts = v.split(QLatin1Char('x'));
-      if (parts.size() != 2) fail(QStringLiteral("--piece: '%1' is not WIDTHxHEIGHT").arg(v));
-      o.pieceWidth = parseInt(QStringLiteral("--piece"), parts[0]);
-      o.pieceHeight = parseInt(QStringLiteral("--piece"), parts[1]);
-      if (o.pieceWidth < 1 || o.pieceHeight < 1) {
-        fail(QStringLiteral("--piece: '%1' needs a width and a height of at least 1").arg(v));
-      }
+      std::tie(o.pieceWidth, o.pieceHeight) =
+          parsePair(a, value(), "WIDTHxHEIGHT", "a width and a height of at least 1");
     } else if (a == QLatin1String("--remainder")) {
       o.remainder = true;
     } else if (a == QLatin1String("--grid")) {
-      const QString v = value();
-      const QStringList parts = v.split(QLatin1Char('x'));
-      if (parts.size() != 2) fail(QStringLiteral("--grid: '%1' is not COLUMNSxROWS").arg(v));
-      o.gridColumns = parseInt(QStringLiteral("--grid"), parts[0]);
-      o.gridRows = parseInt(QStringLiteral("--grid"), parts[1]);
-      if (o.gridColumns < 1 || o.gridRows < 1) {
-        fail(QStringLiteral("--grid: '%1' needs at least 1 column and 1 row").arg(v));
-      }
+      std::tie(o.gridColumns, o.gridRows) =
+          parsePair(a, value(), "COLUMNSxROWS", "at least 1 column and 1 row");
     } else if (a == QLatin1String("--lines")) {
       o.linesFile = value();
     } else if (a == QLatin1String("--rects")) {
