@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "workspace/picture_loader.h"
+#include "picture/picture_loader.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ void loadFromEnvironment(benchmark::State& state, const char* variable) {
     return;
   }
   for (auto _ : state) {
-    const kt::workspace::LoadedPicture picture =
-        kt::workspace::loadPicture(QString::fromLocal8Bit(path));
+    const kt::picture::LoadedPicture picture =
+        kt::picture::loadPicture(QString::fromLocal8Bit(path));
     benchmark::DoNotOptimize(picture.image.constBits());
   }
 }

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "split/rect_page.h"
+#include "pages/rect_page.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
 
@@ -60,7 +60,7 @@ std::vector<TMRect> twentyRects() {
 void BM_RectGrid(benchmark::State& state) {
   const std::vector<TMRect> rects = twentyRects();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kt::split::buildRectGrid(rects, kWidth, kHeight));
+    benchmark::DoNotOptimize(kt::pages::buildRectGrid(rects, kWidth, kHeight));
   }
 }
 BENCHMARK(BM_RectGrid)->Unit(benchmark::kMicrosecond);
@@ -72,7 +72,7 @@ void BM_RectSplit(benchmark::State& state) {
   request.startDir = dir.path();
   request.pictureName = "photo";
   const bool jpeg = state.range(0) == 0;
-  request.format = jpeg ? kt::split::Format::Jpeg : kt::split::Format::Bmp;
+  request.format = jpeg ? kt::pieces::Format::Jpeg : kt::pieces::Format::Bmp;
   request.quality = 75;
   request.layout = kt::split::RectsLayout{twentyRects()};
   for (auto _ : state) {

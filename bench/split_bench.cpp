@@ -11,16 +11,16 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "jpeg/jpeg_encoder.h"
+#include "picture/picture_loader.h"
+#include "pieces/bmp_writer.h"
+#include "raster/picture_memory.h"
 #include "raster/piece_raster.h"
-#include "split/bmp_writer.h"
 #include "split/file_output.h"
-#include "split/jpeg_encoder.h"
 #include "split/piece_pipeline.h"
 #include "split/split_command.h"
 #include "workspace/line_layout.h"
 #include "workspace/page_change.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_memory.h"
 #include "workspace/rect_layout.h"
 
 namespace {
@@ -78,7 +78,7 @@ void BM_CutAndJpeg(benchmark::State& state) {
   const int quality = static_cast<int>(state.range(2));
   for (auto _ : state) {
     forEachPiece(w, h, [quality](const PieceRaster& r) {
-      benchmark::DoNotOptimize(kt::split::encodeJpeg(r, quality));
+      benchmark::DoNotOptimize(kt::jpeg::encodeJpeg(r, quality));
     });
   }
   setPixels(state);
@@ -92,7 +92,7 @@ BENCHMARK(BM_CutAndJpeg)
 void BM_CutAndBmp(benchmark::State& state) {
   for (auto _ : state) {
     forEachPiece(200, 150,
-                 [](const PieceRaster& r) { benchmark::DoNotOptimize(kt::split::encodeBmp(r)); });
+                 [](const PieceRaster& r) { benchmark::DoNotOptimize(kt::pieces::encodeBmp(r)); });
   }
   setPixels(state);
 }
@@ -128,8 +128,8 @@ constexpr int kBigHeight = 6000;
 const QImage& photo48() {
   static const QImage picture = [] {
     const QByteArray file = qgetenv("KT_BENCH_JPEG");
-    if (!file.isEmpty()) return kt::workspace::loadPicture(QString::fromLocal8Bit(file)).image;
-    QImage image = kt::workspace::newPicture(kBigWidth, kBigHeight);
+    if (!file.isEmpty()) return kt::picture::loadPicture(QString::fromLocal8Bit(file)).image;
+    QImage image = kt::raster::newPicture(kBigWidth, kBigHeight);
     uint32_t noise = 12345;
     for (int y = 0; y < kBigHeight; ++y) {
       auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -146,19 +146,19 @@ const QImage& photo48() {
 }
 
 // The formats a benchmark argument picks, by their index here.
-constexpr kt::split::Format kFormats[] = {kt::split::Format::Jpeg, kt::split::Format::Bmp,
-                                          kt::split::Format::Gif};
+constexpr kt::pieces::Format kFormats[] = {kt::pieces::Format::Jpeg, kt::pieces::Format::Bmp,
+                                           kt::pieces::Format::Gif};
 constexpr int kJpeg = 0;
 constexpr int kBmp = 1;
 constexpr int kGif = 2;
 
-const char* formatName(kt::split::Format format) {
-  if (format == kt::split::Format::Jpeg) return "JPEG q75";
-  if (format == kt::split::Format::Bmp) return "BMP";
+const char* formatName(kt::pieces::Format format) {
+  if (format == kt::pieces::Format::Jpeg) return "JPEG q75";
+  if (format == kt::pieces::Format::Bmp) return "BMP";
   return "GIF";
 }
 
-void runSplits(benchmark::State& state, const QImage& picture, kt::split::Format format,
+void runSplits(benchmark::State& state, const QImage& picture, kt::pieces::Format format,
                int pieceWidth, int pieceHeight, int threads) {
   QTemporaryDir dir;
   kt::split::SplitRequest request;
@@ -183,7 +183,7 @@ void runSplits(benchmark::State& state, const QImage& picture, kt::split::Format
 
 // Arguments: format, pieces (100 or 10000), threads (0: one per core).
 void BM_Split48MP(benchmark::State& state) {
-  const kt::split::Format format = kFormats[state.range(0)];
+  const kt::pieces::Format format = kFormats[state.range(0)];
   const int across = state.range(1) == 100 ? 10 : 100;
   const QImage& picture = photo48();
   runSplits(state, picture, format, picture.width() / across, picture.height() / across,
@@ -206,7 +206,7 @@ BENCHMARK(BM_Split48MP)
 // One 800 x 600 GIF piece: the whole split of a picture of that size.
 void BM_GifPiece800x600(benchmark::State& state) {
   static const QImage piece = photo48().copy(2000, 1500, 800, 600);
-  runSplits(state, piece, kt::split::Format::Gif, 800, 600, static_cast<int>(state.range(0)));
+  runSplits(state, piece, kt::pieces::Format::Gif, 800, 600, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_GifPiece800x600)
     ->ArgNames({"threads"})
@@ -219,7 +219,7 @@ BENCHMARK(BM_GifPiece800x600)
 // drawing and taking off every outline, and the page switches that do so.
 // They run in the window's event handlers and must stay instant.
 struct MarkedPicture {
-  QImage picture = kt::workspace::newPicture(10000, 10000);
+  QImage picture = kt::raster::newPicture(10000, 10000);
   kt::workspace::RectLayout rects;
   kt::workspace::LineLayout lines;
 

@@ -15,18 +15,18 @@
 #include "cli/split_options.h"
 #include "cutfiles/line_file.h"
 #include "cutfiles/rect_file.h"
+#include "jpeg/block_grid.h"
+#include "jpeg/lossless_jpeg.h"
+#include "picture/picture_adjust.h"
+#include "picture/picture_budget.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
 #include "split/earlier_split.h"
-#include "split/lossless_jpeg.h"
 #include "split/lossless_source.h"
 #include "split/split_command.h"
-#include "workspace/block_grid.h"
 #include "workspace/equal_pieces.h"
-#include "workspace/picture_adjust.h"
-#include "workspace/picture_budget.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_reading.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ kt::split::SplitLayout chosenLayout(const kt::cli::SplitOptions& options, QSize 
 // Reads the picture's JPEG data for lossless JPEG pieces. Null, with a
 // warning, when --lossless=auto finds that the picture or the layout does
 // not allow them: the pieces are then compressed again as usual.
-std::shared_ptr<const kt::split::LosslessJpeg> losslessSource(
+std::shared_ptr<const kt::jpeg::LosslessJpeg> losslessSource(
     const kt::cli::SplitOptions& options, QStringList& warnings,
     std::optional<kt::split::SplitLayout>& layout) {
   kt::split::LosslessAsk ask;
@@ -95,23 +95,23 @@ int run(const QStringList& args) {
   // Lossless JPEG pieces are cut from the picture's compressed data; its
   // pixels are never decoded.
   std::optional<kt::split::SplitLayout> layout;
-  if (options.lossless && options.format == kt::split::Format::Jpeg) {
+  if (options.lossless && options.format == kt::pieces::Format::Jpeg) {
     request.jpegSource = losslessSource(options, warnings, layout);
     if (!request.jpegSource) request.lossless = false;
   }
   // Otherwise the picture is decoded on a thread of its own while the
   // layout is read and the first pieces are encoded.
-  std::optional<kt::workspace::PictureReading> reading;
+  std::optional<kt::picture::PictureReading> reading;
   if (request.jpegSource) {
-    request.pictureName = kt::workspace::pictureName(options.picture);
+    request.pictureName = kt::picture::pictureName(options.picture);
   } else {
-    kt::workspace::PictureBudget budget;
+    kt::picture::PictureBudget budget;
     budget.maxPixels = options.maxPixels;
-    kt::workspace::AdjustOptions adjust;
+    kt::picture::AdjustOptions adjust;
     adjust.orient = options.orient;
     adjust.convertColors = options.convertColors;
     reading.emplace(options.picture, budget, options.strict, adjust);
-    const kt::workspace::LoadedPicture& loaded = reading->picture();
+    const kt::picture::LoadedPicture& loaded = reading->picture();
     request.pictureName = loaded.name;
     if (!layout) layout = chosenLayout(options, loaded.image.size(), warnings);
     request.picture = loaded.image;
@@ -151,13 +151,13 @@ int main(int argc, char** argv) {
   args.removeFirst();
   try {
     return run(args);
-  } catch (kt::workspace::PictureTooLarge& e) {
-    if (e.reason() == kt::workspace::PictureTooLarge::Reason::Budget) {
+  } catch (kt::picture::PictureTooLarge& e) {
+    if (e.reason() == kt::picture::PictureTooLarge::Reason::Budget) {
       e.setHint("--max-pixels N takes a larger picture");
     }
     std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;
-  } catch (kt::workspace::PictureDamaged& e) {
+  } catch (kt::raster::PictureDamaged& e) {
     e.setHint("--strict: nothing was written");
     std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;

@@ -40,7 +40,7 @@ std::pair<int, int> parsePair(const QString& option, const QString& text, const 
 
 QString formatWords(const QString& separator) {
   QStringList words;
-  for (const kt::split::PieceFormat* f : kt::split::pieceFormats()) {
+  for (const kt::pieces::PieceFormat* f : kt::pieces::pieceFormats()) {
     words.append(
         QString::fromLatin1(f->format().id.data(), static_cast<qsizetype>(f->format().id.size())));
   }
@@ -118,7 +118,7 @@ QString usageText() {
       "                 terminal)\n"
       "  --help         this text\n");
   return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")))
-      .replace(QStringLiteral("PAGES"), kt::split::pageStyleWords(QStringLiteral("|")));
+      .replace(QStringLiteral("PAGES"), kt::pages::pageStyleWords(QStringLiteral("|")));
 }
 
 kt::split::SplitRequest requestFor(const SplitOptions& options) {
@@ -167,7 +167,7 @@ SplitOptions parseSplitOptions(const QStringList& args) {
         fail(QStringLiteral("--layout: '%1' is none of equal, lines, rects").arg(v));
     } else if (a == QLatin1String("--format")) {
       const QString v = value();
-      const kt::split::PieceFormat* format = kt::split::findPieceFormat(v);
+      const kt::pieces::PieceFormat* format = kt::pieces::findPieceFormat(v);
       if (format == nullptr) {
         fail(QStringLiteral("--format: '%1' is none of %2")
                  .arg(v, formatWords(QStringLiteral(", "))));
@@ -175,16 +175,16 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.format = format->format();
     } else if (a == QLatin1String("--page")) {
       const QString v = value();
-      const std::optional<kt::split::PageStyle> page = kt::split::findPageStyle(v);
+      const std::optional<kt::pages::PageStyle> page = kt::pages::findPageStyle(v);
       if (!page) {
         fail(QStringLiteral("--page: '%1' is none of %2")
-                 .arg(v, kt::split::pageStyleWords(QStringLiteral(", "))));
+                 .arg(v, kt::pages::pageStyleWords(QStringLiteral(", "))));
       }
       o.page = *page;
     } else if (a == QLatin1String("--base-url")) {
       o.baseUrl = value();
       try {
-        kt::split::checkBaseUrl(o.baseUrl);
+        kt::pages::checkBaseUrl(o.baseUrl);
       } catch (const kt::Error& e) {
         fail(QStringLiteral("--base-url: %1").arg(QString::fromStdString(e.what())));
       }
@@ -237,16 +237,16 @@ SplitOptions parseSplitOptions(const QStringList& args) {
   if (o.help) return o;
   const QString losslessWord =
       o.losslessAuto ? QStringLiteral("--lossless=auto") : QStringLiteral("--lossless");
-  if (o.losslessAuto && o.format != kt::split::Format::Jpeg) {
+  if (o.losslessAuto && o.format != kt::pieces::Format::Jpeg) {
     fail(QStringLiteral("--lossless=auto is for JPEG pieces; use --lossless"));
   }
-  if (o.lossless && !kt::split::pieceFormat(o.format).takesLossless()) {
+  if (o.lossless && !kt::pieces::pieceFormat(o.format).takesLossless()) {
     fail(QStringLiteral("%1: %2 pieces have no lossless coding")
              .arg(losslessWord, QString::fromLatin1(o.format.id.data(),
                                                     static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
-  if (!o.baseUrl.isEmpty() && o.page != kt::split::PageStyle::Email) {
+  if (!o.baseUrl.isEmpty() && o.page != kt::pages::PageStyle::Email) {
     fail(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
   }
   const bool piece = o.pieceWidth > 0;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "split/page_style.h"
-#include "split/piece_format.h"
+#include "pages/page_style.h"
+#include "pieces/piece_format.h"
 #include "split/split_command.h"
 
 namespace kt::cli {
@@ -27,13 +27,13 @@ struct SplitOptions {
   int gridRows = 0;
   QString linesFile;
   QString rectsFile;
-  kt::split::Format format = kt::split::Format::Jpeg;
+  kt::pieces::Format format = kt::pieces::Format::Jpeg;
   int quality = 50;
   bool lossless = false;
   // --lossless=auto: JPEG pieces cut without loss where the layout allows,
   // else compressed again with a warning.
   bool losslessAuto = false;
-  kt::split::PageStyle page = kt::split::PageStyle::Classic;
+  kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;            // e-mail page only
   QString outDir;             // empty: the current folder
   QString picture;            // the first picture

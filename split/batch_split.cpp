@@ -12,16 +12,18 @@
 #include <stdexcept>
 #include <thread>
 
+#include "picture/picture_budget.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "platform/error.h"
 #include "split/earlier_split.h"
 #include "split/lossless_source.h"
 #include "split/piece_pipeline.h"
 #include "workspace/line_entry.h"
-#include "workspace/picture_budget.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_reading.h"
 
 namespace kt::split {
+
+using kt::pieces::Format;
 
 namespace {
 
@@ -152,14 +154,14 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
     }
     // The picture is decoded on a thread of its own while the first pieces
     // are encoded.
-    std::optional<kt::workspace::PictureReading> reading;
+    std::optional<kt::picture::PictureReading> reading;
     if (request.jpegSource) {
-      request.pictureName = kt::workspace::pictureName(path);
+      request.pictureName = kt::picture::pictureName(path);
     } else {
-      kt::workspace::PictureBudget budget;
+      kt::picture::PictureBudget budget;
       budget.maxPixels = settings.maxPixels;
       reading.emplace(path, budget, batch.strict, batch.adjust);
-      const kt::workspace::LoadedPicture& loaded = reading->picture();
+      const kt::picture::LoadedPicture& loaded = reading->picture();
       request.pictureName = loaded.name;
       if (!layout) layout = batch.layoutFor(loaded.image.size());
       request.picture = loaded.image;
@@ -272,7 +274,7 @@ BatchResult runBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < count; ++i) {
     BatchPicture& slot = result.pictures[i];
     slot.picture = request.pictures[static_cast<qsizetype>(i)];
-    const QString name = kt::workspace::pictureName(slot.picture);
+    const QString name = kt::picture::pictureName(slot.picture);
     const auto first = firstOfName.constFind(name);
     if (first == firstOfName.cend()) {
       firstOfName.insert(name, slot.picture);
@@ -294,7 +296,7 @@ BatchResult runBatch(const BatchRequest& request) {
   settings.threads = threadsPerJob(request.pattern.threads, jobs);
   // The default budget is the machine's; the jobs' pictures share it.
   settings.maxPixels =
-      request.maxPixels > 0 ? request.maxPixels : kt::workspace::defaultMaxPixels() / jobs;
+      request.maxPixels > 0 ? request.maxPixels : kt::picture::defaultMaxPixels() / jobs;
   if (request.pattern.gifReduction != nullptr)
     settings.gifReduction = *request.pattern.gifReduction;
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "picture/picture_adjust.h"
 #include "split/split_command.h"
-#include "workspace/picture_adjust.h"
 
 namespace kt::split {
 
@@ -45,7 +45,7 @@ struct BatchRequest {
   // number holds for each picture.
   qint64 maxPixels = 0;
   bool strict = false;
-  kt::workspace::AdjustOptions adjust;
+  kt::picture::AdjustOptions adjust;
   // Pictures split at once (1 or more); the encoding threads are shared
   // among them. The files are the same whatever the number.
   int jobs = 1;

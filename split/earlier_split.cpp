@@ -7,11 +7,16 @@
 #include <QSet>
 #include <variant>
 
+#include "pieces/piece_format.h"
 #include "platform/error.h"
 #include "split/output_folder.h"
-#include "split/piece_format.h"
 
 namespace kt::split {
+
+using kt::pages::PageStyle;
+using kt::pieces::formatHasPage;
+using kt::pieces::LayoutKind;
+using kt::pieces::pieceExtension;
 
 namespace {
 

@@ -1,9 +1,19 @@
 #include "split/grid_split.h"
 
-#include "split/grid_page.h"
-#include "split/piece_job.h"
+#include "pages/grid_page.h"
+#include "pieces/piece_job.h"
 
 namespace kt::split {
+
+using kt::pages::gridBodyStartLines;
+using kt::pages::gridCellLine;
+using kt::pages::gridPieceName;
+using kt::pieces::LayoutKind;
+using kt::pieces::pieceExtension;
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
+using kt::raster::RasterKind;
+using kt::workspace::Grid;
 
 void splitGrid(const QImage& picture, const Grid& grid, LayoutKind layout, SplitRun& run) {
   for (const QByteArray& line : gridBodyStartLines(layout)) run.appendLine(line);

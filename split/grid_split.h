@@ -2,11 +2,14 @@
 
 #include <QImage>
 
-#include "split/grid_layout.h"
-#include "split/piece_format.h"
+#include "pieces/piece_format.h"
 #include "split/split_run.h"
+#include "workspace/grid_layout.h"
 
 namespace kt::split {
+
+using kt::pieces::LayoutKind;
+using kt::workspace::Grid;
 
 // Cuts the picture along the grid and appends the page body: row by row from
 // the top, left to right within a row, each piece is cut, saved, and then

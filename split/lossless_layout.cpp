@@ -2,11 +2,16 @@
 
 #include <vector>
 
+#include "pages/rect_page.h"
 #include "platform/error.h"
-#include "split/grid_layout.h"
-#include "split/rect_page.h"
+#include "workspace/grid_layout.h"
 
 namespace kt::split {
+
+using kt::workspace::linesGrid;
+
+using kt::pages::rectEdgeLists;
+using kt::workspace::Grid;
 
 namespace {
 
@@ -17,19 +22,19 @@ struct Cuts {
 
 // The cuts of a count are rounded to the block grid, as the split rounds
 // them for lossless pieces.
-Cuts cutsOf(const EqualLayout& layout, QSize picture, kt::workspace::BlockGrid blockGrid) {
+Cuts cutsOf(const EqualLayout& layout, QSize picture, kt::jpeg::BlockGrid blockGrid) {
   const Grid grid = equalGrid(picture, equalChoice(layout), blockGrid);
   return {grid.xs, grid.ys};
 }
 
-Cuts cutsOf(const LinesLayout& layout, QSize picture, kt::workspace::BlockGrid) {
+Cuts cutsOf(const LinesLayout& layout, QSize picture, kt::jpeg::BlockGrid) {
   const Grid grid = linesGrid(picture.width(), picture.height(), layout.store);
   return {grid.xs, grid.ys};
 }
 
 // Every rectangle edge divides the picture, so every one starts a piece
 // unless it lies on the picture's edge.
-Cuts cutsOf(const RectsLayout& layout, QSize picture, kt::workspace::BlockGrid) {
+Cuts cutsOf(const RectsLayout& layout, QSize picture, kt::jpeg::BlockGrid) {
   Cuts cuts;
   rectEdgeLists(layout.rects, picture.width(), picture.height(), cuts.xs, cuts.ys);
   return cuts;
@@ -37,15 +42,15 @@ Cuts cutsOf(const RectsLayout& layout, QSize picture, kt::workspace::BlockGrid) 
 
 }  // namespace
 
-std::optional<kt::workspace::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
-                                                         kt::workspace::BlockGrid grid) {
+std::optional<kt::jpeg::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
+                                                    kt::jpeg::BlockGrid grid) {
   const Cuts cuts = std::visit([&](const auto& l) { return cutsOf(l, picture, grid); }, layout);
-  return kt::workspace::firstOffGridCut(cuts.xs, cuts.ys, picture, grid);
+  return kt::jpeg::firstOffGridCut(cuts.xs, cuts.ys, picture, grid);
 }
 
-void checkLosslessLayout(const SplitLayout& layout, QSize picture, kt::workspace::BlockGrid grid) {
+void checkLosslessLayout(const SplitLayout& layout, QSize picture, kt::jpeg::BlockGrid grid) {
   if (const auto cut = firstOffGridCut(layout, picture, grid)) {
-    throw kt::Error(kt::workspace::offGridMessage(*cut, grid).toStdString());
+    throw kt::Error(kt::jpeg::offGridMessage(*cut, grid).toStdString());
   }
 }
 

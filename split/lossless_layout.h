@@ -3,8 +3,8 @@
 #include <QSize>
 #include <optional>
 
+#include "jpeg/block_grid.h"
 #include "split/split_command.h"
-#include "workspace/block_grid.h"
 
 namespace kt::split {
 
@@ -13,11 +13,11 @@ namespace kt::split {
 // from the top), once the cuts of a count are rounded to the grid as the
 // split rounds them; nullopt when every piece can be cut without loss. Fails
 // as the split would on a layout that cannot be cut at all.
-std::optional<kt::workspace::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
-                                                         kt::workspace::BlockGrid grid);
+std::optional<kt::jpeg::OffGridCut> firstOffGridCut(const SplitLayout& layout, QSize picture,
+                                                    kt::jpeg::BlockGrid grid);
 
 // Throws kt::Error with the refusal message when the layout does not
 // qualify for lossless JPEG pieces.
-void checkLosslessLayout(const SplitLayout& layout, QSize picture, kt::workspace::BlockGrid grid);
+void checkLosslessLayout(const SplitLayout& layout, QSize picture, kt::jpeg::BlockGrid grid);
 
 }  // namespace kt::split

@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QFile>
 
+#include "jpeg/block_grid.h"
+#include "picture/picture_adjust.h"
+#include "picture/picture_budget.h"
 #include "platform/error.h"
 #include "split/lossless_layout.h"
-#include "workspace/block_grid.h"
-#include "workspace/picture_adjust.h"
-#include "workspace/picture_budget.h"
 
 namespace kt::split {
+
+using kt::jpeg::JpegBlocks;
+using kt::jpeg::LosslessJpeg;
+using kt::jpeg::orientationProblem;
+using kt::jpeg::readJpegBlocksOfFile;
+using kt::pages::PageStyle;
 
 std::shared_ptr<const LosslessJpeg> losslessSource(
     const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,
@@ -36,12 +42,12 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     warnings << message + fallback;
     return nullptr;
   }
-  kt::workspace::PictureBudget budget;
+  kt::picture::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
-  kt::workspace::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
-                                   kt::workspace::kAnyNumberOfPixels, budget);
+  kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
+                                 kt::raster::kAnyNumberOfPixels, budget);
   // The pieces are cut from the picture as it shows upright.
-  const int orientation = ask.orient ? kt::workspace::exifOrientation(blocks->exif) : 1;
+  const int orientation = ask.orient ? kt::picture::exifOrientation(blocks->exif) : 1;
   const QString turn = orientationProblem(*blocks, orientation);
   if (!turn.isEmpty()) {
     if (!ask.automatic) throw kt::Error(turn.toStdString());
@@ -52,7 +58,7 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   layout = layoutFor(source->size());
   if (ask.automatic && ask.page != PageStyle::Map) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {
-      warnings << kt::workspace::offGridMessage(*cut, source->grid()) + fallback;
+      warnings << kt::jpeg::offGridMessage(*cut, source->grid()) + fallback;
       return nullptr;
     }
   }

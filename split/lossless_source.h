@@ -7,11 +7,15 @@
 #include <memory>
 #include <optional>
 
-#include "split/lossless_jpeg.h"
-#include "split/page_style.h"
+#include "jpeg/lossless_jpeg.h"
+#include "pages/page_style.h"
 #include "split/split_command.h"
 
 namespace kt::split {
+
+using kt::jpeg::LosslessJpeg;
+
+using kt::pages::PageStyle;
 
 // How lossless JPEG pieces are asked for.
 struct LosslessAsk {

@@ -16,6 +16,9 @@
 
 namespace kt::split {
 
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
+
 namespace {
 
 // How many pieces per worker may be done ahead of the next one to commit:

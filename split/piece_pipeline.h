@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <functional>
 
+#include "pieces/piece_job.h"
 #include "raster/picture_arrival.h"
 #include "split/file_output.h"
-#include "split/piece_job.h"
 #include "split/split_progress.h"
 
 namespace kt::split {
+
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
 
 // Cuts and encodes one piece into `bytes`, replacing what they held, and
 // stages its file; runs on a worker thread, so it may only read shared

@@ -2,10 +2,22 @@
 
 #include <vector>
 
-#include "split/piece_format.h"
-#include "split/piece_job.h"
+#include "pieces/piece_format.h"
+#include "pieces/piece_job.h"
 
 namespace kt::split {
+
+using kt::pages::isCleared;
+using kt::pages::rectBodyStartLines;
+using kt::pages::RectGrid;
+using kt::pages::rectScriptLines;
+using kt::pages::rectTableLines;
+using kt::pieces::LayoutKind;
+using kt::pieces::pieceExtension;
+using kt::pieces::pieceFormat;
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
+using kt::raster::RasterKind;
 
 void splitRects(const QImage& picture, int pictureWidth, const RectGrid& grid,
                 std::span<const workspace::TMRect> rects, SplitRun& run) {

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <span>
 
-#include "split/rect_page.h"
+#include "pages/rect_page.h"
 #include "split/split_run.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
+
+using kt::pages::RectGrid;
 
 // Splits the picture along a rectangle grid. Appends the rollover script,
 // the body start and the table line, saves the transparent spacer "0" + E

@@ -4,17 +4,32 @@
 #include <optional>
 #include <stdexcept>
 
+#include "pages/page_model.h"
+#include "pages/rect_page.h"
 #include "platform/error.h"
-#include "split/grid_layout.h"
 #include "split/grid_split.h"
 #include "split/lossless_layout.h"
-#include "split/page_model.h"
-#include "split/rect_page.h"
 #include "split/rect_split.h"
 #include "split/split_run.h"
 #include "split/styled_split.h"
+#include "workspace/grid_layout.h"
 
 namespace kt::split {
+
+using kt::pages::buildRectGrid;
+using kt::workspace::linesGrid;
+
+using kt::pages::checkBaseUrl;
+using kt::pages::gridPageModel;
+using kt::pages::PageStyle;
+using kt::pages::RectGrid;
+using kt::pages::rectPageModel;
+using kt::pieces::Format;
+using kt::pieces::LayoutKind;
+using kt::pieces::pieceExtension;
+using kt::pieces::pieceFormat;
+using kt::raster::RasterKind;
+using kt::workspace::Grid;
 
 namespace {
 
@@ -37,7 +52,7 @@ void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout,
 SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
   // Lossless JPEG pieces: the cuts of a count go to the block grid.
-  std::optional<kt::workspace::BlockGrid> blockGrid;
+  std::optional<kt::jpeg::BlockGrid> blockGrid;
   if (request.format == Format::Jpeg && request.lossless && request.jpegSource) {
     blockGrid = request.jpegSource->grid();
   }

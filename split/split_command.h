@@ -8,16 +8,22 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "jpeg/lossless_jpeg.h"
+#include "pages/page_style.h"
+#include "pages/page_text.h"
+#include "pieces/piece_format.h"
 #include "raster/picture_arrival.h"
-#include "split/lossless_jpeg.h"
-#include "split/page_style.h"
-#include "split/page_text.h"
-#include "split/piece_format.h"
 #include "split/split_progress.h"
 #include "workspace/equal_cuts.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
+
+using kt::jpeg::LosslessJpeg;
+
+using kt::pages::PageLines;
+using kt::pages::PageStyle;
+using kt::pieces::Format;
 
 // Equal pieces: the selected piece width and height (0 when none is
 // selected), which must divide the picture; or, by the mode, any piece size

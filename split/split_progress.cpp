@@ -4,6 +4,9 @@
 
 namespace kt::split {
 
+using kt::pieces::Format;
+using kt::pieces::formatHasPage;
+
 namespace {
 
 std::string cancelledMessage(std::size_t saved, std::size_t total, const QString& outputFolder,

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <functional>
 
+#include "pieces/piece_format.h"
 #include "platform/error.h"
-#include "split/piece_format.h"
 
 namespace kt::split {
+
+using kt::pieces::Format;
 
 // Told how many pieces are saved of how many; returns false to cancel the
 // split. It runs on the thread that called runSplit.

@@ -4,12 +4,22 @@
 #include <QRect>
 #include <vector>
 
+#include "pieces/piece_format.h"
 #include "split/file_output.h"
 #include "split/output_folder.h"
-#include "split/piece_format.h"
 #include "split/piece_pipeline.h"
 
 namespace kt::split {
+
+using kt::pages::pageEndLines;
+using kt::pages::pageFileBytes;
+using kt::pages::pageHeadLines;
+using kt::pages::PageLines;
+using kt::pieces::LayoutKind;
+using kt::pieces::PieceEncoding;
+using kt::pieces::PieceFormat;
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
 
 void SplitRun::open() {
   m_result.outputFolder =

@@ -3,13 +3,19 @@
 #include <QImage>
 #include <QString>
 
+#include "pages/page_text.h"
+#include "pieces/piece_format.h"
+#include "pieces/piece_job.h"
 #include "raster/piece_raster.h"
-#include "split/page_text.h"
-#include "split/piece_format.h"
-#include "split/piece_job.h"
 #include "split/split_command.h"
 
 namespace kt::split {
+
+using kt::pages::PageLines;
+using kt::pages::PageStyle;
+using kt::pieces::formatHasPage;
+using kt::pieces::LayoutKind;
+using kt::pieces::PiecePlan;
 
 // The part of a split that every layout shares: the output folder, saving
 // the pieces, the page buffer with its head and end, and the page file.

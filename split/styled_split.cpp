@@ -1,8 +1,21 @@
 #include "split/styled_split.h"
 
-#include "split/styled_page.h"
+#include "pages/styled_page.h"
 
 namespace kt::split {
+
+using kt::pages::emailPage;
+using kt::pages::mapPage;
+using kt::pages::PageCell;
+using kt::pages::PageModel;
+using kt::pages::PageStyle;
+using kt::pages::responsivePage;
+using kt::pages::StyledPage;
+using kt::pieces::LayoutKind;
+using kt::pieces::pieceExtension;
+using kt::pieces::PieceJob;
+using kt::pieces::PiecePlan;
+using kt::raster::RasterKind;
 
 void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
                  SplitRun& run) {

@@ -2,10 +2,14 @@
 
 #include <QImage>
 
-#include "split/page_model.h"
+#include "pages/page_model.h"
 #include "split/split_run.h"
 
 namespace kt::split {
+
+using kt::pages::PageModel;
+using kt::pieces::LayoutKind;
+using kt::raster::RasterKind;
 
 // Writes the page of the request's style (other than Classic) from the
 // layout-neutral model and saves the pieces that page shows, in its order.

@@ -5,6 +5,10 @@
 
 namespace kt::split {
 
+using kt::jpeg::LosslessJpeg;
+
+using kt::pieces::Format;
+
 using kt::workspace::LayoutPage;
 
 EqualLayout equalLayout(const kt::workspace::EqualPieces& equal) {

@@ -9,6 +9,9 @@
 
 namespace kt::split {
 
+using kt::pages::PageStyle;
+using kt::pieces::Format;
+
 // What the window adds to the workspace for a split.
 struct WorkspaceSplitChoice {
   Format format = Format::Jpeg;

@@ -7,6 +7,8 @@
 
 namespace kt::workspace {
 
+using kt::jpeg::BlockGrid;
+
 namespace {
 
 std::string countMessage(int length, int count, const char* what, const char* side) {

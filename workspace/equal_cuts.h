@@ -6,9 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "workspace/block_grid.h"
+#include "jpeg/block_grid.h"
 
 namespace kt::workspace {
+
+using kt::jpeg::BlockGrid;
 
 // How the equal pieces are sized.
 enum class EqualMode {

@@ -7,6 +7,13 @@
 
 namespace kt::workspace {
 
+using kt::picture::AdjustOptions;
+using kt::picture::PictureBudget;
+
+using kt::jpeg::BlockGrid;
+using kt::jpeg::snapToGrid;
+using kt::picture::LoadedPicture;
+
 void Workspace::leaveForLoad() {
   m_page = LayoutPage::EqualPieces;
   onPageChanged(m_picture, LayoutPage::EqualPieces, true, m_lines, m_rects);
@@ -14,7 +21,7 @@ void Workspace::leaveForLoad() {
 
 QString Workspace::loadPicture(const QString& file, const PictureBudget& budget,
                                const AdjustOptions& adjust) {
-  LoadedPicture loaded = kt::workspace::loadPicture(file, budget, adjust);
+  LoadedPicture loaded = kt::picture::loadPicture(file, budget, adjust);
   QString warning = std::move(loaded.warning);
   takePicture(std::move(loaded));
   return warning;

@@ -6,15 +6,21 @@
 #include <optional>
 #include <vector>
 
-#include "workspace/block_grid.h"
+#include "jpeg/block_grid.h"
+#include "picture/picture_loader.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
 #include "workspace/page_change.h"
-#include "workspace/picture_loader.h"
 #include "workspace/rect_layout.h"
 #include "workspace/tmrect.h"
 
 namespace kt::workspace {
+
+using kt::picture::AdjustOptions;
+using kt::picture::LoadedPicture;
+using kt::picture::PictureBudget;
+
+using kt::jpeg::BlockGrid;
 
 // The picture being cut and everything laid out on it: the picture and its
 // names, the folder the output goes into, the three layouts, the active

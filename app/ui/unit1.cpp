@@ -10,7 +10,7 @@
 #include "app/ui/artwork.h"
 #include "app/ui/fm3.h"
 #include "app/ui/help_window.h"
-#include "split/piece_format.h"
+#include "pieces/piece_format.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -194,7 +194,7 @@ QWidget* TForm1::buildOutputPanel() {
   Label9 = makeLabel(panel, QStringLiteral("Save As"), QRect(8, 6, 60, 16));
   // One button per listed piece format, in the list's order; the first
   // three are JPEG, BMP and GIF in a column, the others in a row below.
-  const auto formats = kt::split::pieceFormats();
+  const auto formats = kt::pieces::pieceFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
     auto* r = new QRadioButton(formats[i]->caption(), panel);
     const int n = static_cast<int>(i);
@@ -245,8 +245,8 @@ QWidget* TForm1::buildOutputPanel() {
 
   PageStyleBox = new QComboBox(panel);
   PageStyleBox->setToolTip(QStringLiteral("Style of the HTML page"));
-  for (const kt::split::PageStyle style : kt::split::pageStyles()) {
-    PageStyleBox->addItem(kt::split::pageStyleCaption(style), static_cast<int>(style));
+  for (const kt::pages::PageStyle style : kt::pages::pageStyles()) {
+    PageStyleBox->addItem(kt::pages::pageStyleCaption(style), static_cast<int>(style));
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
   connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
@@ -293,7 +293,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Button3Click() { close(); }
 
 void TForm1::ShowQuality() {
-  const kt::split::PieceFormat& format = kt::split::pieceFormat(selectedFormat());
+  const kt::pieces::PieceFormat& format = kt::pieces::pieceFormat(selectedFormat());
   Edit7->setVisible(format.takesQuality());
   SpinEdit5->setVisible(format.takesQuality());
   CheckBoxLossless->setVisible(format.takesLossless());
@@ -301,20 +301,20 @@ void TForm1::ShowQuality() {
 }
 
 void TForm1::ShowPageSettings() {
-  const bool email = selectedPageStyle() == kt::split::PageStyle::Email;
+  const bool email = selectedPageStyle() == kt::pages::PageStyle::Email;
   BaseUrlLabel->setEnabled(email);
   BaseUrlEdit->setEnabled(email);
 }
 
-kt::split::PageStyle TForm1::selectedPageStyle() const {
-  return static_cast<kt::split::PageStyle>(PageStyleBox->currentData().toInt());
+kt::pages::PageStyle TForm1::selectedPageStyle() const {
+  return static_cast<kt::pages::PageStyle>(PageStyleBox->currentData().toInt());
 }
 
-kt::split::Format TForm1::selectedFormat() const {
+kt::pieces::Format TForm1::selectedFormat() const {
   for (const auto& [button, format] : m_formatButtons) {
     if (button->isChecked()) return format->format();
   }
-  return kt::split::Format::Jpeg;
+  return kt::pieces::Format::Jpeg;
 }
 
 void TForm1::ShowAboutBox() {

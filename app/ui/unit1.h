@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
-#include "split/lossless_jpeg.h"
-#include "split/page_style.h"
-#include "split/piece_format.h"
+#include "jpeg/lossless_jpeg.h"
+#include "pages/page_style.h"
+#include "pieces/piece_format.h"
 #include "workspace/workspace.h"
 
 class QMenu;
@@ -243,7 +243,7 @@ class TForm1 : public QWidget {
   void buildLoadOptions();
   void buildSplitSeveral(QWidget* panel);
   void buildSaveIn(QWidget* panel);
-  kt::workspace::AdjustOptions adjustOptions() const;
+  kt::picture::AdjustOptions adjustOptions() const;
 
   // Shows the layouts' counters, instructions and button states.
   void showLayoutState();
@@ -258,9 +258,9 @@ class TForm1 : public QWidget {
   void loadRectangleFileFrom(const QString& file);
   void connectLayoutControls();
   // The piece format of the checked format button.
-  kt::split::Format selectedFormat() const;
+  kt::pieces::Format selectedFormat() const;
   // The page style of the page style box.
-  kt::split::PageStyle selectedPageStyle() const;
+  kt::pages::PageStyle selectedPageStyle() const;
   // Shows the picture after the workspace changed it.
   void showPicture();
   void buildZoom();
@@ -279,7 +279,7 @@ class TForm1 : public QWidget {
   // block grid; the counter line's addition for a page.
   void readPictureJpeg(const QString& file);
   bool losslessJpegChosen() const;
-  kt::workspace::BlockGrid losslessGrid() const;
+  kt::jpeg::BlockGrid losslessGrid() const;
   QString losslessCounter(kt::workspace::LayoutPage page) const;
 
   TAboutBox* m_about = nullptr;
@@ -289,7 +289,7 @@ class TForm1 : public QWidget {
   QString m_lastLineFileName = QStringLiteral("New");
   QString m_lastRectangleFileName = QStringLiteral("New");
   bool m_settingPage = false;
-  std::vector<std::pair<QRadioButton*, const kt::split::PieceFormat*>> m_formatButtons;
+  std::vector<std::pair<QRadioButton*, const kt::pieces::PieceFormat*>> m_formatButtons;
   kt::workspace::Workspace m_workspace;
   // The GIF reduction default of this window's splits, kept for its life.
   kt::gif::TReductionMethod m_gifReduction = kt::gif::TReductionMethod::FixedColorCube;
@@ -303,7 +303,7 @@ class TForm1 : public QWidget {
   // The loaded picture's file and header when it is a JPEG file, and the
   // EXIF orientation it was turned upright by (1: none).
   QByteArray m_jpegFile;
-  std::optional<kt::split::JpegBlocks> m_jpegBlocks;
+  std::optional<kt::jpeg::JpegBlocks> m_jpegBlocks;
   int m_jpegOrientation = 1;
   // The Save in folder, stored as "SaveInFolder"; empty: the start folder.
   QString m_saveIn;

@@ -30,8 +30,8 @@ void TForm1::buildLoadOptions() {
           [this](const QPoint& at) { LoadOptionsMenu->popup(Button1->mapToGlobal(at)); });
 }
 
-kt::workspace::AdjustOptions TForm1::adjustOptions() const {
-  kt::workspace::AdjustOptions options;
+kt::picture::AdjustOptions TForm1::adjustOptions() const {
+  kt::picture::AdjustOptions options;
   options.orient = OrientAction->isChecked();
   options.convertColors = ConvertColorsAction->isChecked();
   return options;

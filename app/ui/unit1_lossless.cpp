@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/ui/unit1.h"
+#include "jpeg/block_grid.h"
+#include "picture/picture_adjust.h"
 #include "split/lossless_layout.h"
 #include "split/workspace_split.h"
-#include "workspace/block_grid.h"
-#include "workspace/picture_adjust.h"
 
 namespace kt::app {
 
@@ -28,11 +28,11 @@ void TForm1::readPictureJpeg(const QString& file) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return;
   QByteArray bytes = f.readAll();
-  m_jpegBlocks = kt::split::readJpegBlocks(bytes);
+  m_jpegBlocks = kt::jpeg::readJpegBlocks(bytes);
   // The pieces are cut as the picture shows: turned by its EXIF orientation
   // when the load turned it.
   if (m_jpegBlocks && adjustOptions().orient) {
-    m_jpegOrientation = kt::workspace::exifOrientation(m_jpegBlocks->exif);
+    m_jpegOrientation = kt::picture::exifOrientation(m_jpegBlocks->exif);
   }
   // A picture that is no JPEG file keeps no bytes. The loaded picture is
   // upright: orientations 5 to 8 swap the stored width and height.
@@ -47,13 +47,13 @@ void TForm1::readPictureJpeg(const QString& file) {
 }
 
 bool TForm1::losslessJpegChosen() const {
-  return selectedFormat() == kt::split::Format::Jpeg && m_jpegBlocks &&
+  return selectedFormat() == kt::pieces::Format::Jpeg && m_jpegBlocks &&
          CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled();
 }
 
-kt::workspace::BlockGrid TForm1::losslessGrid() const {
-  return m_jpegBlocks ? kt::workspace::uprightGrid(m_jpegBlocks->grid, m_jpegOrientation)
-                      : kt::workspace::BlockGrid{};
+kt::jpeg::BlockGrid TForm1::losslessGrid() const {
+  return m_jpegBlocks ? kt::jpeg::uprightGrid(m_jpegBlocks->grid, m_jpegOrientation)
+                      : kt::jpeg::BlockGrid{};
 }
 
 QString TForm1::losslessCounter(LayoutPage page) const {
@@ -75,15 +75,15 @@ QString TForm1::losslessCounter(LayoutPage page) const {
   try {
     const auto cut =
         kt::split::firstOffGridCut(layout, m_workspace.picture().size(), losslessGrid());
-    return QStringLiteral("; ") + kt::workspace::losslessStatusText(cut, losslessGrid());
+    return QStringLiteral("; ") + kt::jpeg::losslessStatusText(cut, losslessGrid());
   } catch (const std::exception&) {
     return {};  // a layout that cannot be cut at all; Split says why
   }
 }
 
 void TForm1::ShowLossless() {
-  if (selectedFormat() == kt::split::Format::Jpeg) {
-    const QString why = kt::split::losslessUnavailable(m_jpegBlocks, m_jpegOrientation);
+  if (selectedFormat() == kt::pieces::Format::Jpeg) {
+    const QString why = kt::jpeg::losslessUnavailable(m_jpegBlocks, m_jpegOrientation);
     CheckBoxLossless->setEnabled(why.isEmpty());
     CheckBoxLossless->setToolTip(why.isEmpty() ? kJpegTip : why);
   } else {

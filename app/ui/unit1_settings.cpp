@@ -15,7 +15,7 @@
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
 #include "app/window_bounds.h"
-#include "split/page_style.h"
+#include "pages/page_style.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -57,9 +57,9 @@ void TForm1::LoadSettings() {
   move(bounds.topLeft());
   SpinEdit5->setValue(clampQuality(s.quality));
   // An unknown style word keeps the Classic page.
-  const auto style = kt::split::findPageStyle(s.pageStyle);
+  const auto style = kt::pages::findPageStyle(s.pageStyle);
   PageStyleBox->setCurrentIndex(std::max(
-      0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::split::PageStyle::Classic)))));
+      0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::pages::PageStyle::Classic)))));
   BaseUrlEdit->setText(s.baseUrl);
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
@@ -73,7 +73,7 @@ void TForm1::SaveSettings() {
   const QPoint pos = this->pos();
   kt::app::saveSettings(
       height(), width(), pos.x(), pos.y(), SpinEdit5->value(),
-      PageSettings{kt::split::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
+      PageSettings{kt::pages::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveCountSettings();
   saveSaveInSetting(m_saveIn);

@@ -61,7 +61,7 @@ void TForm1::Button2Click() {
   }
   const QString text =
       kt::split::completionMessage(choice.format, choice.folder, m_workspace.pictureName());
-  if (!kt::split::formatHasPage(choice.format)) {
+  if (!kt::pieces::formatHasPage(choice.format)) {
     Messages::show(Messages::Kind::Confirmation, text, false);
   } else if (Messages::confirm(text)) {
     kt::platform::OpenInBrowser(result.pagePath);

@@ -33,7 +33,7 @@ void TForm1::SplitSeveralClick() {
   pattern.format = selectedFormat();
   pattern.quality = SpinEdit5->value();
   pattern.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled() &&
-                     kt::split::pieceFormat(pattern.format).takesLossless();
+                     kt::pieces::pieceFormat(pattern.format).takesLossless();
   pattern.page = selectedPageStyle();
   pattern.baseUrl = BaseUrlEdit->text();
   pattern.gifReduction = &m_gifReduction;

@@ -43,12 +43,12 @@ void TForm1::LoadPicture(const QString& file) {
   GroupBox2->show();
   Button7->show();
   Button9->show();
-  kt::workspace::PictureBudget budget;
+  kt::picture::PictureBudget budget;
   budget.maxPixels = m_maxPixels;
   QString warning;
   try {
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
-  } catch (const kt::workspace::PictureTooLarge& e) {
+  } catch (const kt::picture::PictureTooLarge& e) {
     // Nothing is allocated yet; the user decides.
     if (!Messages::confirm(QString::fromStdString(e.what()) +
                            QStringLiteral("\n\nLoad it anyway?"))) {
@@ -140,14 +140,14 @@ void TForm1::showEqualPieces() {
     const QSize size = m_workspace.picture().size();
     for (int i = 0; i < ComboBox1->count(); ++i) {
       const int w = equal.widths()[static_cast<std::size_t>(i)];
-      if (kt::workspace::equalSizeOnGrid(w, size.width(), grid.width)) {
-        ComboBox1->setItemText(i, kt::workspace::gridMarkedEntry(ComboBox1->itemText(i)));
+      if (kt::jpeg::equalSizeOnGrid(w, size.width(), grid.width)) {
+        ComboBox1->setItemText(i, kt::jpeg::gridMarkedEntry(ComboBox1->itemText(i)));
       }
     }
     for (int i = 0; i < ComboBox2->count(); ++i) {
       const int h = equal.heights()[static_cast<std::size_t>(i)];
-      if (kt::workspace::equalSizeOnGrid(h, size.height(), grid.height)) {
-        ComboBox2->setItemText(i, kt::workspace::gridMarkedEntry(ComboBox2->itemText(i)));
+      if (kt::jpeg::equalSizeOnGrid(h, size.height(), grid.height)) {
+        ComboBox2->setItemText(i, kt::jpeg::gridMarkedEntry(ComboBox2->itemText(i)));
       }
     }
   }

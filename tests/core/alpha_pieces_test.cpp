@@ -5,17 +5,17 @@
 
 #include <QImage>
 
+#include "pieces/piece_format.h"
+#include "pieces/piece_job.h"
 #include "raster/over_white.h"
-#include "split/piece_format.h"
-#include "split/piece_job.h"
 
 namespace {
 
+using kt::pieces::Format;
+using kt::pieces::PieceEncoding;
+using kt::pieces::pieceFormat;
+using kt::pieces::PieceJob;
 using kt::raster::overWhite;
-using kt::split::Format;
-using kt::split::PieceEncoding;
-using kt::split::pieceFormat;
-using kt::split::PieceJob;
 
 TEST(OverWhite, ChannelsMixWithWhiteByAlpha) {
   struct Case {

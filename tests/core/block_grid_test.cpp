@@ -1,7 +1,7 @@
 // The block grid rules of lossless JPEG pieces: the grid from the sampling,
 // snapping, which cut is first off the grid, the texts, and the layouts of
 // the three pages checked by the split.
-#include "workspace/block_grid.h"
+#include "jpeg/block_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,13 @@
 #include "platform/error.h"
 #include "split/lossless_layout.h"
 #include "workspace/workspace.h"
+
+using kt::jpeg::equalSizeOnGrid;
+
+using kt::jpeg::blockGridOf;
+using kt::jpeg::OffGridCut;
+using kt::jpeg::snapToGrid;
+using kt::jpeg::uprightGrid;
 
 using namespace kt::workspace;
 

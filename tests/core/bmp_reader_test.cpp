@@ -1,4 +1,4 @@
-#include "workspace/bmp_reader.h"
+#include "picture/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ struct Bmp {
 };
 
 QImage decode(const Bytes& b) {
-  return kt::workspace::decodeBmp(b.data(), static_cast<qsizetype>(b.size()));
+  return kt::picture::decodeBmp(b.data(), static_cast<qsizetype>(b.size()));
 }
 
 std::string decodeError(const Bytes& b) {

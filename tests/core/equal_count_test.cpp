@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "split/grid_layout.h"
-#include "split/grid_page.h"
+#include "pages/grid_page.h"
 #include "split/lossless_layout.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "workspace/equal_cuts.h"
 #include "workspace/equal_pieces.h"
+#include "workspace/grid_layout.h"
+
+using kt::pages::gridCellLine;
+using kt::workspace::Grid;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -228,7 +231,7 @@ TEST(EqualCuts, CountLargerThanThePictureWritesNothing) {
 // Lossless JPEG pieces: a count's cuts go to the block grid, so the layout
 // qualifies where the exact shares would not.
 TEST(EqualCuts, CountQualifiesForLosslessPiecesOnTheGrid) {
-  const kt::workspace::BlockGrid grid{16, 8};
+  const kt::jpeg::BlockGrid grid{16, 8};
   EXPECT_EQ(firstOffGridCut(byCount(3, 2), QSize(100, 61), grid), std::nullopt);
   const Grid rounded = equalGrid(QSize(100, 61), equalChoice(byCount(3, 2)), grid);
   EXPECT_EQ(rounded.xs, (Cuts{0, 32, 64, 100}));
@@ -237,5 +240,5 @@ TEST(EqualCuts, CountQualifiesForLosslessPiecesOnTheGrid) {
   EXPECT_EQ(equalGrid(QSize(100, 61), equalChoice(byCount(3, 2))).xs, (Cuts{0, 33, 66, 100}));
   // A remainder keeps its size: 40 is off a 16-pixel grid.
   EXPECT_EQ(firstOffGridCut(withRemainder(40, 61), QSize(100, 61), grid),
-            (kt::workspace::OffGridCut{true, 40}));
+            (kt::jpeg::OffGridCut{true, 40}));
 }

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "pages/page_text.h"
 #include "rect_fixture.h"
-#include "split/page_text.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+
+using kt::pages::pageFileBytes;
 
 using namespace kt::split;
 using namespace kt::split::testing;

@@ -39,7 +39,7 @@ TEST(LineCount, CountsThePiecesTheSplitWrites) {
     request.picture = picture;
     request.startDir = start.path();
     request.pictureName = "pic";
-    request.format = kt::split::Format::Bmp;
+    request.format = kt::pieces::Format::Bmp;
     request.layout = kt::split::LinesLayout{c.store};
     const kt::split::SplitResult result = kt::split::runSplit(request);
     EXPECT_EQ(result.files.size(), c.pieces);

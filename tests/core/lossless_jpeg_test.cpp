@@ -1,7 +1,7 @@
 // Lossless JPEG pieces against the libjpeg tools: each piece must be the
 // bytes jpegtran writes for the same crop (and turn), and decode to exactly
 // the pixels of the same area of the whole picture.
-#include "split/lossless_jpeg.h"
+#include "jpeg/lossless_jpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,13 @@
 #include "platform/error.h"
 #include "split_test_support.h"
 
+using kt::jpeg::JpegBlocks;
+using kt::jpeg::orientationProblem;
+using kt::jpeg::readJpegBlocks;
+
 using namespace kt::split;
 using namespace kt::split::testing;
-using kt::workspace::BlockGrid;
+using kt::jpeg::BlockGrid;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The page styles: the Classic page's mended rectangle cells, the
 // responsive, e-mail and image-map pages of each layout, the e-mail page's
 // base address and warnings, and the --page and --base-url options.
-#include "split/page_style.h"
+#include "pages/page_style.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,13 @@
 #include <optional>
 #include <vector>
 
+#include "pages/rect_page.h"
 #include "rect_fixture.h"
-#include "split/rect_page.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+
+using kt::pages::pageStyles;
+using kt::pages::rectCellLine;
 
 using namespace kt::split;
 using namespace kt::split::testing;

@@ -2,7 +2,7 @@
 // independent tools: ImageMagick's -auto-orient for the EXIF orientation,
 // LittleCMS's tificc for the colours, jpegtran for the same picture without
 // its metadata. The fixtures are made at test time with Pillow.
-#include "workspace/picture_adjust.h"
+#include "picture/picture_adjust.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -15,10 +15,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "jpeg/jpeg_reader.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "split_test_support.h"
-#include "workspace/jpeg_reader.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_reading.h"
+
+using kt::jpeg::readJpegFile;
+using kt::picture::AdjustOptions;
+using kt::picture::ColourConversion;
+using kt::picture::exifOrientation;
+using kt::picture::LoadedPicture;
+using kt::picture::orientPicture;
+using kt::picture::pictureName;
+using kt::picture::PictureReading;
 
 using namespace kt::workspace;
 using kt::split::testing::readFile;

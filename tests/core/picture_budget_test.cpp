@@ -1,7 +1,7 @@
 // The picture-size budget and the check against the file's size, made
 // before a picture's pixels are allocated; damaged pictures read as far as
 // their data go, with a warning.
-#include "workspace/picture_budget.h"
+#include "picture/picture_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
+#include "raster/picture_memory.h"
 #include "tests/core/picture_fixture.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_memory.h"
-#include "workspace/picture_reading.h"
 #include "workspace/workspace.h"
 
 namespace {
 
+using kt::picture::defaultMaxPixels;
+using kt::picture::loadPicture;
+using kt::picture::PictureBudget;
+using kt::picture::PictureTooLarge;
+using kt::raster::PictureDamaged;
 using kt::test::fPicture;
 using kt::test::picturePath;
-using kt::workspace::defaultMaxPixels;
-using kt::workspace::loadPicture;
-using kt::workspace::PictureBudget;
-using kt::workspace::PictureDamaged;
-using kt::workspace::PictureTooLarge;
 
 QString hostilePath(const char* name) {
   return QStringLiteral(KT_TEST_DATA_DIR "/hostile/") + QLatin1String(name);
@@ -66,12 +66,12 @@ TEST(PictureBudget, DefaultIsHalfTheMemory) {
     uint64_t memory;
     int64_t pixels;
   } cases[] = {
-      {0, int64_t{1} << 28},                          // unknown
-      {2'000'000'000, 250'000'000},                   // 2 GB
-      {1'600'000'000, 200'000'000},                   // a 200-megapixel photo, exactly
-      {8 * kGiB, int64_t{1} << 30},                   // the hard limit
-      {64 * kGiB, kt::workspace::kMaxPicturePixels},  // beyond it
-      {8, 1},                                         // never none
+      {0, int64_t{1} << 28},                       // unknown
+      {2'000'000'000, 250'000'000},                // 2 GB
+      {1'600'000'000, 200'000'000},                // a 200-megapixel photo, exactly
+      {8 * kGiB, int64_t{1} << 30},                // the hard limit
+      {64 * kGiB, kt::raster::kMaxPicturePixels},  // beyond it
+      {8, 1},                                      // never none
   };
   for (const auto& c : cases) EXPECT_EQ(defaultMaxPixels(c.memory), c.pixels) << c.memory;
   EXPECT_GE(defaultMaxPixels(), 1);
@@ -90,7 +90,7 @@ TEST(PictureBudget, FilesThatCannotHoldTheirPictureAreRefused) {
       {"bomb.jpg", "32768 x 32768 pixels (1073.7 megapixels, 4.0 GiB in memory)"},
   };
   PictureBudget generous;
-  generous.maxPixels = kt::workspace::kMaxPicturePixels;
+  generous.maxPixels = kt::raster::kMaxPicturePixels;
   for (const auto& c : cases) {
     const QString path = hostilePath(c.file);
     const qint64 size = QFile(path).size();
@@ -103,7 +103,7 @@ TEST(PictureBudget, FilesThatCannotHoldTheirPictureAreRefused) {
       EXPECT_EQ(r.reason, PictureTooLarge::Reason::FileSize) << c.file;
     }
     // A strict reading refuses them as the loader does.
-    EXPECT_THROW(kt::workspace::PictureReading(path, generous, true), PictureTooLarge) << c.file;
+    EXPECT_THROW(kt::picture::PictureReading(path, generous, true), PictureTooLarge) << c.file;
   }
 }
 
@@ -233,12 +233,12 @@ TEST(DamagedPicture, LoadsWithAWarning) {
     EXPECT_EQ(workspace.loadPicture(path).toStdString(), expected.toStdString());
     EXPECT_EQ(workspace.picture().size(), QSize(13, 9));
 
-    kt::workspace::PictureReading reading(path);
+    kt::picture::PictureReading reading(path);
     reading.waitForAll();
     EXPECT_EQ(reading.warning().toStdString(), expected.toStdString());
 
     try {
-      kt::workspace::PictureReading strict(path, {}, true);
+      kt::picture::PictureReading strict(path, {}, true);
       strict.waitForAll();
       EXPECT_TRUE(expected.isEmpty()) << "a strict reading took a damaged picture";
     } catch (const PictureDamaged& e) {

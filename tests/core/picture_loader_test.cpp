@@ -1,21 +1,21 @@
-#include "workspace/picture_loader.h"
+#include "picture/picture_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "picture/bmp_reader.h"
+#include "picture/picture_reading.h"
 #include "platform/error.h"
 #include "tests/core/picture_fixture.h"
-#include "workspace/bmp_reader.h"
-#include "workspace/picture_reading.h"
 
 namespace {
 
+using kt::picture::loadPicture;
 using kt::test::fPicture;
 using kt::test::pictureDifference;
 using kt::test::picturePath;
-using kt::workspace::loadPicture;
 
 // The message of the kt::Error that loading throws; empty when it loads.
 std::string loadError(const QString& path) {
@@ -44,16 +44,16 @@ TEST(PictureNames, ExtensionFromLastDotNameCutAtFirstOccurrence) {
       {".bmp", ".bmp", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(kt::workspace::pictureExtension(c.path), c.ext) << c.path;
-    EXPECT_EQ(kt::workspace::pictureName(c.path), c.name) << c.path;
+    EXPECT_EQ(kt::picture::pictureExtension(c.path), c.ext) << c.path;
+    EXPECT_EQ(kt::picture::pictureName(c.path), c.name) << c.path;
   }
 }
 
 TEST(PictureNames, JpegByExtensionInAnyCase) {
   for (const char* ext : {".jpg", ".JPG", ".jpeg", ".JpEg"})
-    EXPECT_TRUE(kt::workspace::isJpegExtension(ext)) << ext;
+    EXPECT_TRUE(kt::picture::isJpegExtension(ext)) << ext;
   for (const char* ext : {"", ".bmp", ".jpe", ".jfif", ".jpg2", "jpg"})
-    EXPECT_FALSE(kt::workspace::isJpegExtension(ext)) << ext;
+    EXPECT_FALSE(kt::picture::isJpegExtension(ext)) << ext;
 }
 
 // Every bitmap form of the "F" written by other programs comes out as the same picture: no flip, no
@@ -66,7 +66,7 @@ TEST(PictureLoader, BitmapFormsGiveTheSamePicture) {
     const std::string error = loadError(picturePath(file));
     EXPECT_EQ(error, "") << file;
     if (!error.empty()) continue;
-    const QImage image = kt::workspace::readBmpFile(picturePath(file));
+    const QImage image = kt::picture::readBmpFile(picturePath(file));
     EXPECT_EQ(pictureDifference(image, fPicture()), "") << file;
   }
 }
@@ -208,7 +208,7 @@ TEST(PictureLoader, MissingFileIsNamed) {
 
 namespace {
 
-using kt::workspace::PictureReading;
+using kt::picture::PictureReading;
 
 std::string readingError(const QString& path) {
   try {
@@ -229,7 +229,7 @@ TEST(PictureReading, GivesTheLoadedPicture) {
        {picturePath("f.jpg"), picturePath("f-cmyk.jpg"), picturePath("f-24.bmp"),
         QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg")}) {
     PictureReading reading(path);
-    const kt::workspace::LoadedPicture loaded = loadPicture(path);
+    const kt::picture::LoadedPicture loaded = loadPicture(path);
     EXPECT_EQ(reading.picture().image.size(), loaded.image.size()) << path.toStdString();
     reading.waitForAll();
     EXPECT_EQ(reading.rowsReady(), reading.rowCount());

@@ -12,18 +12,18 @@
 #include <cstdio>
 #include <memory>
 
+#include "picture/gif_reader.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
+#include "picture/png_reader.h"
+#include "picture/webp_reader.h"
 #include "platform/error.h"
+#include "raster/picture_metadata.h"
 #include "tests/core/test_files.h"
-#include "workspace/gif_reader.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_metadata.h"
-#include "workspace/picture_reading.h"
-#include "workspace/png_reader.h"
-#include "workspace/webp_reader.h"
 
 namespace {
 
-using kt::workspace::loadPicture;
+using kt::picture::loadPicture;
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
@@ -101,7 +101,7 @@ TEST(PictureReaders, PixelsAsPillowReadsThem) {
     SCOPED_TRACE(c[1].toStdString());
     // The pixels as stored: the fixtures' profiles and EXIF blocks are
     // placeholders, whose use the picture adjustment's tests cover.
-    kt::workspace::AdjustOptions asStored;
+    kt::picture::AdjustOptions asStored;
     asStored.orient = false;
     asStored.convertColors = false;
     const auto loaded = loadPicture(fixtures().path(c[1]), {}, asStored);
@@ -119,12 +119,12 @@ TEST(PictureReaders, ProfileAndExifGoToTheMetadata) {
   ASSERT_EQ(cases.size(), 4);
   for (const QStringList& c : cases) {
     SCOPED_TRACE((c[1] + " " + c[2]).toStdString());
-    kt::workspace::PictureMetadata metadata;
+    kt::raster::PictureMetadata metadata;
     const QString file = fixtures().path(c[1]);
     if (file.endsWith(QLatin1String(".png"))) {
-      kt::workspace::readPngFile(file, nullptr, &metadata);
+      kt::picture::readPngFile(file, nullptr, &metadata);
     } else {
-      kt::workspace::readWebpFile(file, nullptr, &metadata);
+      kt::picture::readWebpFile(file, nullptr, &metadata);
     }
     const QByteArray want = kt::test::bytesOf(fixtures().path(c[3]));
     EXPECT_EQ(c[2] == QLatin1String("icc") ? metadata.icc : metadata.exif, want);
@@ -147,10 +147,10 @@ TEST(PictureReaders, BadFilesRefusedOrWarned) {
     const std::string text = c.mid(3).join(u' ').toStdString();
     std::string refused;
     bool tooLarge = false;
-    kt::workspace::LoadedPicture loaded;
+    kt::picture::LoadedPicture loaded;
     try {
       loaded = loadPicture(file);
-    } catch (const kt::workspace::PictureTooLarge& e) {
+    } catch (const kt::picture::PictureTooLarge& e) {
       refused = e.what();
       tooLarge = true;
     } catch (const kt::Error& e) {
@@ -162,7 +162,7 @@ TEST(PictureReaders, BadFilesRefusedOrWarned) {
     if (outcome == QLatin1String("warned")) {
       EXPECT_EQ(refused, "");
       EXPECT_FALSE(loaded.image.isNull());
-      EXPECT_THROW(kt::workspace::PictureReading(file, {}, true), kt::workspace::PictureDamaged);
+      EXPECT_THROW(kt::picture::PictureReading(file, {}, true), kt::raster::PictureDamaged);
     } else {
       EXPECT_NE(refused, "");
       EXPECT_EQ(tooLarge, outcome == QLatin1String("too-large"));
@@ -219,16 +219,16 @@ TEST(PictureReaders, EveryCutOfAFileStaysInsideIt) {
       // the sanitizer builds.
       const std::unique_ptr<uchar[]> bytes(new uchar[static_cast<std::size_t>(cut) + 1]);
       std::copy(whole.constData(), whole.constData() + cut, bytes.get());
-      kt::workspace::PictureChecks checks;
+      kt::raster::PictureChecks checks;
       checks.tolerateDamage = true;
       try {
         const QString n = QLatin1String(name);
         if (n.endsWith(QLatin1String(".png"))) {
-          kt::workspace::decodePng(bytes.get(), cut, &checks);
+          kt::picture::decodePng(bytes.get(), cut, &checks);
         } else if (n.endsWith(QLatin1String(".webp"))) {
-          kt::workspace::decodeWebp(bytes.get(), cut, &checks);
+          kt::picture::decodeWebp(bytes.get(), cut, &checks);
         } else {
-          kt::workspace::decodeGif(bytes.get(), cut, &checks);
+          kt::picture::decodeGif(bytes.get(), cut, &checks);
         }
       } catch (const kt::Error&) {
       }

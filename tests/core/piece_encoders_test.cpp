@@ -11,12 +11,25 @@
 
 #include <cstdio>
 
+#include "jpeg/jpeg_encoder.h"
+#include "pieces/bmp_writer.h"
+#include "pieces/piece_format.h"
 #include "platform/error.h"
-#include "split/bmp_writer.h"
 #include "split/file_output.h"
-#include "split/jpeg_encoder.h"
-#include "split/piece_format.h"
 #include "split_test_support.h"
+
+using kt::jpeg::EJPEG;
+
+using kt::jpeg::encodeJpeg;
+using kt::jpeg::TJPEGImage;
+using kt::pieces::encodeBmp;
+using kt::pieces::LayoutKind;
+using kt::pieces::PieceEncoding;
+using kt::pieces::PieceFormat;
+using kt::pieces::PieceJob;
+using kt::pieces::writeBmp;
+using kt::raster::PieceRaster;
+using kt::raster::RasterKind;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -131,7 +144,7 @@ TEST(BmpWriter, IndependentDecoderReadsThePixels) {
   for (auto [w, h] : {std::pair{1, 1}, {2, 3}, {3, 2}, {4, 1}, {7, 5}, {1, 6}}) {
     const QImage picture = patternPicture(w, h);
     const QString path = dir.filePath(QStringLiteral("p%1x%2.bmp").arg(w).arg(h));
-    saveBmp(rasterOf(picture), path);
+    saveFileAtomically(path, encodeBmp(rasterOf(picture)));
     int code = 0;
     const QByteArray rgb = runTool(kConvert, {path, "-depth", "8", "rgb:-"}, code);
     ASSERT_EQ(code, 0) << w << "x" << h;
@@ -147,7 +160,7 @@ TEST(JpegEncoder, MatchesCjpegOfTheSamePiece) {
   const QString bmp = dir.filePath("piece.bmp");
   for (auto [w, h] : {std::pair{37, 23}, {17, 1}, {1, 9}, {64, 48}}) {
     const PieceRaster raster = rasterOf(patternPicture(w, h));
-    saveBmp(raster, bmp);
+    saveFileAtomically(bmp, encodeBmp(raster));
     for (int quality : {10, 50, 75, 90, 100}) {
       int code = 0;
       const QByteArray expected =
@@ -202,7 +215,7 @@ TEST(JpegEncoder, EmptyRasterGivesEmptyStreamAndFile) {
   const PieceRaster empty(4, 0, RasterKind::Direct24);
   TJPEGImage jpeg;
   jpeg.assign(empty);
-  jpeg.saveToFile(path);
+  saveFileAtomically(path, jpeg.compressedStream());
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_EQ(QFileInfo(path).size(), 0);
 }

@@ -17,6 +17,8 @@
 #include "platform/error.h"
 #include "raster/picture_arrival.h"
 
+using kt::raster::RasterKind;
+
 using namespace kt::split;
 
 namespace {

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "split/piece_format.h"
+#include "pieces/piece_format.h"
 #include "split_test_support.h"
+
+using kt::pieces::LayoutKind;
+using kt::pieces::PieceEncoding;
+using kt::pieces::PieceJob;
 
 using namespace kt::split;
 using namespace kt::split::testing;

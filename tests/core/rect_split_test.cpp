@@ -9,13 +9,22 @@
 #include <string>
 
 #include "gif_test_support.h"
+#include "pages/rect_page.h"
 #include "picture_fixture.h"
 #include "platform/error.h"
 #include "rect_fixture.h"
-#include "split/rect_page.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
+
+using kt::pages::buildRectGrid;
+
+using kt::pages::isCleared;
+using kt::pages::pageFileBytes;
+using kt::pages::rectCellLine;
+using kt::pages::RectGrid;
+using kt::pages::rectScriptLines;
+using kt::pages::rectTableLines;
 
 using namespace kt::split;
 using namespace kt::split::testing;

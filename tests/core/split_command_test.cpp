@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "pages/grid_page.h"
 #include "platform/error.h"
-#include "split/grid_layout.h"
-#include "split/grid_page.h"
 #include "split/output_folder.h"
 #include "split_test_support.h"
+#include "workspace/grid_layout.h"
+
+using kt::workspace::linesGrid;
+
+using kt::pages::gridCellLine;
+using kt::pages::pageFileBytes;
+using kt::workspace::Grid;
 
 using namespace kt::split;
 using namespace kt::split::testing;

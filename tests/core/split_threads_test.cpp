@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "pieces/piece_format.h"
 #include "platform/error.h"
 #include "raster/picture_arrival.h"
-#include "split/piece_format.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
+
+using kt::pieces::LayoutKind;
+using kt::pieces::PieceEncoding;
+using kt::pieces::PieceJob;
 
 using namespace kt::split;
 using namespace kt::split::testing;

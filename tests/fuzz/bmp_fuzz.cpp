@@ -4,12 +4,16 @@
 // one succeeds, and names the damage whenever it alone succeeds.
 #include <cstring>
 
+#include "picture/bmp_reader.h"
+#include "picture/picture_budget.h"
+#include "raster/picture_memory.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "workspace/bmp_reader.h"
-#include "workspace/picture_budget.h"
-#include "workspace/picture_memory.h"
 
-using namespace kt::workspace;
+using kt::picture::decodeBmp;
+using kt::picture::kInvalidBitmap;
+using kt::raster::PictureChecks;
+
+using namespace kt::picture;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* bytes = reinterpret_cast<const uchar*>(data);

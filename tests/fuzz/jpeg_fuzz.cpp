@@ -3,11 +3,14 @@
 // damage named.
 #include <cstring>
 
+#include "jpeg/jpeg_reader.h"
+#include "picture/picture_budget.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "workspace/jpeg_reader.h"
-#include "workspace/picture_budget.h"
 
-using namespace kt::workspace;
+using kt::jpeg::decodeJpeg;
+using kt::raster::PictureChecks;
+
+using namespace kt::jpeg;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureChecks checks;

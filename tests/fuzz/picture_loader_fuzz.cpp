@@ -2,11 +2,18 @@
 // byte picks the file's extension, the rest is the file. The picture is
 // loaded or refused with a kt::Error; the background reading of
 // tilvara-split gives the loader's picture and warning, or its refusal.
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "workspace/picture_loader.h"
-#include "workspace/picture_reading.h"
 
-using namespace kt::workspace;
+using kt::picture::LoadedPicture;
+using kt::picture::loadPicture;
+using kt::picture::PictureBudget;
+using kt::picture::pictureExtension;
+using kt::picture::pictureName;
+using kt::picture::PictureReading;
+
+using namespace kt::picture;
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "picture/picture_budget.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "workspace/picture_budget.h"
 
 namespace kt::fuzz {
 
@@ -21,7 +21,7 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
   const auto length = static_cast<qsizetype>(size);
   int64_t declared = 0;
   const auto checksFor = [&](bool tolerant) {
-    kt::workspace::PictureChecks checks;
+    kt::raster::PictureChecks checks;
     checks.tolerateDamage = tolerant;
     checks.declared = [&](int64_t width, int64_t height, int64_t mostPixels) {
       KT_FUZZ_CHECK(width > 0 && height > 0 && mostPixels >= 0);
@@ -36,7 +36,7 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
            std::strstr(e.what(), "is too large") != nullptr;
   };
 
-  kt::workspace::PictureChecks tolerantChecks = checksFor(true);
+  kt::raster::PictureChecks tolerantChecks = checksFor(true);
   QImage tolerant;
   bool tolerantRefused = false;
   try {
@@ -53,7 +53,7 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
                   !tolerantChecks.filler.empty());
   }
 
-  kt::workspace::PictureChecks strictChecks = checksFor(false);
+  kt::raster::PictureChecks strictChecks = checksFor(false);
   try {
     const QImage strict = decode(bytes, length, &strictChecks);
     KT_FUZZ_CHECK(!tolerantRefused);

@@ -1,14 +1,14 @@
 // The WebP reader, strict and tolerant of damaged data
 // (tests/fuzz/picture_reader_fuzz.h).
+#include "picture/webp_reader.h"
+#include "raster/picture_metadata.h"
 #include "tests/fuzz/picture_reader_fuzz.h"
-#include "workspace/picture_metadata.h"
-#include "workspace/webp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::fuzzPictureReader(data, size, "Cannot read WebP file",
                               [](const uchar* bytes, qsizetype length, auto* checks) {
-                                kt::workspace::PictureMetadata metadata;
-                                return kt::workspace::decodeWebp(bytes, length, checks, &metadata);
+                                kt::raster::PictureMetadata metadata;
+                                return kt::picture::decodeWebp(bytes, length, checks, &metadata);
                               });
   return 0;
 }

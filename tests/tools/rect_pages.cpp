@@ -71,7 +71,7 @@ bool writeOverImage(const QString& path, const TMRect& r, int seed) {
 }
 
 QString splitWithOverImages(const QString& out, const QString& name, const QImage& picture,
-                            kt::split::Format format) {
+                            kt::pieces::Format format) {
   kt::split::SplitRequest request;
   request.picture = picture;
   request.startDir = out;
@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   try {
     std::printf("%s\n",
-                qPrintable(splitWithOverImages(out, "photo", photo(), kt::split::Format::Jpeg)));
+                qPrintable(splitWithOverImages(out, "photo", photo(), kt::pieces::Format::Jpeg)));
     std::printf("%s\n",
-                qPrintable(splitWithOverImages(out, "flat", flat(), kt::split::Format::Gif)));
+                qPrintable(splitWithOverImages(out, "flat", flat(), kt::pieces::Format::Gif)));
   } catch (const kt::Error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

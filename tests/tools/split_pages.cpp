@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     kt::split::SplitRequest request;
     request.picture = picture(240, 160);
     request.startDir = out;
-    request.format = kt::split::Format::Jpeg;
+    request.format = kt::pieces::Format::Jpeg;
     request.quality = 90;
 
     request.pictureName = "equal";

@@ -22,7 +22,7 @@
 
 namespace {
 
-using kt::split::PageStyle;
+using kt::pages::PageStyle;
 using kt::workspace::TMRect;
 
 constexpr int kWidth = 1200;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         request.picture = source;
         request.startDir = out;
         request.pictureName = name;
-        request.format = kt::split::Format::Jpeg;
+        request.format = kt::pieces::Format::Jpeg;
         request.quality = 95;
         request.layout = layout.layout;
         request.page = style.style;

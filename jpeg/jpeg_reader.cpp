@@ -1,0 +1,240 @@
+#include "jpeg/jpeg_reader.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/error.h"
+#include "raster/picture_checks.h"
+#include "raster/picture_file.h"
+#include "raster/picture_memory.h"
+
+namespace kt::jpeg {
+
+using kt::raster::kAnyNumberOfPixels;
+using kt::raster::newPicture;
+using kt::raster::PictureFile;
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not
+// return; it jumps back to the decoder, which then throws. Warnings (data
+// that are damaged or end early, which the library reads past) are
+// counted and the first one's text kept; trace messages are dropped.
+struct JpegErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char firstWarning[JMSG_LENGTH_MAX];
+  char endWarning[JMSG_LENGTH_MAX];  // the data end before the picture does
+};
+
+void jumpOut(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void noteMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  ++errors->pub.num_warnings;
+  if (errors->firstWarning[0] == 0) errors->pub.format_message(cinfo, errors->firstWarning);
+  if (errors->pub.msg_code == JWRN_JPEG_EOF && errors->endWarning[0] == 0) {
+    errors->pub.format_message(cinfo, errors->endWarning);
+  }
+}
+
+// Huffman coding spends at least one bit on each block of each component;
+// a block covers at most 8 x 8 pixels scaled by the sampling factors, so
+// no file describes more than 1024 pixels a byte.
+constexpr int64_t kMostPixelsPerByte = 1024;
+
+// Decoded rows that RGB32 takes as they are: bytes blue, green, red, 0xFF
+// on a little-endian machine, 0xFF, red, green, blue on a big-endian one.
+constexpr J_COLOR_SPACE kPictureColourSpace =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Rows asked of the library per call.
+constexpr int kRowBatch = 16;
+
+// Everything the decoding touches lives here, out of the frame that calls
+// setjmp, so a jump back leaves nothing half-destroyed. The destructor
+// releases the library's object whether or not decoding finished.
+struct Decoding {
+  jpeg_decompress_struct cinfo{};
+  JpegErrorManager errors{};
+  QImage picture;
+  std::vector<JSAMPLE> cmykRow;
+  char message[JMSG_LENGTH_MAX] = {};
+  // For a picture read in the background: told when the picture is made
+  // and each time more rows are in; asked whether to go on.
+  JpegProgress* progress = nullptr;
+  // Told the declared size before anything large is allocated; told of
+  // damaged data.
+  PictureChecks* checks = nullptr;
+  // Receives the EXIF block and the colour profile.
+  PictureMetadata* metadata = nullptr;
+
+  ~Decoding() { jpeg_destroy_decompress(&cinfo); }
+};
+
+// CMYK rows to RGB. Adobe's files (the usual source of CMYK JPEGs) store
+// the inks inverted, so 255 there means no ink.
+void cmykToPicture(const JSAMPLE* cmyk, uint32_t* out, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+    uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    out[x] =
+        0xFF000000u | (c * k + 127) / 255 << 16 | (m * k + 127) / 255 << 8 | (y * k + 127) / 255;
+  }
+}
+
+constexpr char kExifId[] = "Exif\0";                   // 6 bytes with the terminating zero
+constexpr char kIccId[] = "ICC_PROFILE";               // 12 bytes with the terminating zero
+constexpr unsigned kIccChunkHead = sizeof kIccId + 2;  // then the chunk's number and count
+
+bool startsWith(const jpeg_marker_struct* marker, const char* id, std::size_t length) {
+  return marker->data_length >= length && std::memcmp(marker->data, id, length) == 0;
+}
+
+// The saved APP1 and APP2 markers into the metadata. The profile's chunks
+// are numbered from 1 and may come in any order; they are joined by their
+// number. A profile with a chunk missing or given twice is kept as far as
+// it goes, so that its reading fails and the user hears of it.
+void takeMetadata(const jpeg_decompress_struct& cinfo, PictureMetadata* metadata) {
+  std::vector<const jpeg_marker_struct*> chunks;
+  for (const jpeg_marker_struct* marker = cinfo.marker_list; marker != nullptr;
+       marker = marker->next) {
+    if (marker->marker == JPEG_APP0 + 1 && metadata->exif.isEmpty() &&
+        startsWith(marker, kExifId, sizeof kExifId)) {
+      metadata->exif = QByteArray(reinterpret_cast<const char*>(marker->data),
+                                  static_cast<qsizetype>(marker->data_length));
+    } else if (marker->marker == JPEG_APP0 + 2 && marker->data_length >= kIccChunkHead &&
+               startsWith(marker, kIccId, sizeof kIccId)) {
+      chunks.push_back(marker);
+    }
+  }
+  if (chunks.empty()) return;
+  std::stable_sort(chunks.begin(), chunks.end(), [](const auto* a, const auto* b) {
+    return a->data[sizeof kIccId] < b->data[sizeof kIccId];
+  });
+  const unsigned count = chunks.front()->data[sizeof kIccId + 1];
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const jpeg_marker_struct* chunk = chunks[i];
+    if (chunk->data[sizeof kIccId] != i + 1 || chunk->data[sizeof kIccId + 1] != count) break;
+    metadata->icc.append(reinterpret_cast<const char*>(chunk->data) + kIccChunkHead,
+                         static_cast<qsizetype>(chunk->data_length - kIccChunkHead));
+  }
+}
+
+// Runs the library over the file's bytes. Returns false after a fatal
+// library error, with its text in job->message. May throw kt::Error (from
+// newPicture) outside any library call.
+bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
+  jpeg_decompress_struct* cinfo = &job->cinfo;
+  cinfo->err = jpeg_std_error(&job->errors.pub);
+  job->errors.pub.error_exit = jumpOut;
+  job->errors.pub.emit_message = noteMessage;
+  if (setjmp(job->errors.jump)) {
+    job->errors.pub.format_message(reinterpret_cast<j_common_ptr>(cinfo), job->message);
+    return false;
+  }
+  jpeg_create_decompress(cinfo);
+  jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
+  if (job->metadata != nullptr) {
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
+  jpeg_read_header(cinfo, TRUE);
+  if (job->metadata != nullptr) takeMetadata(*cinfo, job->metadata);
+  if (job->checks != nullptr && job->checks->declared) {
+    // Before the library allocates its buffers (a progressive file's
+    // coefficients take memory in proportion to the declared size).
+    const int64_t most =
+        cinfo->arith_code ? kAnyNumberOfPixels : static_cast<int64_t>(size) * kMostPixelsPerByte;
+    job->checks->declared(cinfo->image_width, cinfo->image_height, most);
+  }
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
+  jpeg_start_decompress(cinfo);
+
+  const JDIMENSION width = cinfo->output_width;
+  job->picture = newPicture(width, cinfo->output_height);
+  uchar* const base = job->picture.bits();
+  if (job->progress != nullptr) job->progress->pictureMade(job->picture);
+  const qsizetype stride = job->picture.bytesPerLine();
+  if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
+
+  JSAMPROW rows[kRowBatch];
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const JDIMENSION top = cinfo->output_scanline;
+    if (job->progress != nullptr && top > 0 && !job->progress->rowsDecoded(static_cast<int>(top))) {
+      return true;
+    }
+    if (cmyk) {
+      rows[0] = job->cmykRow.data();
+      if (jpeg_read_scanlines(cinfo, rows, 1) == 1) {
+        cmykToPicture(rows[0], reinterpret_cast<uint32_t*>(base + top * stride), width,
+                      cinfo->saw_Adobe_marker);
+      }
+      continue;
+    }
+    const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, cinfo->output_height - top);
+    for (JDIMENSION i = 0; i < batch; ++i) rows[i] = base + (top + i) * stride;
+    jpeg_read_scanlines(cinfo, rows, batch);
+  }
+  jpeg_finish_decompress(cinfo);
+  if (job->progress != nullptr) job->progress->rowsDecoded(static_cast<int>(cinfo->output_height));
+  if (job->checks != nullptr && job->errors.pub.num_warnings > 0) {
+    const JpegErrorManager& e = job->errors;
+    if (e.endWarning[0] != 0) {
+      job->checks->noteDamage(e.endWarning, true, "grey");
+    } else {
+      job->checks->noteDamage(e.firstWarning, false, {});
+    }
+  }
+  return true;
+}
+
+QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
+                   PictureChecks* checks, PictureMetadata* metadata) {
+  // An empty file still goes to the library, which names the fault.
+  static const uchar kNoBytes[1] = {};
+  const uchar* bytes = size > 0 ? data : kNoBytes;
+
+  auto job = std::make_unique<Decoding>();
+  job->progress = progress;
+  job->checks = checks;
+  job->metadata = metadata;
+  if (!decode(job.get(), bytes, size)) {
+    throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
+                    .arg(name, QString::fromLocal8Bit(job->message))
+                    .toStdString());
+  }
+  return std::move(job->picture);
+}
+
+}  // namespace
+
+QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks,
+                    PictureMetadata* metadata) {
+  const PictureFile file(path);
+  return decodeBytes(path, file.data(), file.size(), progress, checks, metadata);
+}
+
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks,
+                  PictureMetadata* metadata) {
+  return decodeBytes(QStringLiteral("(memory)"), data, size, nullptr, checks, metadata);
+}
+
+}  // namespace kt::jpeg

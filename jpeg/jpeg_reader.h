@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "raster/picture_checks.h"
+#include "raster/picture_metadata.h"
+
+namespace kt::jpeg {
+
+using kt::raster::PictureChecks;
+using kt::raster::PictureMetadata;
+
+// Follows a JPEG file being decoded, for a reader that uses the rows while
+// the rest are still decoded. Both calls come from the decoding thread.
+class JpegProgress {
+ public:
+  virtual ~JpegProgress() = default;
+  // The picture is made at its full size; its rows are not filled yet. It
+  // shares its pixels with the decoder, which fills them row by row.
+  virtual void pictureMade(const QImage& picture) = 0;
+  // The rows above `rows` are decoded. Returning false stops decoding; the
+  // picture is then left unfinished.
+  virtual bool rowsDecoded(int rows) = 0;
+};
+
+// Decodes a JPEG file at full scale into a 32-bit RGB picture with libjpeg.
+// Greyscale files come out grey, CMYK and YCCK files are converted to RGB.
+// A file the library refuses throws kt::Error naming the file and giving
+// the library's own message; a file that cannot be opened throws kt::Error
+// naming it. Warnings (for instance a file cut short, whose missing rows
+// the library fills in grey) do not stop the reading; with checks given
+// they are noted there as damage, and the declared size goes to
+// checks->declared before the picture is allocated (picture_budget.h).
+// A progress, when given, follows the decoding. A metadata, when given,
+// receives the file's EXIF block (the first APP1 "Exif" marker) and colour
+// profile (the APP2 "ICC_PROFILE" chunks joined in their order) once the
+// header is read, before the progress hears of the picture.
+QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
+                    PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
+
+// The same for a file's bytes in memory.
+QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
+                  PictureMetadata* metadata = nullptr);
+
+}  // namespace kt::jpeg

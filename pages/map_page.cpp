@@ -1,0 +1,63 @@
+// The image-map page: the whole picture as one file, scaled down with the
+// width of its container, and an area for every rectangle that links. A few
+// lines of script scale the areas' coordinates with the picture's shown
+// width.
+#include <QByteArray>
+
+#include "pages/styled_page.h"
+
+namespace kt::pages {
+
+namespace {
+QByteArray num(qint64 n) { return QByteArray::number(n); }
+}  // namespace
+
+StyledPage mapPage(const PageModel& model, const QString& pictureFile) {
+  StyledPage page;
+  page.lines = htmlHeadLines(model.pictureName);
+  page.lines += {
+      "<style>",
+      "body{margin:0}",
+      "#kt-picture{display:block;max-width:100%;height:auto;margin:0 auto}",
+      "</style>",
+      "</head>",
+      "<body>",
+      "<img id=\"kt-picture\" src=\"" + htmlFileAddress(pictureFile) + "\" width=\"" +
+          num(model.width) + "\" height=\"" + num(model.height) + "\" alt=\"" +
+          htmlText(model.pictureName) + "\" usemap=\"#kt-map\">",
+      "<map name=\"kt-map\">",
+  };
+  for (const PageArea& a : model.areas) {
+    page.lines.append("<area shape=\"rect\" coords=\"" + num(a.x1) + "," + num(a.y1) + "," +
+                      num(a.x2) + "," + num(a.y2) + "\" href=\"" + htmlText(a.link) + "\" alt=\"" +
+                      htmlText(a.alt) + "\">");
+  }
+  page.lines += {
+      "</map>",
+      "<script>",
+      "(() => {",
+      "  const picture = document.getElementById(\"kt-picture\");",
+      "  const areas = [...document.querySelectorAll(\"map[name=kt-map] area\")];",
+      "  const coords = areas.map((a) => a.coords.split(\",\").map(Number));",
+      "  const scale = () => {",
+      "    const f = picture.clientWidth / " + num(model.width) + ";",
+      "    areas.forEach((a, i) => { a.coords = coords[i].map((v) => Math.round(v * f)).join(); "
+      "});",
+      "  };",
+      "  addEventListener(\"resize\", scale);",
+      "  picture.addEventListener(\"load\", scale);",
+      "  scale();",
+      "})();",
+      "</script>",
+      "</body>",
+      "</html>",
+  };
+  PageCell whole;
+  whole.width = model.width;
+  whole.height = model.height;
+  whole.file = pictureFile;
+  page.pieces.push_back(whole);
+  return page;
+}
+
+}  // namespace kt::pages

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "pages/page_model.h"
+#include "pages/page_text.h"
+
+namespace kt::pages {
+
+// A page of a style other than Classic, with the pieces it shows: the page
+// decides which pieces are cut (the image map shows the whole picture as
+// one, the e-mail page may cut a merged cell into bands).
+struct StyledPage {
+  PageLines lines;
+  std::vector<PageCell> pieces;  // in the order they are saved
+  QStringList warnings;          // what the user should know about the page
+};
+
+// Pieces lower than this (in picture pixels) are loaded lazily on the
+// responsive page: they lie below a first screen.
+constexpr int kFirstScreen = 800;
+
+// Some mail clients crop pictures taller than this.
+constexpr int kMailPictureHeight = 1728;
+
+StyledPage responsivePage(const PageModel& model);
+StyledPage emailPage(const PageModel& model, const QString& baseUrl);
+// `pictureFile` is the file of the whole picture the map is laid on.
+StyledPage mapPage(const PageModel& model, const QString& pictureFile);
+
+// Text as UTF-8 element or attribute text: & " < > become character references.
+QByteArray htmlText(const QString& text);
+
+// A file name as a relative address, UTF-8 and percent-encoded.
+QByteArray htmlFileAddress(const QString& file);
+
+// The head of every page of the newer styles: doctype, UTF-8 charset,
+// viewport and title. The head element is left open for the style's own
+// lines.
+PageLines htmlHeadLines(const QString& title);
+
+}  // namespace kt::pages

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "raster/picture_checks.h"
+
+namespace kt::picture {
+
+using kt::raster::PictureChecks;
+
+// Decodes the first picture of a GIF file with giflib, interlaced or not,
+// on the file's screen (what the picture does not cover is transparent);
+// the rest of the file is not read. A picture with a transparent colour
+// comes out as 32-bit ARGB (not premultiplied), any other as 32-bit RGB.
+// The declared size goes to checks->declared before the pixels are
+// allocated; pixel data that are damaged or end early are read as far as
+// they go when checks->tolerateDamage is set (the rest is grey, or
+// transparent in a picture with alpha) and noted in checks, else they throw
+// kt::Error, as every file that is not a readable GIF file does, naming
+// the file and the fault.
+QImage readGifFile(const QString& path, PictureChecks* checks = nullptr);
+
+// The same for a file's bytes in memory.
+QImage decodeGif(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
+
+}  // namespace kt::picture

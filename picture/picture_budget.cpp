@@ -1,0 +1,98 @@
+#include "picture/picture_budget.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "raster/picture_memory.h"
+
+namespace kt::picture {
+
+using kt::raster::kMaxPicturePixels;
+using kt::raster::kMaxPictureSide;
+
+namespace {
+
+constexpr int64_t kUnknownMemoryPixels = int64_t{1} << 28;
+
+std::string shown(const QString& file) { return QDir::toNativeSeparators(file).toStdString(); }
+
+std::string megapixels(int64_t pixels) {
+  char text[40];
+  const double mega = static_cast<double>(pixels) / 1e6;
+  std::snprintf(text, sizeof text, mega >= 0.1 ? "%.1f megapixels" : "%.2g megapixels", mega);
+  return text;
+}
+
+std::string memory(int64_t pixels) {
+  const double bytes = static_cast<double>(pixels) * kBytesPerPixel;
+  constexpr double kKiB = 1024.0;
+  char text[40];
+  if (bytes >= kKiB * kKiB * kKiB) {
+    std::snprintf(text, sizeof text, "%.1f GiB", bytes / (kKiB * kKiB * kKiB));
+  } else if (bytes >= kKiB * kKiB) {
+    std::snprintf(text, sizeof text, "%.0f MiB", bytes / (kKiB * kKiB));
+  } else if (bytes >= kKiB) {
+    std::snprintf(text, sizeof text, "%.0f KiB", bytes / kKiB);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f bytes", bytes);
+  }
+  return text;
+}
+
+// "32768 x 32768 pixels (1073.7 megapixels, 4.0 GiB in memory)"
+std::string sizeText(int64_t width, int64_t height) {
+  const int64_t pixels = width * height;
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels (" + megapixels(pixels) +
+         ", " + memory(pixels) + " in memory)";
+}
+
+}  // namespace
+
+int64_t defaultMaxPixels(uint64_t physicalMemory) {
+  if (physicalMemory == 0) return kUnknownMemoryPixels;
+  const auto half = static_cast<int64_t>(std::min<uint64_t>(physicalMemory / 2, INT64_MAX));
+  return std::clamp<int64_t>(half / kBytesPerPixel, 1, kMaxPicturePixels);
+}
+
+int64_t defaultMaxPixels() { return defaultMaxPixels(platform::physicalMemory()); }
+
+void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64_t fileBytes,
+                       int64_t mostPixels, const PictureBudget& budget) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > kMaxPicturePixels) {
+    throw Error("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels is too large");
+  }
+  if (budget.anyway) return;
+  const int64_t pixels = width * height;
+  if (pixels > kFileSizeCheckFrom && pixels > mostPixels) {
+    throw PictureTooLarge("The picture \"" + shown(file) + "\" claims " + sizeText(width, height) +
+                              ", more than its file of " + std::to_string(fileBytes) +
+                              " bytes can hold.",
+                          PictureTooLarge::Reason::FileSize);
+  }
+  const int64_t allowed = budget.maxPixels > 0 ? budget.maxPixels : defaultMaxPixels();
+  if (pixels > allowed) {
+    throw PictureTooLarge("The picture \"" + shown(file) + "\" is " + sizeText(width, height) +
+                              ", more than the " + megapixels(allowed) + " (" + memory(allowed) +
+                              ") allowed.",
+                          PictureTooLarge::Reason::Budget);
+  }
+}
+
+QString damageWarning(const QString& file, const PictureChecks& checks) {
+  if (checks.damage.empty()) return {};
+  const QString name = QDir::toNativeSeparators(file);
+  const QString what = QString::fromStdString(checks.damage);
+  if (checks.partial) {
+    return QStringLiteral(
+               "Only part of the picture \"%1\" could be read: %2. The rest of it is %3.")
+        .arg(name, what, QString::fromStdString(checks.filler));
+  }
+  return QStringLiteral("The picture \"%1\" is damaged: %2. Parts of it may look wrong.")
+      .arg(name, what);
+}
+
+}  // namespace kt::picture

@@ -1,0 +1,89 @@
+#include "picture/picture_loader.h"
+
+#include <QFileInfo>
+#include <utility>
+
+#include "jpeg/jpeg_reader.h"
+#include "picture/bmp_reader.h"
+#include "picture/gif_reader.h"
+#include "picture/png_reader.h"
+#include "picture/webp_reader.h"
+
+namespace kt::picture {
+
+using kt::jpeg::readJpegFile;
+
+QString pictureExtension(const QString& path) {
+  const QString file = QFileInfo(path).fileName();
+  const qsizetype dot = file.lastIndexOf(u'.');
+  return dot < 0 ? QString() : file.mid(dot);
+}
+
+QString pictureName(const QString& path) {
+  const QString file = QFileInfo(path).fileName();
+  const QString ext = pictureExtension(path);
+  if (ext.isEmpty()) return file;
+  return file.left(file.indexOf(ext));
+}
+
+bool isJpegExtension(const QString& ext) {
+  return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 ||
+         ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
+}
+
+PictureFormat pictureFormat(const QString& ext) {
+  if (isJpegExtension(ext)) return PictureFormat::Jpeg;
+  if (ext.compare(u".png", Qt::CaseInsensitive) == 0) return PictureFormat::Png;
+  if (ext.compare(u".webp", Qt::CaseInsensitive) == 0) return PictureFormat::Webp;
+  if (ext.compare(u".gif", Qt::CaseInsensitive) == 0) return PictureFormat::Gif;
+  return PictureFormat::Bitmap;
+}
+
+QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                       PictureMetadata* metadata) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      return readJpegFile(path, nullptr, checks, metadata);
+    case PictureFormat::Png:
+      return readPngFile(path, checks, metadata);
+    case PictureFormat::Webp:
+      return readWebpFile(path, checks, metadata);
+    case PictureFormat::Gif:
+      return readGifFile(path, checks);
+    case PictureFormat::Bitmap:
+      break;
+  }
+  return readBmpFile(path, checks);
+}
+
+PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget) {
+  PictureChecks checks;
+  checks.tolerateDamage = true;
+  checks.declared = [path, fileBytes, budget](int64_t width, int64_t height, int64_t mostPixels) {
+    checkDeclaredSize(path, width, height, fileBytes, mostPixels, budget);
+  };
+  return checks;
+}
+
+QString joinWarnings(const QString& first, const QString& second) {
+  if (first.isEmpty()) return second;
+  if (second.isEmpty()) return first;
+  return first + u'\n' + second;
+}
+
+LoadedPicture loadPicture(const QString& path, const PictureBudget& budget,
+                          const AdjustOptions& adjust) {
+  LoadedPicture loaded;
+  loaded.ext = pictureExtension(path);
+  loaded.name = pictureName(path);
+  PictureChecks checks = loadChecks(path, QFileInfo(path).size(), budget);
+  PictureMetadata metadata;
+  loaded.image = readPictureFile(path, pictureFormat(loaded.ext), &checks, &metadata);
+  loaded.warning = damageWarning(path, checks);
+  AdjustedPicture adjusted = adjustPicture(std::move(loaded.image), metadata, adjust, path);
+  loaded.image = std::move(adjusted.image);
+  loaded.warning = joinWarnings(loaded.warning, adjusted.warning);
+  return loaded;
+}
+
+}  // namespace kt::picture

@@ -1,0 +1,134 @@
+#include "picture/picture_reading.h"
+
+#include <QFileInfo>
+#include <utility>
+
+namespace kt::picture {
+
+using kt::jpeg::readJpegFile;
+
+PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
+                               const AdjustOptions& adjust)
+    : m_path(path), m_strict(strict), m_adjust(adjust) {
+  m_picture.ext = pictureExtension(path);
+  m_picture.name = pictureName(path);
+  if (!isJpegExtension(m_picture.ext)) {
+    m_picture = loadPicture(path, budget, adjust);
+    if (m_strict && !m_picture.warning.isEmpty()) {
+      throw PictureDamaged(m_picture.warning.toStdString());
+    }
+    m_rows = m_picture.image.height();
+    m_finished = true;
+    return;
+  }
+  m_checks = loadChecks(path, QFileInfo(path).size(), budget);
+  m_thread = std::thread([this, path] { decode(path); });
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_made || m_finished; });
+  if (!m_made) {
+    lock.unlock();
+    m_thread.join();
+    std::rethrow_exception(m_error);
+  }
+}
+
+PictureReading::~PictureReading() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_stop = true;
+  }
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void PictureReading::decode(const QString& path) {
+  std::exception_ptr error;
+  QString warning;
+  QImage turned;
+  try {
+    readJpegFile(path, this, &m_checks, &m_metadata);
+    warning = damageWarning(path, m_checks);
+    if (m_wholeFirst) {
+      AdjustedPicture adjusted = adjustPicture(std::move(m_decoded), m_metadata, m_adjust, path);
+      turned = std::move(adjusted.image);
+      warning = joinWarnings(warning, adjusted.warning);
+    } else if (m_colours) {
+      warning = joinWarnings(warning, m_colours->warning());
+    }
+    // A strict reading refuses a picture that would load with a warning.
+    if (m_strict && !warning.isEmpty()) throw PictureDamaged(warning.toStdString());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  {
+    const std::lock_guard lock(m_mutex);
+    m_error = error;
+    m_picture.warning = warning;
+    if (!error && m_wholeFirst) {
+      m_picture.image = std::move(turned);
+      m_made = true;
+    }
+    if (!error) m_rows = m_picture.image.height();
+    m_finished = true;
+  }
+  m_changed.notify_all();
+}
+
+void PictureReading::pictureMade(const QImage& picture) {
+  // The metadata are in: a picture to be turned is made known once it is
+  // whole and turned; the colours of the others are converted as their
+  // rows arrive.
+  if (m_adjust.orient && exifOrientation(m_metadata.exif) != 1) {
+    m_wholeFirst = true;
+    m_decoded = picture;
+    return;
+  }
+  if (m_adjust.convertColors && !m_metadata.icc.isEmpty()) {
+    m_colours = std::make_unique<ColourConversion>(m_metadata.icc, m_path);
+  }
+  {
+    const std::lock_guard lock(m_mutex);
+    m_picture.image = picture;
+    m_made = true;
+  }
+  m_changed.notify_all();
+}
+
+bool PictureReading::rowsDecoded(int rows) {
+  if (m_wholeFirst) {
+    const std::lock_guard lock(m_mutex);
+    return !m_stop;
+  }
+  if (m_colours && m_colours->active() && rows > m_converted) {
+    // Rows no one reads yet: the picture's pixels are shared with the
+    // decoder and converted where they are.
+    const QImage& image = m_picture.image;
+    const qsizetype stride = image.bytesPerLine();
+    m_colours->convertRows(const_cast<uchar*>(image.constBits()) + m_converted * stride, stride,
+                           image.width(), rows - m_converted);
+    m_converted = rows;
+  }
+  const std::lock_guard lock(m_mutex);
+  // The last row counts once the reading is over, so that the picture is
+  // whole only when its damage (and a strict reading's refusal) is known.
+  if (rows < m_picture.image.height()) m_rows = rows;
+  return !m_stop;
+}
+
+QString PictureReading::warning() {
+  const std::lock_guard lock(m_mutex);
+  return m_picture.warning;
+}
+
+int PictureReading::rowsReady() {
+  const std::lock_guard lock(m_mutex);
+  if (m_finished && m_error) std::rethrow_exception(m_error);
+  return m_rows;
+}
+
+void PictureReading::waitForAll() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_finished; });
+  if (m_error) std::rethrow_exception(m_error);
+}
+
+}  // namespace kt::picture

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "jpeg/jpeg_reader.h"
+#include "picture/picture_loader.h"
+#include "raster/picture_arrival.h"
+
+namespace kt::picture {
+
+using kt::jpeg::JpegProgress;
+using kt::raster::PictureMetadata;
+
+// A picture file read on a thread of its own, so that the rows at the top
+// can be used while the rest is decoded: once the constructor returns, the
+// picture has its full size and its rows arrive from the top. JPEG files
+// are read so; every other picture is read whole in the constructor, and so
+// is a JPEG file whose picture is to be turned upright (its top rows come
+// last). Colours are converted to sRGB row by row as they arrive.
+//
+//   PictureReading reading(path);
+//   use reading.picture() (its image shares the pixels being filled),
+//   reading only the rows below reading.rowsReady() ...
+//   reading.waitForAll();
+class PictureReading final : public kt::raster::PictureArrival, private JpegProgress {
+ public:
+  // Fails as loadPicture does for a file whose picture cannot be made (a
+  // file that is not a JPEG file, for instance, or one beyond the budget);
+  // a fault further in the file comes from rowsReady() or waitForAll().
+  // A strict reading fails on damaged data (PictureDamaged) where a
+  // tolerant one reads them as far as they go and gives a warning. The
+  // picture is adjusted as loadPicture adjusts it.
+  explicit PictureReading(const QString& path, const PictureBudget& budget = {},
+                          bool strict = false, const AdjustOptions& adjust = {});
+  // Stops the decoding where it is and waits for the thread.
+  ~PictureReading() override;
+  PictureReading(const PictureReading&) = delete;
+  PictureReading& operator=(const PictureReading&) = delete;
+
+  const LoadedPicture& picture() const { return m_picture; }
+  // The warning of a picture read with damaged data or a colour profile
+  // that could not be used; empty when all was well. Known once
+  // waitForAll() has returned.
+  QString warning();
+
+  int rowCount() const override { return m_picture.image.height(); }
+  int rowsReady() override;
+  void waitForAll() override;
+
+ private:
+  void pictureMade(const QImage& picture) override;
+  bool rowsDecoded(int rows) override;
+  void decode(const QString& path);
+
+  QString m_path;
+  bool m_strict;
+  AdjustOptions m_adjust;
+  PictureChecks m_checks;
+  // Filled by the decoder before it makes the picture.
+  PictureMetadata m_metadata;
+  // Decoding thread only: the picture is turned once it is whole, and is
+  // made known only then; the conversion of colours and the rows done.
+  bool m_wholeFirst = false;
+  QImage m_decoded;
+  std::unique_ptr<ColourConversion> m_colours;
+  int m_converted = 0;
+  LoadedPicture m_picture;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_made = false;
+  bool m_finished = false;
+  bool m_stop = false;
+  int m_rows = 0;
+  std::exception_ptr m_error;
+  std::thread m_thread;
+};
+
+}  // namespace kt::picture

@@ -1,0 +1,68 @@
+// GIF pieces: the piece is cut into a raster, reduced to a palette and
+// written with run-length image data.
+#include <QImage>
+#include <algorithm>
+
+#include "gif/gif_exception.h"
+#include "gif/gif_image.h"
+#include "pieces/piece_format.h"
+
+namespace kt::pieces {
+
+namespace {
+
+class GifFormat final : public PieceFormat {
+ public:
+  Format format() const override { return Format::Gif; }
+  QString caption() const override { return QStringLiteral("&GIF"); }
+  QString extension(LayoutKind layout) const override {
+    return layout == LayoutKind::CustomPieces ? QStringLiteral(".gif") : QStringLiteral(".GIF");
+  }
+  bool writesPage() const override { return true; }
+
+  // Equal pieces and rectangles switch the run-wide default to the fitted
+  // palette for good before their first piece; custom lines take whatever
+  // it is at the time, so a lines split gives the fixed colour cube until
+  // one of the others has run.
+  bool startRun(LayoutKind layout, std::size_t pieces, kt::gif::TReductionMethod& runDefault,
+                PieceEncoding& encoding) const override {
+    bool switched = false;
+    if (layout != LayoutKind::CustomLines && pieces > 0 &&
+        runDefault != kt::gif::TReductionMethod::OptimizedWithSystemColors) {
+      runDefault = kt::gif::TReductionMethod::OptimizedWithSystemColors;
+      switched = true;
+    }
+    encoding.reduction = runDefault;
+    return switched;
+  }
+
+  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+              QByteArray& bytes) const override {
+    const PieceRaster raster =
+        PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);
+    kt::gif::TGIFImage gif(encoding.reduction);
+    gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
+    try {
+      gif.assign(raster);
+    } catch (kt::gif::ColorTableOverflow& e) {
+      // Only rectangle pieces keep their exact colours; the grid layouts
+      // reduce theirs to a palette.
+      e.setHint(
+          "a piece holds more than 256 colours; save as JPEG or use equal pieces or custom "
+          "lines for GIF");
+      throw;
+    }
+    const std::vector<uint8_t> stream = gif.saveToBytes();
+    bytes.resize(static_cast<qsizetype>(stream.size()));
+    std::copy(stream.begin(), stream.end(), bytes.begin());
+  }
+};
+
+}  // namespace
+
+const PieceFormat& gifPieceFormat() {
+  static const GifFormat format;
+  return format;
+}
+
+}  // namespace kt::pieces

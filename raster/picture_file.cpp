@@ -1,0 +1,35 @@
+#include "raster/picture_file.h"
+
+#include "platform/error.h"
+
+namespace kt::raster {
+
+PictureFile::PictureFile(const QString& path) : m_file(path) {
+  if (!m_file.open(QIODevice::ReadOnly)) {
+    throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                    .arg(path, m_file.errorString())
+                    .toStdString());
+  }
+  const qint64 size = m_file.size();
+  if (size > 0) m_mapped = m_file.map(0, size);
+  if (m_mapped != nullptr) {
+    m_data = m_mapped;
+    m_size = static_cast<qsizetype>(size);
+    return;
+  }
+  // Not mappable (an empty file, a pipe, some network file systems): read it.
+  m_copy = m_file.readAll();
+  if (m_file.error() != QFileDevice::NoError) {
+    throw Error(QStringLiteral("Cannot read file \"%1\". %2")
+                    .arg(path, m_file.errorString())
+                    .toStdString());
+  }
+  m_data = reinterpret_cast<const uchar*>(m_copy.constData());
+  m_size = m_copy.size();
+}
+
+PictureFile::~PictureFile() {
+  if (m_mapped != nullptr) m_file.unmap(m_mapped);
+}
+
+}  // namespace kt::raster

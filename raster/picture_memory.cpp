@@ -1,0 +1,77 @@
+#include "raster/picture_memory.h"
+
+#include <QtGlobal>
+#include <cstddef>
+#include <new>
+#include <string>
+
+#include "platform/error.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+namespace kt::raster {
+namespace {
+
+#if defined(Q_OS_LINUX)
+// A large picture is written row by row right after it is allocated, and
+// on Linux the first touch of every 4 KiB page costs a fault: for a picture
+// of hundreds of megabytes that takes longer than decoding it. Memory of
+// our own, in 2 MiB pages where the system grants them, saves most of it.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kOwnMemoryFrom = 16 * kHugePage;
+
+struct Mapping {
+  void* start;
+  std::size_t length;
+};
+
+void unmap(void* info) {
+  auto* mapping = static_cast<Mapping*>(info);
+  munmap(mapping->start, mapping->length);
+  delete mapping;
+}
+
+// Null when the picture is small or the memory cannot be had this way.
+QImage pictureInHugePages(int width, int height, QImage::Format format) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  const std::size_t bytes = stride * static_cast<std::size_t>(height);
+  if (bytes < kOwnMemoryFrom) return {};
+  const std::size_t length = bytes + kHugePage;  // room to start on a 2 MiB boundary
+  void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) return {};
+  auto* mapping = new (std::nothrow) Mapping{start, length};
+  if (mapping == nullptr) {
+    munmap(start, length);
+    return {};
+  }
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+  auto* pixels = reinterpret_cast<uchar*>(first);
+  madvise(pixels, bytes, MADV_HUGEPAGE);
+  QImage image(pixels, width, height, static_cast<qsizetype>(stride), format, unmap, mapping);
+  if (image.isNull()) unmap(mapping);
+  return image;
+}
+#else
+QImage pictureInHugePages(int, int, QImage::Format) { return {}; }
+#endif
+
+}  // namespace
+
+QImage newPicture(int64_t width, int64_t height, bool alpha) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > kMaxPicturePixels) {
+    throw Error("A picture of " + size + " pixels is too large");
+  }
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  QImage image = pictureInHugePages(w, h, format);
+  if (image.isNull()) image = QImage(w, h, format);
+  if (image.isNull()) throw Error("Not enough memory for a picture of " + size + " pixels");
+  return image;
+}
+
+}  // namespace kt::raster

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kt::raster {
+
+// What a picture file says about its pixels besides the pixels: the
+// embedded colour profile and the EXIF block, as the file holds them. A
+// reader fills what its format carries and leaves the rest empty; the
+// loader hands both to the step that turns the picture upright and into
+// sRGB.
+struct PictureMetadata {
+  QByteArray icc;   // ICC profile (JPEG APP2 chunks joined, PNG iCCP inflated, WebP ICCP)
+  QByteArray exif;  // EXIF block as stored (JPEG APP1 payload, PNG eXIf, WebP EXIF chunk)
+};
+
+}  // namespace kt::raster
