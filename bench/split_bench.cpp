@@ -49,7 +49,7 @@ const QImage& bigPicture() {
 // Runs `each` on every piece of the picture cut into pieces of the given size.
 template <typename Each>
 void forEachPiece(int pieceWidth, int pieceHeight, Each each) {
-  const QImage& picture = bigPicture();
+  const kt::raster::WholePicture picture(bigPicture());
   for (int top = 0; top < kHeight; top += pieceHeight) {
     for (int left = 0; left < kWidth; left += pieceWidth) {
       each(PieceRaster::cut(picture, left, top, pieceWidth, pieceHeight, RasterKind::Direct24));

@@ -86,8 +86,9 @@ void termDestination(j_compress_ptr cinfo) {
   if (used > 0 && !appendBlock(dest, used)) failWrite(cinfo);
 }
 
-// Rows handed to the library: `height` rows of `width` pixels, `stride`
-// bytes apart, in a pixel layout the library reads directly.
+// Rows handed to the library: `height` rows of `width` pixels in a pixel
+// layout the library reads directly, either `stride` bytes apart from
+// `first`, or the rows of `picture` from (left, top).
 struct RowSource {
   const uint8_t* first;
   std::size_t stride;
@@ -95,6 +96,16 @@ struct RowSource {
   int height;
   J_COLOR_SPACE space;
   int components;
+  const kt::raster::PictureRows* picture = nullptr;
+  int left = 0;
+  int top = 0;
+
+  const uint8_t* row(JDIMENSION y) const {
+    if (picture != nullptr) {
+      return reinterpret_cast<const uint8_t*>(picture->row(top + static_cast<int>(y)) + left);
+    }
+    return first + y * stride;
+  }
 };
 
 // Rows per call of jpeg_write_scanlines; the stream does not depend on it.
@@ -127,7 +138,7 @@ bool compress(jpeg_compress_struct* cinfo, ErrorManager* err, MemoryDestination*
         std::min<JDIMENSION>(kRowBatch, cinfo->image_height - cinfo->next_scanline);
     // The library only reads the rows it is given.
     for (JDIMENSION i = 0; i < count; ++i) {
-      batch[i] = const_cast<JSAMPROW>(rows->first + (top + i) * rows->stride);
+      batch[i] = const_cast<JSAMPROW>(rows->row(top + i));
     }
     jpeg_write_scanlines(cinfo, batch, count);
   }
@@ -170,26 +181,23 @@ QByteArray encodeJpeg(const PieceRaster& raster, int quality) {
   return stream;
 }
 
-void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream) {
+void encodeJpeg(const kt::raster::PictureRows& picture, const QRect& area, int quality,
+                QByteArray& stream) {
   stream.resize(0);
   if (area.isEmpty()) return;
-  if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
-      (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
-    throw std::invalid_argument("JPEG piece outside the picture or not 32-bit");
-  }
+  if (!picture.rect().contains(area)) throw std::invalid_argument("JPEG piece outside the picture");
   // JPEG has no transparency: a picture with alpha shows over white.
-  if (picture.format() == QImage::Format_ARGB32) {
-    const QImage flat = kt::raster::composedOverWhite(picture, area);
+  if (picture.hasAlpha()) {
+    const kt::raster::WholePicture flat(kt::raster::composedOverWhite(picture, area));
     encodeJpeg(flat, flat.rect(), quality, stream);
     return;
   }
   // 32-bit pixels are blue, green, red, pad in memory on a little-endian
   // machine and pad, red, green, blue on a big-endian one.
   constexpr J_COLOR_SPACE kSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-  const auto stride = static_cast<std::size_t>(picture.bytesPerLine());
-  const uint8_t* first =
-      picture.constScanLine(area.top()) + static_cast<std::size_t>(area.left()) * 4;
-  compressRows({first, stride, area.width(), area.height(), kSpace, 4}, quality, stream);
+  compressRows(
+      {nullptr, 0, area.width(), area.height(), kSpace, 4, &picture, area.left(), area.top()},
+      quality, stream);
 }
 
 void TJPEGImage::assign(const PieceRaster& raster) {

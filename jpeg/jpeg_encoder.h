@@ -4,10 +4,10 @@
 #include <QString>
 #include <cstdint>
 
-class QImage;
 class QRect;
 
 #include "platform/error.h"
+#include "raster/picture_rows.h"
 #include "raster/piece_raster.h"
 
 namespace kt::jpeg {
@@ -27,11 +27,12 @@ class EJPEG : public kt::Error {
 // gives an empty stream. The raster is not changed.
 QByteArray encodeJpeg(const PieceRaster& raster, int quality);
 
-// The same stream for an area of a 32-bit RGB picture, read straight from
+// The same stream for an area of the picture, read straight from
 // the picture's rows without cutting a raster, put into `stream` in place
 // of what it held (its memory is reused). The area must lie inside the
 // picture.
-void encodeJpeg(const QImage& picture, const QRect& area, int quality, QByteArray& stream);
+void encodeJpeg(const kt::raster::PictureRows& picture, const QRect& area, int quality,
+                QByteArray& stream);
 
 // The JPEG encoder object of one piece: takes the quality and the raster,
 // compresses on the first save and keeps the stream for later saves.

@@ -16,7 +16,7 @@ class BmpFormat final : public PieceFormat {
   QString extension(LayoutKind) const override { return QStringLiteral(".bmp"); }
   bool writesPage() const override { return false; }
 
-  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding&,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding&,
               QByteArray& bytes) const override {
     encodeBmp(picture, QRect(job.left, job.top, job.width, job.height), bytes);
   }

@@ -18,6 +18,8 @@
 
 namespace kt::pieces {
 
+using kt::raster::PictureRows;
+
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -101,17 +103,14 @@ QByteArray encodeBmp(const PieceRaster& raster) {
   return bytes;
 }
 
-void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes) {
+void encodeBmp(const PictureRows& picture, const QRect& area, QByteArray& bytes) {
   bytes.resize(0);
   if (area.isEmpty()) return;
-  if (!QRect(QPoint(0, 0), picture.size()).contains(area) ||
-      (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)) {
-    throw std::invalid_argument("BMP piece outside the picture or not 32-bit");
-  }
+  if (!picture.rect().contains(area)) throw std::invalid_argument("BMP piece outside the picture");
   // A 24-bit bitmap has no transparency: a picture with alpha shows over
   // white.
-  if (picture.format() == QImage::Format_ARGB32) {
-    const QImage flat = kt::raster::composedOverWhite(picture, area);
+  if (picture.hasAlpha()) {
+    const kt::raster::WholePicture flat(kt::raster::composedOverWhite(picture, area));
     encodeBmp(flat, flat.rect(), bytes);
     return;
   }
@@ -127,7 +126,7 @@ void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes) {
   // bytes whose last one the next pixel overwrites.
   const std::size_t padding = stride - width * 3;
   for (int y = area.bottom(); y >= area.top(); --y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + area.left();
+    const uint32_t* in = picture.row(y) + area.left();
     for (std::size_t x = 0; x + 1 < width; ++x, out += 3) {
       const uint32_t px = qToLittleEndian(in[x]);
       std::memcpy(out, &px, 4);

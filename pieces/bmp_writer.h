@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "raster/picture_rows.h"
 #include "raster/piece_raster.h"
 
 class QIODevice;
-class QImage;
 class QRect;
 
 namespace kt::pieces {
@@ -22,10 +22,10 @@ void writeBmp(const PieceRaster& raster, QIODevice& out);
 // The same file as bytes in memory.
 QByteArray encodeBmp(const PieceRaster& raster);
 
-// The same file for an area of a 32-bit RGB picture, read straight from the
+// The same file for an area of the picture, read straight from the
 // picture's rows without cutting a raster, put into `bytes` in place of
 // what it held (its memory is reused). The area must lie inside the
 // picture.
-void encodeBmp(const QImage& picture, const QRect& area, QByteArray& bytes);
+void encodeBmp(const kt::raster::PictureRows& picture, const QRect& area, QByteArray& bytes);
 
 }  // namespace kt::pieces

@@ -36,7 +36,7 @@ class GifFormat final : public PieceFormat {
     return switched;
   }
 
-  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
     const PieceRaster raster =
         PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);

@@ -23,7 +23,7 @@ class JpegFormat final : public PieceFormat {
   bool takesQuality() const override { return true; }
   bool takesLossless() const override { return true; }
 
-  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
     if (encoding.lossless && encoding.jpegSource != nullptr) {
       encoding.jpegSource->cut(QRect(job.left, job.top, job.width, job.height), bytes);

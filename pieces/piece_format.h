@@ -9,8 +9,7 @@
 
 #include "gif/gif_settings.h"
 #include "pieces/piece_job.h"
-
-class QImage;
+#include "raster/picture_rows.h"
 
 namespace kt::jpeg {
 class LosslessJpeg;
@@ -19,6 +18,7 @@ class LosslessJpeg;
 namespace kt::pieces {
 
 using kt::jpeg::LosslessJpeg;
+using kt::raster::PictureRows;
 
 // The cut layout a piece comes from. It decides the piece's extension and,
 // for GIF, the colour reduction the piece gets.
@@ -82,11 +82,11 @@ class PieceFormat {
   virtual bool startRun(LayoutKind layout, std::size_t pieces,
                         kt::gif::TReductionMethod& runDefault, PieceEncoding& encoding) const;
 
-  // Encodes the job's area of a 32-bit picture into `bytes`, in place of
-  // what it held (its memory is reused). Only reads the picture and shared
-  // data, so pieces may be encoded on several threads at once.
-  virtual void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
-                      QByteArray& bytes) const = 0;
+  // Encodes the job's area of the picture into `bytes`, in place of what
+  // it held (its memory is reused). Reads only the rows of that area and
+  // shared data, so pieces may be encoded on several threads at once.
+  virtual void encode(const PictureRows& picture, const PieceJob& job,
+                      const PieceEncoding& encoding, QByteArray& bytes) const = 0;
 };
 
 // Every listed format, in the order the window and --format show them.

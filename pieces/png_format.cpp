@@ -47,7 +47,7 @@ struct Palette {
 // The piece's palette, or false when the piece has more than 256 colours
 // or a partly transparent pixel. Stops at the 257th colour, which a photo
 // reaches within its first rows.
-bool collectPalette(const QImage& picture, const PieceJob& job, bool alpha, Palette& palette) {
+bool collectPalette(const PictureRows& picture, const PieceJob& job, bool alpha, Palette& palette) {
   // Open addressing over 1024 places; kEmpty marks a free one.
   constexpr uint16_t kEmpty = 0xFFFF;
   std::array<uint32_t, 1024> keys{};
@@ -60,7 +60,7 @@ bool collectPalette(const QImage& picture, const PieceJob& job, bool alpha, Pale
   uint8_t lastIndex = 0;
   bool any = false;
   for (int y = 0; y < job.height; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(job.top + y)) + job.left;
+    const QRgb* in = picture.row(job.top + y) + job.left;
     for (int x = 0; x < job.width; ++x) {
       const uint32_t colour = alpha ? in[x] : in[x] | 0xFF000000u;
       if (!any || colour != last) {
@@ -215,9 +215,9 @@ class PngFormat final : public PieceFormat {
   QString extension(LayoutKind) const override { return QStringLiteral(".png"); }
   bool writesPage() const override { return true; }
 
-  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding&,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding&,
               QByteArray& bytes) const override {
-    const bool alpha = picture.hasAlphaChannel();
+    const bool alpha = picture.hasAlpha();
     Palette palette;
     const bool fewColours = collectPalette(picture, job, alpha, palette);
     // A piece of few colours is coded both ways and the smaller file kept:
@@ -228,8 +228,7 @@ class PngFormat final : public PieceFormat {
     encodePng(
         job.width, job.height, alpha,
         [&](int y, uint8_t* out) {
-          const auto* in =
-              reinterpret_cast<const QRgb*>(picture.constScanLine(job.top + y)) + job.left;
+          const QRgb* in = picture.row(job.top + y) + job.left;
           for (int x = 0; x < job.width; ++x) {
             *out++ = static_cast<uint8_t>(qRed(in[x]));
             *out++ = static_cast<uint8_t>(qGreen(in[x]));

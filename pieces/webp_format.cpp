@@ -34,7 +34,7 @@ struct Encoding {
 
 // Encodes the area of a 32-bit picture: lossy at `quality` (0 to 100), or
 // lossless with every pixel kept exactly, transparent ones included.
-void encodeWebp(const QImage& picture, const QRect& area, int quality, bool lossless,
+void encodeWebp(const PictureRows& picture, const QRect& area, int quality, bool lossless,
                 QByteArray& bytes) {
   WebPConfig config;
   if (!WebPConfigInit(&config)) fail(VP8_ENC_ERROR_INVALID_CONFIGURATION);
@@ -47,29 +47,16 @@ void encodeWebp(const QImage& picture, const QRect& area, int quality, bool loss
   e.picture.height = area.height();
   e.picture.writer = WebPMemoryWrite;
   e.picture.custom_ptr = &e.writer;
-  // A 32-bit pixel is blue, green, red, alpha in memory on a little-endian
-  // machine; elsewhere the rows are turned into that order first.
-  QImage converted;
-  const QImage* source = &picture;
-  if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-    converted = picture.copy(area).convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    source = &converted;
+  // The encoder's ARGB pixels are the picture's 32-bit words as they are;
+  // a picture without alpha is opaque whatever its top bytes hold.
+  if (!WebPPictureAlloc(&e.picture)) fail(e.picture.error_code);
+  const uint32_t opaque = picture.hasAlpha() ? 0 : 0xFF000000u;
+  const auto width = static_cast<std::size_t>(area.width());
+  for (int y = 0; y < area.height(); ++y) {
+    const uint32_t* in = picture.row(area.top() + y) + area.left();
+    uint32_t* out = e.picture.argb + static_cast<std::ptrdiff_t>(y) * e.picture.argb_stride;
+    for (std::size_t x = 0; x < width; ++x) out[x] = in[x] | opaque;
   }
-  const bool moved = source == &converted;
-  const uint8_t* first =
-      moved ? converted.constBits()
-            : picture.constScanLine(area.top()) + static_cast<qsizetype>(area.left()) * 4;
-  const int stride = static_cast<int>(source->bytesPerLine());
-  int imported = 0;
-  if (moved) {
-    imported = picture.hasAlphaChannel() ? WebPPictureImportRGBA(&e.picture, first, stride)
-                                         : WebPPictureImportRGBX(&e.picture, first, stride);
-  } else {
-    imported = picture.hasAlphaChannel() ? WebPPictureImportBGRA(&e.picture, first, stride)
-                                         : WebPPictureImportBGRX(&e.picture, first, stride);
-  }
-  if (!imported) fail(e.picture.error_code);
   if (!WebPEncode(&config, &e.picture)) fail(e.picture.error_code);
   bytes.resize(0);
   bytes.append(reinterpret_cast<const char*>(e.writer.mem), static_cast<qsizetype>(e.writer.size));
@@ -84,7 +71,7 @@ class WebpFormat final : public PieceFormat {
   bool takesQuality() const override { return true; }
   bool takesLossless() const override { return true; }
 
-  void encode(const QImage& picture, const PieceJob& job, const PieceEncoding& encoding,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
     encodeWebp(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality,
                encoding.lossless, bytes);
@@ -95,7 +82,7 @@ class WebpFormat final : public PieceFormat {
     QImage pixel(1, 1, QImage::Format_ARGB32);
     pixel.fill(Qt::transparent);
     QByteArray bytes;
-    encodeWebp(pixel, pixel.rect(), 100, true, bytes);
+    encodeWebp(kt::raster::WholePicture(pixel), pixel.rect(), 100, true, bytes);
     return bytes;
   }
 };

@@ -5,15 +5,14 @@
 
 namespace kt::raster {
 
-QImage composedOverWhite(const QImage& picture, const QRect& area) {
-  if (picture.format() != QImage::Format_ARGB32 || !picture.rect().contains(area)) {
+QImage composedOverWhite(const PictureRows& picture, const QRect& area) {
+  if (!picture.hasAlpha() || !picture.rect().contains(area)) {
     throw std::invalid_argument("composing an area outside the picture or not ARGB32");
   }
   QImage flat(area.size(), QImage::Format_RGB32);
   if (flat.isNull()) throw std::bad_alloc();
   for (int y = 0; y < area.height(); ++y) {
-    const auto* in =
-        reinterpret_cast<const uint32_t*>(picture.constScanLine(area.top() + y)) + area.left();
+    const uint32_t* in = picture.row(area.top() + y) + area.left();
     auto* out = reinterpret_cast<uint32_t*>(flat.scanLine(y));
     for (int x = 0; x < area.width(); ++x) out[x] = overWhite(in[x]);
   }

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <cstdint>
 
+#include "raster/picture_rows.h"
+
 namespace kt::raster {
 
 // A 32-bit ARGB pixel (not premultiplied) composed over white: each colour
@@ -17,9 +19,9 @@ inline uint32_t overWhite(uint32_t argb) {
   return 0xFF000000u | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
-// The area of a picture with alpha (QImage::Format_ARGB32) composed over
-// white, as a 32-bit RGB picture of the area's size: what the formats
-// without transparency (JPEG, BMP, GIF) show of it.
-QImage composedOverWhite(const QImage& picture, const QRect& area);
+// The area of a picture with alpha composed over white, as a 32-bit RGB
+// picture of the area's size: what the formats without transparency (JPEG,
+// BMP, GIF) show of it.
+QImage composedOverWhite(const PictureRows& picture, const QRect& area);
 
 }  // namespace kt::raster

@@ -32,7 +32,7 @@ void PieceRaster::pixel(int x, int y, uint8_t& r, uint8_t& g, uint8_t& b) const 
   r = p[2];
 }
 
-PieceRaster PieceRaster::cut(const QImage& picture, int left, int top, int width, int height,
+PieceRaster PieceRaster::cut(const PictureRows& picture, int left, int top, int width, int height,
                              RasterKind kind) {
   if (width < 0 || height < 0 || left < 0 || top < 0 ||
       static_cast<long long>(left) + width > picture.width() ||
@@ -41,15 +41,11 @@ PieceRaster PieceRaster::cut(const QImage& picture, int left, int top, int width
   }
   PieceRaster raster(width, height, kind);
   if (raster.empty()) return raster;
-  const bool rgb32 =
-      picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-  const QImage converted = rgb32 ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
-  const QImage& src = rgb32 ? picture : converted;
   // A 24-bit raster has no transparency: a picture with alpha shows over
   // white.
-  const bool alpha = picture.format() == QImage::Format_ARGB32;
+  const bool alpha = picture.hasAlpha();
   for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(top + y)) + left;
+    const uint32_t* in = picture.row(top + y) + left;
     uint8_t* out = raster.row(y);
     for (int x = 0; x < width; ++x) {
       const uint32_t px = alpha ? overWhite(in[x]) : in[x];

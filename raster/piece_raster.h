@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-class QImage;
+#include "raster/picture_rows.h"
 
 namespace kt::raster {
 
@@ -39,7 +39,7 @@ class PieceRaster {
   // Copies the picture's pixels in columns left..left+width-1 and rows
   // top..top+height-1 (whole rows at a time). The area must lie inside the
   // picture; a picture with alpha (32-bit ARGB) is composed over white.
-  static PieceRaster cut(const QImage& picture, int left, int top, int width, int height,
+  static PieceRaster cut(const PictureRows& picture, int left, int top, int width, int height,
                          RasterKind kind);
 
   // Stride of a 24-bit row of the given width: ((width * 24 + 31) / 32) * 4.

@@ -15,7 +15,7 @@ using kt::pieces::PiecePlan;
 using kt::raster::RasterKind;
 using kt::workspace::Grid;
 
-void splitGrid(const QImage& picture, const Grid& grid, LayoutKind layout, SplitRun& run) {
+void splitGrid(const PictureRows& picture, const Grid& grid, LayoutKind layout, SplitRun& run) {
   for (const QByteArray& line : gridBodyStartLines(layout)) run.appendLine(line);
   const QString& pictureName = run.request().pictureName;
   const QString extension = pieceExtension(run.request().format, layout);

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QImage>
-
 #include "pieces/piece_format.h"
+#include "raster/picture_rows.h"
 #include "split/split_run.h"
 #include "workspace/grid_layout.h"
 
 namespace kt::split {
+
+using kt::raster::PictureRows;
 
 using kt::pieces::LayoutKind;
 using kt::workspace::Grid;
@@ -14,6 +15,6 @@ using kt::workspace::Grid;
 // Cuts the picture along the grid and appends the page body: row by row from
 // the top, left to right within a row, each piece is cut, saved, and then
 // given its table cell. The run must be open.
-void splitGrid(const QImage& picture, const Grid& grid, LayoutKind layout, SplitRun& run);
+void splitGrid(const PictureRows& picture, const Grid& grid, LayoutKind layout, SplitRun& run);
 
 }  // namespace kt::split

@@ -19,7 +19,7 @@ using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 using kt::raster::RasterKind;
 
-void splitRects(const QImage& picture, int pictureWidth, const RectGrid& grid,
+void splitRects(const PictureRows& picture, int pictureWidth, const RectGrid& grid,
                 std::span<const workspace::TMRect> rects, SplitRun& run) {
   const QString extension = pieceExtension(run.request().format, LayoutKind::CustomPieces);
   for (const QByteArray& line : rectScriptLines()) run.appendLine(line);

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QImage>
 #include <span>
 
 #include "pages/rect_page.h"
+#include "raster/picture_rows.h"
 #include "split/split_run.h"
 #include "workspace/tmrect.h"
 
 namespace kt::split {
+
+using kt::raster::PictureRows;
 
 using kt::pages::RectGrid;
 
@@ -17,7 +19,7 @@ using kt::pages::RectGrid;
 // only then cuts every live cell, in cell order, as a device raster saved
 // as its number + E. The run must be open; the picture must carry no
 // outlines.
-void splitRects(const QImage& picture, int pictureWidth, const RectGrid& grid,
+void splitRects(const PictureRows& picture, int pictureWidth, const RectGrid& grid,
                 std::span<const workspace::TMRect> rects, SplitRun& run);
 
 }  // namespace kt::split

@@ -16,6 +16,8 @@
 
 namespace kt::split {
 
+using kt::raster::PictureRows;
+
 using kt::pages::buildRectGrid;
 using kt::workspace::linesGrid;
 
@@ -37,7 +39,8 @@ namespace {
 // otherwise the pieces are those of the Classic split.
 bool styled(const SplitRun& run) { return !run.classicPage() && run.writesPage(); }
 
-void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout, SplitRun& run) {
+void splitGridLayout(const PictureRows& picture, const Grid& grid, LayoutKind layout,
+                     SplitRun& run) {
   if (styled(run)) {
     const QString extension = pieceExtension(run.request().format, layout);
     splitStyled(picture, gridPageModel(grid, layout, run.request().pictureName, extension), layout,
@@ -49,7 +52,7 @@ void splitGridLayout(const QImage& picture, const Grid& grid, LayoutKind layout,
 
 // Each layout checks its data before the run is opened, so that a layout
 // that cannot be cut fails before anything is written.
-SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
+SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
   // Lossless JPEG pieces: the cuts of a count go to the block grid.
   std::optional<kt::jpeg::BlockGrid> blockGrid;
@@ -63,7 +66,7 @@ SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& req
   return run.finish();
 }
 
-SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
+SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const LinesLayout& layout) {
   const Grid grid = linesGrid(size.width(), size.height(), layout.store);
   SplitRun run(request);
@@ -74,7 +77,7 @@ SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& req
 
 // The grid is built, and a layout of too many cells refused, before the
 // output folder is made.
-SplitResult runLayout(const QImage& picture, QSize size, const SplitRequest& request,
+SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const RectsLayout& layout) {
   const RectGrid grid = buildRectGrid(layout.rects, size.width(), size.height());
   SplitRun run(request);
@@ -107,7 +110,8 @@ SplitResult runLossless(const SplitRequest& request) {
   // Pieces are cut while the coefficients are still being read.
   SplitRequest reading = request;
   if (reading.arrival == nullptr) reading.arrival = request.jpegSource->arrival();
-  return std::visit([&](const auto& layout) { return runLayout(QImage(), size, reading, layout); },
+  const kt::raster::WholePicture noPixels{QImage()};
+  return std::visit([&](const auto& layout) { return runLayout(noPixels, size, reading, layout); },
                     request.layout);
 }
 
@@ -118,20 +122,18 @@ SplitResult runSplit(const SplitRequest& request) {
   pieceFormat(request.format);
   if (request.page == PageStyle::Email) checkBaseUrl(request.baseUrl);
   if (request.format == Format::Jpeg && request.lossless) return runLossless(request);
-  // Pieces are cut from 32-bit rows; convert other formats once, not per piece.
+  // Pieces are cut from 32-bit rows; other formats are converted once, not
+  // per piece, but an arriving picture cannot be converted before it is there.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||
                       request.picture.format() == QImage::Format_ARGB32;
-  // An arriving picture cannot be converted before it is there.
   if (!direct && request.arrival != nullptr) {
     throw std::invalid_argument("an arriving picture must be a 32-bit picture");
   }
   // A plan reads no pixel, only the picture's size.
-  const QImage picture = direct || request.planOnly
-                             ? request.picture
-                             : request.picture.convertToFormat(QImage::Format_RGB32);
-  return std::visit(
-      [&](const auto& layout) { return runLayout(picture, picture.size(), request, layout); },
-      request.layout);
+  const kt::raster::WholePicture picture(request.planOnly ? QImage() : request.picture);
+  const QSize size = request.picture.size();
+  return std::visit([&](const auto& layout) { return runLayout(picture, size, request, layout); },
+                    request.layout);
 }
 
 SplitResult planSplit(const SplitRequest& request) {

@@ -39,7 +39,7 @@ void SplitRun::appendLine(const QByteArray& line) {
   if (writesPage()) m_result.pageLines.append(line);
 }
 
-void SplitRun::savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout) {
+void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout) {
   if (m_request.planOnly) {
     for (std::size_t i = 0; i < plan.count; ++i) {
       m_result.files.append(QDir(m_result.outputFolder).filePath(plan.job(i).fileName));

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 #include "pages/page_text.h"
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
+#include "raster/picture_rows.h"
 #include "raster/piece_raster.h"
 #include "split/split_command.h"
 
 namespace kt::split {
+
+using kt::raster::PictureRows;
 
 using kt::pages::PageLines;
 using kt::pages::PageStyle;
@@ -40,7 +42,7 @@ class SplitRun {
   // under its file name in the output folder. For GIF, equal pieces and
   // rectangles first set the run-wide default reduction. Throws
   // SplitCancelled when the progress callback cancels.
-  void savePieces(const QImage& picture, const PiecePlan& plan, LayoutKind layout);
+  void savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout);
 
   // Saves ready bytes as the file fileName in the output folder, such as
   // the spacer image of a rectangle page.

@@ -17,8 +17,8 @@ using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 using kt::raster::RasterKind;
 
-void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
-                 SplitRun& run) {
+void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind layout,
+                 RasterKind kind, SplitRun& run) {
   const SplitRequest& request = run.request();
   StyledPage page;
   switch (request.page) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QImage>
-
 #include "pages/page_model.h"
+#include "raster/picture_rows.h"
 #include "split/split_run.h"
 
 namespace kt::split {
+
+using kt::raster::PictureRows;
 
 using kt::pages::PageModel;
 using kt::pieces::LayoutKind;
@@ -15,7 +16,7 @@ using kt::raster::RasterKind;
 // layout-neutral model and saves the pieces that page shows, in its order.
 // `kind` is the raster the layout's pieces are cut as; the image map's whole
 // picture is always cut as a direct-colour raster. The run must be open.
-void splitStyled(const QImage& picture, const PageModel& model, LayoutKind layout, RasterKind kind,
-                 SplitRun& run);
+void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind layout,
+                 RasterKind kind, SplitRun& run);
 
 }  // namespace kt::split

@@ -8,6 +8,7 @@
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
 #include "raster/over_white.h"
+#include "raster/picture_rows.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ QByteArray piece(Format format, const QImage& picture, const QRect& area) {
   job.width = area.width();
   job.height = area.height();
   QByteArray bytes;
-  pieceFormat(format).encode(picture, job, PieceEncoding{.quality = 75, .lossless = false}, bytes);
+  pieceFormat(format).encode(kt::raster::WholePicture(picture), job,
+                             PieceEncoding{.quality = 75, .lossless = false}, bytes);
   return bytes;
 }
 

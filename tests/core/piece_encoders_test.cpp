@@ -15,6 +15,7 @@
 #include "pieces/bmp_writer.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture_rows.h"
 #include "split/file_output.h"
 #include "split_test_support.h"
 
@@ -41,7 +42,8 @@ const QString kCjpeg = QStringLiteral("/usr/bin/cjpeg");
 const QString kDjpeg = QStringLiteral("/usr/bin/djpeg");
 
 PieceRaster rasterOf(const QImage& picture) {
-  return PieceRaster::cut(picture, 0, 0, picture.width(), picture.height(), RasterKind::Direct24);
+  return PieceRaster::cut(kt::raster::WholePicture(picture), 0, 0, picture.width(),
+                          picture.height(), RasterKind::Direct24);
 }
 
 // Encodes the whole picture as one piece and saves it as a split does.
@@ -52,7 +54,7 @@ void savePiece(const QImage& picture, const QString& folder, const QString& base
   job.width = picture.width();
   job.height = picture.height();
   QByteArray bytes;
-  f.encode(picture, job, PieceEncoding{90}, bytes);
+  f.encode(kt::raster::WholePicture(picture), job, PieceEncoding{90}, bytes);
   saveFileAtomically(QDir(folder).filePath(baseName + f.extension(layout)), bytes);
 }
 
@@ -274,7 +276,8 @@ TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
   const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1),   QRect(36, 0, 1, 23),
                          QRect(0, 22, 37, 1), QRect(11, 5, 13, 7), QRect(30, 16, 7, 7)};
   QByteArray reused;
-  for (const QImage& picture : {rgb, argb}) {
+  for (const kt::raster::WholePicture picture :
+       {kt::raster::WholePicture(rgb), kt::raster::WholePicture(argb)}) {
     for (const QRect& area : areas) {
       SCOPED_TRACE(::testing::Message()
                    << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
@@ -288,10 +291,11 @@ TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
       EXPECT_EQ(reused, encodeBmp(raster));
     }
   }
-  encodeJpeg(rgb, QRect(3, 3, 0, 5), 75, reused);
+  const kt::raster::WholePicture rows(rgb);
+  encodeJpeg(rows, QRect(3, 3, 0, 5), 75, reused);
   EXPECT_TRUE(reused.isEmpty());
-  encodeBmp(rgb, QRect(0, 0, 37, 23), reused);
-  encodeBmp(rgb, QRect(3, 3, 5, 0), reused);
+  encodeBmp(rows, QRect(0, 0, 37, 23), reused);
+  encodeBmp(rows, QRect(3, 3, 5, 0), reused);
   EXPECT_TRUE(reused.isEmpty());
 }
 

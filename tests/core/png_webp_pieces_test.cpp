@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "pieces/piece_format.h"
+#include "raster/picture_rows.h"
 #include "split_test_support.h"
 
 using kt::pieces::LayoutKind;
@@ -33,8 +34,8 @@ QByteArray encoded(Format format, const QImage& picture, const QRect& area, int 
   job.width = area.width();
   job.height = area.height();
   QByteArray bytes("stale bytes of an earlier piece");
-  pieceFormat(format).encode(picture, job, PieceEncoding{.quality = quality, .lossless = lossless},
-                             bytes);
+  pieceFormat(format).encode(kt::raster::WholePicture(picture), job,
+                             PieceEncoding{.quality = quality, .lossless = lossless}, bytes);
   return bytes;
 }
 

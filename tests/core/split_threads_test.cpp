@@ -17,6 +17,7 @@
 #include "pieces/piece_format.h"
 #include "platform/error.h"
 #include "raster/picture_arrival.h"
+#include "raster/picture_rows.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
@@ -128,7 +129,8 @@ TEST(SplitThreads, GifReductionSwitchesAsInOneThread) {
   first.height = 10;
   auto expected = [&](TReductionMethod method) {
     QByteArray bytes;
-    pieceFormat(Format::Gif).encode(pic, first, PieceEncoding{75, method}, bytes);
+    pieceFormat(Format::Gif)
+        .encode(kt::raster::WholePicture(pic), first, PieceEncoding{75, method}, bytes);
     return bytes;
   };
   auto linesPiece = [&] {

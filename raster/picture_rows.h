@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+
+namespace kt::raster {
+
+// The picture a split reads: its size, whether its pixels carry alpha, and
+// its rows by index, each row width() 32-bit pixels 0xAARRGGBB (not
+// premultiplied; 0xFF in the top byte of a picture without alpha). The
+// pieces are cut and encoded from here, never from the whole picture, so a
+// reading may hand the rows on as they are decoded and let go of the rows
+// no piece needs any more.
+//
+// The rows may be read from several threads at once. A reader reads only
+// rows inside the picture and, while the picture still arrives, only those
+// that are there (raster/picture_arrival.h).
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual bool hasAlpha() const = 0;
+  virtual const uint32_t* row(int y) const = 0;
+
+  // No piece reads the rows above `y` any more: a reading that holds rows
+  // may let them go. After this, only rows from `y` down may be read.
+  virtual void letGoAbove(int y) { (void)y; }
+
+  QRect rect() const { return {0, 0, width(), height()}; }
+};
+
+// The rows of a whole picture in memory, shared with the QImage, not
+// copied. A picture that is not 32-bit (QImage::Format_RGB32 or
+// Format_ARGB32) is converted to 32-bit RGB first.
+class WholePicture final : public PictureRows {
+ public:
+  explicit WholePicture(QImage picture);
+
+  int width() const override { return m_picture.width(); }
+  int height() const override { return m_picture.height(); }
+  bool hasAlpha() const override { return m_picture.format() == QImage::Format_ARGB32; }
+  const uint32_t* row(int y) const override {
+    return reinterpret_cast<const uint32_t*>(m_picture.constScanLine(y));
+  }
+
+  const QImage& image() const { return m_picture; }
+
+ private:
+  QImage m_picture;
+};
+
+}  // namespace kt::raster
