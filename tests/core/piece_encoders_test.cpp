@@ -276,7 +276,7 @@ TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
   const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1),   QRect(36, 0, 1, 23),
                          QRect(0, 22, 37, 1), QRect(11, 5, 13, 7), QRect(30, 16, 7, 7)};
   QByteArray reused;
-  for (const kt::raster::WholePicture picture :
+  for (const kt::raster::WholePicture& picture :
        {kt::raster::WholePicture(rgb), kt::raster::WholePicture(argb)}) {
     for (const QRect& area : areas) {
       SCOPED_TRACE(::testing::Message()
