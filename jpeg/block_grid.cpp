@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "raster/orientation.h"
+
 namespace kt::jpeg {
 
 namespace {
@@ -19,7 +21,7 @@ BlockGrid blockGridOf(int maxHorizontalSampling, int maxVerticalSampling) {
 }
 
 BlockGrid uprightGrid(BlockGrid stored, int orientation) {
-  if (orientation >= 5 && orientation <= 8) return {stored.height, stored.width};
+  if (kt::raster::swapsSides(orientation)) return {stored.height, stored.width};
   return stored;
 }
 

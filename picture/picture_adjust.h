@@ -5,11 +5,13 @@
 #include <QString>
 #include <memory>
 
+#include "raster/orientation.h"
 #include "raster/picture_metadata.h"
 
 namespace kt::picture {
 
 using kt::raster::PictureMetadata;
+using kt::raster::swapsSides;
 
 // What the loader does to a picture after decoding it. Both are on by
 // default; a picture without orientation or colour profile is left as it
@@ -35,10 +37,6 @@ AdjustedPicture adjustPicture(QImage picture, const PictureMetadata& metadata,
 // leading "Exif\0\0"); 1 when the block, or its orientation tag, is absent,
 // damaged or out of range.
 int exifOrientation(const QByteArray& exif);
-
-// Whether an orientation turns the picture a quarter (width and height
-// change places).
-inline bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // The picture as the orientation asks it to be shown: 2 mirrors it, 3
 // turns it half round, 4 flips it top to bottom, 5 mirrors it over the

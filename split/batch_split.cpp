@@ -142,7 +142,7 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
   try {
     QStringList warnings;
     std::optional<SplitLayout> layout;
-    if (request.lossless && request.format == Format::Jpeg) {
+    if (losslessJpegPieces(request)) {
       LosslessAsk ask;
       ask.automatic = batch.losslessAutomatic;
       ask.orient = batch.adjust.orient;

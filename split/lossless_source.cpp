@@ -7,6 +7,7 @@
 #include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
 #include "platform/error.h"
+#include "raster/orientation.h"
 #include "split/lossless_layout.h"
 
 namespace kt::split {
@@ -16,6 +17,36 @@ using kt::jpeg::LosslessJpeg;
 using kt::jpeg::orientationProblem;
 using kt::jpeg::readJpegBlocksOfFile;
 using kt::pages::PageStyle;
+
+LoadedJpeg LoadedJpeg::read(const QString& path, bool orient, QSize shown) {
+  LoadedJpeg loaded;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return loaded;
+  QByteArray bytes = f.readAll();
+  std::optional<JpegBlocks> blocks = kt::jpeg::readJpegBlocks(bytes);
+  if (!blocks) return loaded;
+  // The pieces are cut as the picture shows: turned by its EXIF orientation
+  // when the load turned it.
+  const int orientation = orient ? kt::picture::exifOrientation(blocks->exif) : 1;
+  if (blocks->size != kt::raster::turnedSize(shown, orientation)) return loaded;
+  loaded.m_file = std::move(bytes);
+  loaded.m_blocks = std::move(blocks);
+  loaded.m_orientation = orientation;
+  return loaded;
+}
+
+QString LoadedJpeg::unavailable() const {
+  return kt::jpeg::losslessUnavailable(m_blocks, m_orientation);
+}
+
+kt::jpeg::BlockGrid LoadedJpeg::grid() const {
+  return m_blocks ? kt::jpeg::uprightGrid(m_blocks->grid, m_orientation) : kt::jpeg::BlockGrid{};
+}
+
+std::shared_ptr<const LosslessJpeg> LoadedJpeg::source() const {
+  if (!m_blocks) return nullptr;
+  return std::make_shared<const LosslessJpeg>(m_file, m_orientation);
+}
 
 std::shared_ptr<const LosslessJpeg> losslessSource(
     const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,

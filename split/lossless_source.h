@@ -28,6 +28,34 @@ struct LosslessAsk {
   PageStyle page = PageStyle::Classic;
 };
 
+// The loaded picture's own JPEG data, kept while the picture is loaded for
+// lossless JPEG pieces of it (the window's split reads no file again).
+class LoadedJpeg {
+ public:
+  LoadedJpeg() = default;
+
+  // The JPEG data of the file a picture of `shown` size (as loaded, turned
+  // upright when `orient`) was loaded from: kept when the file is a JPEG
+  // file of that picture, nothing otherwise (a file that cannot be read, a
+  // picture of another format, a file changed since the load).
+  static LoadedJpeg read(const QString& path, bool orient, QSize shown);
+
+  // Why lossless JPEG pieces cannot be cut from the picture; empty when
+  // they can.
+  QString unavailable() const;
+  // Whether the loaded picture is a JPEG file whose data are kept.
+  bool present() const { return m_blocks.has_value(); }
+  // The block grid of the picture as it shows (turned upright).
+  kt::jpeg::BlockGrid grid() const;
+  // The data as a split cuts them; null when none are kept.
+  std::shared_ptr<const LosslessJpeg> source() const;
+
+ private:
+  QByteArray m_file;
+  std::optional<kt::jpeg::JpegBlocks> m_blocks;
+  int m_orientation = 1;
+};
+
 // Reads a picture file's JPEG data for lossless JPEG pieces, and sets
 // `layout` to layoutFor(the picture's size). Throws kt::Error when the file
 // cannot be read, or when lossless pieces cannot be cut and the ask is not

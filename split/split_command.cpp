@@ -56,7 +56,7 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
                       const EqualLayout& layout) {
   // Lossless JPEG pieces: the cuts of a count go to the block grid.
   std::optional<kt::jpeg::BlockGrid> blockGrid;
-  if (request.format == Format::Jpeg && request.lossless && request.jpegSource) {
+  if (losslessJpegPieces(request) && request.jpegSource) {
     blockGrid = request.jpegSource->grid();
   }
   const Grid grid = equalGrid(size, equalChoice(layout), blockGrid);
@@ -121,7 +121,7 @@ SplitResult runSplit(const SplitRequest& request) {
   // An unknown format or a bad base address fails before anything is written.
   pieceFormat(request.format);
   if (request.page == PageStyle::Email) checkBaseUrl(request.baseUrl);
-  if (request.format == Format::Jpeg && request.lossless) return runLossless(request);
+  if (losslessJpegPieces(request)) return runLossless(request);
   // Pieces are cut from 32-bit rows; other formats are converted once, not
   // per piece, but an arriving picture cannot be converted before it is there.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||

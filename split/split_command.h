@@ -109,6 +109,12 @@ struct SplitRequest {
   bool planOnly = false;
 };
 
+// Whether the request asks for JPEG pieces cut from the picture's own JPEG
+// data (lossless JPEG pieces) rather than compressed again.
+inline bool losslessJpegPieces(const SplitRequest& request) {
+  return request.format == Format::Jpeg && request.lossless;
+}
+
 // What a split wrote.
 struct SplitResult {
   QString outputFolder;  // absolute path of startDir/pictureName

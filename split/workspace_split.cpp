@@ -1,13 +1,11 @@
 #include "split/workspace_split.h"
 
-#include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace kt::split {
-
-using kt::jpeg::LosslessJpeg;
-
-using kt::pieces::Format;
 
 using kt::workspace::LayoutPage;
 
@@ -17,8 +15,8 @@ EqualLayout equalLayout(const kt::workspace::EqualPieces& equal) {
                      choice.rows};
 }
 
-SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
-  switch (workspace.page()) {
+SplitLayout pageLayout(const kt::workspace::Workspace& workspace, LayoutPage page) {
+  switch (page) {
     case LayoutPage::CustomLines:
       return LinesLayout{workspace.lines().store()};
     case LayoutPage::CustomPieces: {
@@ -31,48 +29,56 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
   return equalLayout(workspace.equalPieces());
 }
 
+SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
+  return pageLayout(workspace, workspace.page());
+}
+
 namespace {
 
-// The request without the picture and its JPEG data.
-SplitRequest requestFor(const kt::workspace::Workspace& workspace,
-                        const WorkspaceSplitChoice& choice) {
-  SplitRequest request;
-  request.startDir = choice.folder.isEmpty() ? workspace.startDir() : choice.folder;
+// The request with what the workspace gives, but not its picture.
+SplitRequest workspaceRequest(const kt::workspace::Workspace& workspace, SplitRequest request) {
+  if (request.startDir.isEmpty()) request.startDir = workspace.startDir();
   request.pictureName = workspace.pictureName();
-  request.format = choice.format;
-  request.quality = choice.quality;
-  request.lossless = choice.lossless;
-  request.page = choice.page;
-  request.baseUrl = choice.baseUrl;
   request.layout = activeLayout(workspace);
-  request.gifReduction = choice.gifReduction;
-  request.progress = choice.progress;
-  request.threads = choice.threads;
   return request;
 }
 
 }  // namespace
 
-EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace,
-                              const WorkspaceSplitChoice& choice) {
-  SplitRequest request = requestFor(workspace, choice);
+EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace, SplitRequest request) {
+  request = workspaceRequest(workspace, std::move(request));
   // The names depend on the picture's size only; lossless JPEG pieces have
   // the names of any other JPEG pieces.
   request.lossless = false;
+  request.jpegSource = nullptr;
   request.picture = workspace.picture();
   return findEarlierSplit(request);
 }
 
-SplitResult splitWorkspace(kt::workspace::Workspace& workspace,
-                           const WorkspaceSplitChoice& choice) {
-  SplitRequest request = requestFor(workspace, choice);
-  if (choice.format == Format::Jpeg && choice.lossless && !choice.jpegFile.isEmpty()) {
-    request.jpegSource = std::make_shared<const LosslessJpeg>(choice.jpegFile, choice.orientation);
-  }
+SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest request) {
+  request = workspaceRequest(workspace, std::move(request));
   // The request's picture is emptied before the marks go back on.
   kt::workspace::Workspace::MarksOff marksOff(workspace);
   marksOff.lendPicture(request.picture);
   return runSplit(request);
+}
+
+std::function<SplitLayout(QSize)> drawnLayoutFor(SplitLayout layout, QSize drawnOn) {
+  return [layout = std::move(layout), drawnOn](QSize size) {
+    if (!std::holds_alternative<EqualLayout>(layout) && size != drawnOn) {
+      const QString drawn =
+          std::holds_alternative<LinesLayout>(layout) ? "cut lines" : "rectangles";
+      throw kt::Error(QStringLiteral("the %1 were drawn on a picture of %2 x %3 pixels; this one "
+                                     "is %4 x %5 pixels")
+                          .arg(drawn)
+                          .arg(drawnOn.width())
+                          .arg(drawnOn.height())
+                          .arg(size.width())
+                          .arg(size.height())
+                          .toStdString());
+    }
+    return layout;
+  };
 }
 
 }  // namespace kt::split

@@ -1,52 +1,41 @@
 #pragma once
 
-#include <QString>
+#include <QSize>
+#include <functional>
 
-#include "gif/gif_settings.h"
 #include "split/earlier_split.h"
 #include "split/split_command.h"
 #include "workspace/workspace.h"
 
 namespace kt::split {
 
-using kt::pages::PageStyle;
-using kt::pieces::Format;
-
-// What the window adds to the workspace for a split.
-struct WorkspaceSplitChoice {
-  Format format = Format::Jpeg;
-  int quality = 90;
-  bool lossless = false;
-  // For lossless JPEG pieces: the loaded picture's JPEG file as read, and
-  // the EXIF orientation that turned it upright (1: none).
-  QByteArray jpegFile;
-  int orientation = 1;
-  PageStyle page = PageStyle::Classic;
-  QString baseUrl;  // the e-mail page's
-  // The window's run-wide GIF reduction default (see SplitRequest).
-  kt::gif::TReductionMethod* gifReduction = nullptr;
-  SplitProgress progress;
-  int threads = 0;
-  // The folder in which the output folder is made; empty: the workspace's
-  // start folder.
-  QString folder;
-};
-
 // The equal pieces page's choice as a split takes it.
 EqualLayout equalLayout(const kt::workspace::EqualPieces& equal);
 
-// The layout of the workspace's active page, as a split takes it.
+// The layout of one of the workspace's pages, as a split takes it.
+SplitLayout pageLayout(const kt::workspace::Workspace& workspace, kt::workspace::LayoutPage page);
+
+// The layout of the workspace's active page.
 SplitLayout activeLayout(const kt::workspace::Workspace& workspace);
 
-// Splits the workspace's picture as its active page lays it out, into a
-// folder named after the picture inside its start folder. The page's marks
-// are off the picture for the time of the cut and back on afterwards, also
-// when the split fails or is cancelled.
-SplitResult splitWorkspace(kt::workspace::Workspace& workspace, const WorkspaceSplitChoice& choice);
+// Splits the workspace's picture as its active page lays it out. The
+// request holds what the front chose (format, quality, lossless and the
+// picture's JPEG data, page style, GIF reduction default, progress,
+// threads) and the folder in which the output folder is made (`startDir`;
+// empty: the workspace's start folder); the workspace gives the picture,
+// its name and the layout. The page's marks are off the picture for the
+// time of the cut and back on afterwards, also when the split fails or is
+// cancelled.
+SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest request);
 
-// What an earlier split left in the output folder of that split; nothing is
-// changed, the picture's marks included.
-EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace,
-                              const WorkspaceSplitChoice& choice);
+// What an earlier split of that request left in its output folder; nothing
+// is changed, the picture's marks included.
+EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace, SplitRequest request);
+
+// The layout that the loaded picture's active page gives other pictures
+// split the same way: equal pieces fit any picture; cut lines and
+// rectangles were drawn on a picture of `drawnOn` size and are taken only
+// by pictures of that size (others fail, naming both sizes).
+std::function<SplitLayout(QSize)> drawnLayoutFor(SplitLayout layout, QSize drawnOn);
 
 }  // namespace kt::split

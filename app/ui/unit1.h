@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
-#include "jpeg/lossless_jpeg.h"
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
+#include "split/lossless_source.h"
+#include "split/split_command.h"
 #include "workspace/workspace.h"
 
 class QMenu;
@@ -274,12 +275,13 @@ class TForm1 : public QWidget {
   void pictureFileLoaded(const QString& file);
   void loadRecentFiles();
   void saveRecentFiles();
-  // Lossless JPEG pieces: keeps the loaded file's JPEG data (none when it is
-  // no JPEG file); whether they are chosen and available; the picture's
-  // block grid; the counter line's addition for a page.
-  void readPictureJpeg(const QString& file);
+  // The split the window's controls ask for, without what the workspace
+  // gives (picture, name, layout), the picture's JPEG data and the window's
+  // GIF reduction default.
+  kt::split::SplitRequest splitRequest() const;
+  // Lossless JPEG pieces: whether they are chosen and available; the
+  // counter line's addition for a page.
   bool losslessJpegChosen() const;
-  kt::jpeg::BlockGrid losslessGrid() const;
   QString losslessCounter(kt::workspace::LayoutPage page) const;
 
   TAboutBox* m_about = nullptr;
@@ -300,11 +302,8 @@ class TForm1 : public QWidget {
   int m_wheelZoom = 0;  // wheel turns toward the next zoom step
   QStringList m_recentPictures;
   QString m_programTitle;
-  // The loaded picture's file and header when it is a JPEG file, and the
-  // EXIF orientation it was turned upright by (1: none).
-  QByteArray m_jpegFile;
-  std::optional<kt::jpeg::JpegBlocks> m_jpegBlocks;
-  int m_jpegOrientation = 1;
+  // The loaded picture's JPEG data when it is a JPEG file.
+  kt::split::LoadedJpeg m_pictureJpeg;
   // The Save in folder, stored as "SaveInFolder"; empty: the start folder.
   QString m_saveIn;
 };

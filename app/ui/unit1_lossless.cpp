@@ -1,11 +1,8 @@
 // TForm1: lossless JPEG pieces, cut from the loaded JPEG picture's own data.
-#include <QFile>
 #include <algorithm>
-#include <vector>
 
 #include "app/ui/unit1.h"
 #include "jpeg/block_grid.h"
-#include "picture/picture_adjust.h"
 #include "split/lossless_layout.h"
 #include "split/workspace_split.h"
 
@@ -21,61 +18,17 @@ const QString kJpegTip =
 
 }  // namespace
 
-void TForm1::readPictureJpeg(const QString& file) {
-  m_jpegFile.clear();
-  m_jpegBlocks.reset();
-  m_jpegOrientation = 1;
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  QByteArray bytes = f.readAll();
-  m_jpegBlocks = kt::jpeg::readJpegBlocks(bytes);
-  // The pieces are cut as the picture shows: turned by its EXIF orientation
-  // when the load turned it.
-  if (m_jpegBlocks && adjustOptions().orient) {
-    m_jpegOrientation = kt::picture::exifOrientation(m_jpegBlocks->exif);
-  }
-  // A picture that is no JPEG file keeps no bytes. The loaded picture is
-  // upright: orientations 5 to 8 swap the stored width and height.
-  const QSize shown = m_workspace.picture().size();
-  const QSize stored =
-      m_jpegOrientation >= 5 && m_jpegOrientation <= 8 ? shown.transposed() : shown;
-  if (m_jpegBlocks && m_jpegBlocks->size == stored) {
-    m_jpegFile = std::move(bytes);
-  } else {
-    m_jpegBlocks.reset();
-  }
-}
-
 bool TForm1::losslessJpegChosen() const {
-  return selectedFormat() == kt::pieces::Format::Jpeg && m_jpegBlocks &&
-         CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled();
-}
-
-kt::jpeg::BlockGrid TForm1::losslessGrid() const {
-  return m_jpegBlocks ? kt::jpeg::uprightGrid(m_jpegBlocks->grid, m_jpegOrientation)
-                      : kt::jpeg::BlockGrid{};
+  return kt::split::losslessJpegPieces(splitRequest()) && m_pictureJpeg.present();
 }
 
 QString TForm1::losslessCounter(LayoutPage page) const {
   if (!losslessJpegChosen()) return {};
-  kt::split::SplitLayout layout;
-  switch (page) {
-    case LayoutPage::CustomLines:
-      layout = kt::split::LinesLayout{m_workspace.lines().store()};
-      break;
-    case LayoutPage::CustomPieces: {
-      const auto list = m_workspace.rects().RectList();
-      layout = kt::split::RectsLayout{std::vector<kt::workspace::TMRect>(list.begin(), list.end())};
-      break;
-    }
-    case LayoutPage::EqualPieces:
-      layout = kt::split::equalLayout(m_workspace.equalPieces());
-      break;
-  }
+  const kt::split::SplitLayout layout = kt::split::pageLayout(m_workspace, page);
   try {
     const auto cut =
-        kt::split::firstOffGridCut(layout, m_workspace.picture().size(), losslessGrid());
-    return QStringLiteral("; ") + kt::jpeg::losslessStatusText(cut, losslessGrid());
+        kt::split::firstOffGridCut(layout, m_workspace.picture().size(), m_pictureJpeg.grid());
+    return QStringLiteral("; ") + kt::jpeg::losslessStatusText(cut, m_pictureJpeg.grid());
   } catch (const std::exception&) {
     return {};  // a layout that cannot be cut at all; Split says why
   }
@@ -83,7 +36,7 @@ QString TForm1::losslessCounter(LayoutPage page) const {
 
 void TForm1::ShowLossless() {
   if (selectedFormat() == kt::pieces::Format::Jpeg) {
-    const QString why = kt::jpeg::losslessUnavailable(m_jpegBlocks, m_jpegOrientation);
+    const QString why = m_pictureJpeg.unavailable();
     CheckBoxLossless->setEnabled(why.isEmpty());
     CheckBoxLossless->setToolTip(why.isEmpty() ? kJpegTip : why);
   } else {
@@ -94,7 +47,7 @@ void TForm1::ShowLossless() {
   // The quality does not apply to pieces that are not compressed again.
   Edit7->setEnabled(!lossless);
   SpinEdit5->setEnabled(!lossless);
-  m_workspace.setSnapGrid(lossless ? std::optional(losslessGrid()) : std::nullopt);
+  m_workspace.setSnapGrid(lossless ? std::optional(m_pictureJpeg.grid()) : std::nullopt);
   // The counters name the grid; they need the room.
   for (QLabel* counter : {Label3, Label6, Label10}) {
     counter->resize(lossless ? std::max(150, counter->parentWidget()->width() - 16) : 150,

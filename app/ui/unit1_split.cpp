@@ -26,28 +26,33 @@ class RepaintAfter {
 
 }  // namespace
 
+kt::split::SplitRequest TForm1::splitRequest() const {
+  kt::split::SplitRequest request;
+  request.startDir = splitFolder(m_saveIn, m_workspace.startDir());
+  request.format = selectedFormat();
+  request.quality = SpinEdit5->value();
+  request.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled() &&
+                     kt::pieces::pieceFormat(request.format).takesLossless();
+  request.page = selectedPageStyle();
+  request.baseUrl = BaseUrlEdit->text();
+  return request;
+}
+
 void TForm1::Button2Click() {
-  kt::split::WorkspaceSplitChoice choice;
-  choice.format = selectedFormat();
-  choice.quality = SpinEdit5->value();
-  choice.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled();
-  choice.jpegFile = m_jpegFile;
-  choice.orientation = m_jpegOrientation;
-  choice.gifReduction = &m_gifReduction;
-  choice.page = selectedPageStyle();
-  choice.baseUrl = BaseUrlEdit->text();
-  choice.folder = splitFolder(m_saveIn, m_workspace.startDir());
+  kt::split::SplitRequest request = splitRequest();
   // The files of an earlier split are replaced only when the user says so.
-  const kt::split::EarlierSplit earlier = kt::split::findEarlierSplit(m_workspace, choice);
+  const kt::split::EarlierSplit earlier = kt::split::findEarlierSplit(m_workspace, request);
   if (earlier.found() && !Messages::confirm(kt::split::replaceQuestion(earlier))) return;
+  if (kt::split::losslessJpegPieces(request)) request.jpegSource = m_pictureJpeg.source();
+  request.gifReduction = &m_gifReduction;
   kt::split::SplitResult result;
   try {
     const RepaintAfter repaint(Image1);
     SplitProgressDialog progress(this);
-    choice.progress = [&progress](std::size_t saved, std::size_t total) {
+    request.progress = [&progress](std::size_t saved, std::size_t total) {
       return progress.update(saved, total);
     };
-    result = kt::split::splitWorkspace(m_workspace, choice);
+    result = kt::split::splitWorkspace(m_workspace, request);
   } catch (const kt::split::SplitCancelled& e) {
     Messages::show(Messages::Kind::Information, QString::fromStdString(e.what()), false);
     return;
@@ -60,8 +65,8 @@ void TForm1::Button2Click() {
     Messages::show(Messages::Kind::Information, result.warnings.join(QLatin1Char('\n')), false);
   }
   const QString text =
-      kt::split::completionMessage(choice.format, choice.folder, m_workspace.pictureName());
-  if (!kt::pieces::formatHasPage(choice.format)) {
+      kt::split::completionMessage(request.format, request.startDir, m_workspace.pictureName());
+  if (!kt::pieces::formatHasPage(request.format)) {
     Messages::show(Messages::Kind::Confirmation, text, false);
   } else if (Messages::confirm(text)) {
     kt::platform::OpenInBrowser(result.pagePath);

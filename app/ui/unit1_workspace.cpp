@@ -58,7 +58,8 @@ void TForm1::LoadPicture(const QString& file) {
     budget.anyway = true;
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
-  readPictureJpeg(file);
+  m_pictureJpeg =
+      kt::split::LoadedJpeg::read(file, adjustOptions().orient, m_workspace.picture().size());
   ShowLossless();
   showPicture();
   pictureFileLoaded(file);
@@ -136,7 +137,7 @@ void TForm1::showEqualPieces() {
   Image1->update();
   if (losslessJpegChosen()) {
     // Sizes whose pieces can be cut without loss.
-    const auto grid = losslessGrid();
+    const auto grid = m_pictureJpeg.grid();
     const QSize size = m_workspace.picture().size();
     for (int i = 0; i < ComboBox1->count(); ++i) {
       const int w = equal.widths()[static_cast<std::size_t>(i)];
