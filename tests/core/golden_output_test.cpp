@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gif/gif_settings.h"
+#include "pages/page_style.h"
 #include "pages/page_text.h"
 #include "rect_fixture.h"
 #include "split/split_command.h"
@@ -38,6 +39,11 @@ using kt::workspace::TMRect;
 namespace {
 
 enum class Layout { Equal, Lines, Rects };
+
+// The picture a case splits: the layout's own (the palette picture for
+// rectangles, the gradient otherwise), that picture withAlpha, or the picture
+// of few colours.
+enum class Picture { OfLayout, WithAlpha, FewColours };
 
 // 90 by 70 pixels: red and green ramps with a fine pattern in blue, so that
 // every pixel differs from its neighbours and a shifted or mirrored piece
@@ -60,6 +66,39 @@ QImage palettePicture() {
     for (int x = 0; x < image.width(); ++x) {
       const int i = (x / 3 * 5 + y / 2 * 3 + x * y % 7) % 150;
       image.setPixel(x, y, qRgb((i * 37) & 255, (i * 91) & 255, (i * 53 + 17) & 255));
+    }
+  }
+  return image;
+}
+
+// The diamond of fully transparent pixels, left of the middle, that the
+// pictures with alpha have.
+bool inHole(int x, int y) { return std::abs(x - 30) + std::abs(y - 35) < 14; }
+
+// The picture with alpha: the hole, partly transparent pixels of many levels
+// right of x = 62, opaque elsewhere. So there are pieces without alpha,
+// pieces with only holes and pieces with partial alpha.
+QImage withAlpha(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int alpha = inHole(x, y) ? 0 : x > 62 ? (x * 37 + y * 11) & 255 : 255;
+      image.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
+    }
+  }
+  return image;
+}
+
+// 90 by 70 pixels of three colours in an irregular pattern, and the hole:
+// palette PNG pieces of 2 bits a pixel, the transparent colour in tRNS.
+QImage fewColoursPicture() {
+  QImage image(90, 70, QImage::Format_ARGB32);
+  const QRgb colours[] = {qRgb(200, 30, 60), qRgb(20, 90, 220), qRgb(250, 240, 200)};
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      image.setPixel(x, y,
+                     inHole(x, y) ? qRgba(0, 0, 0, 0) : colours[(x / 4 + y / 3 + x * y % 5) % 3]);
     }
   }
   return image;
@@ -109,6 +148,8 @@ struct GoldenCase {
   // The GIF reductions the split starts from, each giving the same files.
   std::vector<TReductionMethod> gifStarts = {TReductionMethod::FixedColorCube};
   bool lossless = false;  // WebP: lossless coding
+  PageStyle page = PageStyle::Classic;
+  Picture picture = Picture::OfLayout;
 };
 
 constexpr TReductionMethod kFixed = TReductionMethod::FixedColorCube;
@@ -136,18 +177,59 @@ const GoldenCase kCases[] = {
     {"rects-png", Layout::Rects, kPng},
     {"rects-webp", Layout::Rects, kWebp},
     {.folder = "rects-webp-lossless", .layout = Layout::Rects, .format = kWebp, .lossless = true},
+    // The page builders of the other styles.
+    {.folder = "lines-webp-responsive",
+     .layout = Layout::Lines,
+     .format = kWebp,
+     .page = PageStyle::Responsive},
+    {.folder = "rects-png-responsive",
+     .layout = Layout::Rects,
+     .format = kPng,
+     .page = PageStyle::Responsive},
+    {.folder = "rects-png-email",
+     .layout = Layout::Rects,
+     .format = kPng,
+     .page = PageStyle::Email},
+    {.folder = "rects-webp-map", .layout = Layout::Rects, .format = kWebp, .page = PageStyle::Map},
+    // Pieces keep the picture's alpha.
+    {.folder = "equal-png-alpha",
+     .layout = Layout::Equal,
+     .format = kPng,
+     .picture = Picture::WithAlpha},
+    {.folder = "rects-png-alpha",
+     .layout = Layout::Rects,
+     .format = kPng,
+     .picture = Picture::WithAlpha},
+    {.folder = "equal-webp-alpha",
+     .layout = Layout::Equal,
+     .format = kWebp,
+     .picture = Picture::WithAlpha},
+    {.folder = "equal-webp-lossless-alpha",
+     .layout = Layout::Equal,
+     .format = kWebp,
+     .lossless = true,
+     .picture = Picture::WithAlpha},
+    {.folder = "lines-png-few-colours",
+     .layout = Layout::Lines,
+     .format = kPng,
+     .picture = Picture::FewColours},
 };
 
 // The one place that builds a split's request.
 SplitRequest goldenRequest(const GoldenCase& c, const QString& startDir, int threads) {
   SplitRequest r;
   r.picture = c.layout == Layout::Rects ? palettePicture() : gradientPicture();
+  if (c.picture == Picture::WithAlpha) r.picture = withAlpha(r.picture);
+  if (c.picture == Picture::FewColours) r.picture = fewColoursPicture();
   r.startDir = startDir;
   r.pictureName = QStringLiteral("pic");
   r.format = c.format;
   r.quality = 75;
   r.lossless = c.lossless;
   r.layout = splitLayout(c.layout);
+  r.page = c.page;
+  // No slash at its end: the page puts one in.
+  if (c.page == PageStyle::Email) r.baseUrl = QStringLiteral("https://example.com/mail");
   r.threads = threads;
   r.gifReduction = &gifDefault;
   return r;
