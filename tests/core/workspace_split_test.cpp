@@ -79,7 +79,9 @@ TEST(LoadedJpeg, KeptOnlyForThePictureAsLoaded) {
     EXPECT_EQ(loaded.grid(), c.grid);
     EXPECT_EQ(loaded.unavailable().toStdString(), c.present ? "" : kNotJpeg);
     EXPECT_EQ(loaded.source() != nullptr, c.present);
-    if (c.present) EXPECT_EQ(loaded.source()->size(), c.shown);
+    if (c.present) {
+      EXPECT_EQ(loaded.source()->size(), c.shown);
+    }
   }
 }
 
