@@ -17,10 +17,7 @@ all=(bmp jpeg picture_loader line_file rect_file profile settings_store browser 
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
-if ! command -v clang++ >/dev/null; then
-  echo "The fuzz build needs clang (Debian package clang)." >&2
-  exit 1
-fi
+scripts/install-deps.sh fuzz
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake --preset fuzz "${launcher[@]}" >/dev/null

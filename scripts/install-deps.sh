@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing from the list given.
-# Usage: scripts/install-deps.sh build|test|screenshots
+# Usage: scripts/install-deps.sh build|test|screenshots|fuzz
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
@@ -19,14 +19,23 @@ node_pkgs=(nodejs npm)
 # windows have their title bars; xdotool drives the installer's windows
 # (tools/setup-by-hand.sh).
 screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core xdotool)
+# The fuzz build (cmake --preset fuzz, scripts/fuzz.sh): clang with its
+# libFuzzer and sanitizer runtimes.
+fuzz_pkgs=(clang libclang-rt-14-dev)
 
 want=("${build_pkgs[@]}")
+# What the mode cannot do without; the rest only skips the tests that need it.
+needed=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
   want+=("${test_pkgs[@]}")
   want+=("${package_pkgs[@]}")
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then want+=("${node_pkgs[@]}"); fi
 fi
 if [ "${1:-build}" = screenshots ]; then want+=("${screenshot_pkgs[@]}"); fi
+if [ "${1:-build}" = fuzz ]; then
+  want+=("${fuzz_pkgs[@]}")
+  needed+=("${fuzz_pkgs[@]}")
+fi
 
 missing=()
 for p in "${want[@]}"; do
@@ -45,12 +54,12 @@ echo "Installing: ${missing[*]}"
 apt-get update -qq
 install() { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
 if ! install "${missing[@]}"; then
-  # One package that cannot be had must not keep the others out; the build
+  # One package that cannot be had must not keep the others out; the needed
   # packages are checked again below, the test tools are skipped by the
   # tests that need them.
   for p in "${missing[@]}"; do install "$p" || echo "Could not install $p" >&2; done
 fi
-for p in "${build_pkgs[@]}"; do
+for p in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     echo "The build needs the Debian package $p, which could not be installed." >&2
     exit 1

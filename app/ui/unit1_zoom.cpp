@@ -39,8 +39,10 @@ void TForm1::buildZoom() {
       {QStringLiteral("Zoom &in\tCtrl++"), &TForm1::ZoomIn},
       {QStringLiteral("Zoom &out\tCtrl+-"), &TForm1::ZoomOut},
   };
-  for (const auto& [text, command] : commands) {
-    connect(menu->addAction(text), &QAction::triggered, this,
+  for (const auto& entry : commands) {
+    // A copy to capture: clang before 16 cannot capture a structured binding.
+    const auto command = entry.second;
+    connect(menu->addAction(entry.first), &QAction::triggered, this,
             [this, command] { (this->*command)(); });
   }
   ZoomButton->setMenu(menu);
