@@ -1,30 +1,25 @@
 #include "app/lossless_setting.h"
 
-#include "platform/error.h"
-#include "platform/registry.h"
+#include "platform/settings_key.h"
 
 namespace kt::app {
 
+using platform::SettingsAccess;
+using platform::SettingsKey;
+
 namespace {
-const QString kSettingsKey = QStringLiteral("\\SOFTWARE\\Korvo Tilvara");
 const QString kLossless = QStringLiteral("Lossless");
 }  // namespace
 
 bool loadLosslessSetting(QStringList& errors) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKeyReadOnly(kSettingsKey) || !reg.valueExists(kLossless)) return false;
-  try {
-    return reg.readInteger(kLossless) != 0;
-  } catch (const kt::Error& e) {
-    errors << QString::fromStdString(e.what());
-    return false;
-  }
+  SettingsKey key(SettingsAccess::Read);
+  const bool lossless = key.readFlag(kLossless, false);
+  errors << key.errors();
+  return lossless;
 }
 
 void saveLosslessSetting(bool lossless) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKey(kSettingsKey, false)) return;
-  reg.writeInteger(kLossless, lossless ? 1 : 0);
+  SettingsKey(SettingsAccess::Change).writeFlag(kLossless, lossless);
 }
 
 }  // namespace kt::app

@@ -1,39 +1,31 @@
 #include "app/picture_settings.h"
 
-#include "platform/error.h"
-#include "platform/registry.h"
+#include "platform/settings_key.h"
 
 namespace kt::app {
 
+using platform::SettingsAccess;
+using platform::SettingsKey;
+
 namespace {
-const QString kSettingsKey = QStringLiteral("\\SOFTWARE\\Korvo Tilvara");
 const QString kOrient = QStringLiteral("OrientPictures");
 const QString kConvert = QStringLiteral("ConvertColors");
 }  // namespace
 
 PictureSettings loadPictureSettings() {
   PictureSettings s;
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKey(kSettingsKey, false)) return s;
-  auto read = [&](const QString& name, bool fallback) {
-    if (!reg.valueExists(name)) return fallback;
-    try {
-      return reg.readInteger(name) != 0;
-    } catch (const kt::Error& e) {
-      s.errors << QString::fromStdString(e.what());
-      return fallback;
-    }
-  };
-  s.orient = read(kOrient, true);
-  s.convertColors = read(kConvert, true);
+  // Opened for writing: a store that cannot be written loads the defaults.
+  SettingsKey key(SettingsAccess::Change);
+  s.orient = key.readFlag(kOrient, s.orient);
+  s.convertColors = key.readFlag(kConvert, s.convertColors);
+  s.errors = key.errors();
   return s;
 }
 
 void savePictureSettings(const PictureSettings& settings) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKey(kSettingsKey, true)) return;
-  reg.writeInteger(kOrient, settings.orient ? 1 : 0);
-  reg.writeInteger(kConvert, settings.convertColors ? 1 : 0);
+  SettingsKey key(SettingsAccess::Create);
+  key.writeFlag(kOrient, settings.orient);
+  key.writeFlag(kConvert, settings.convertColors);
 }
 
 }  // namespace kt::app

@@ -2,14 +2,14 @@
 
 #include <QFileInfo>
 
-#include "platform/error.h"
-#include "platform/registry.h"
+#include "platform/settings_key.h"
 
 namespace kt::app {
 
-namespace {
+using platform::SettingsAccess;
+using platform::SettingsKey;
 
-const QString kKey = QStringLiteral("\\SOFTWARE\\Korvo Tilvara");
+namespace {
 
 QString pictureValue(int n) { return QStringLiteral("RecentPicture%1").arg(n); }
 
@@ -38,37 +38,24 @@ QStringList withoutRecent(const QStringList& list, const QString& file) {
 
 RecentFiles loadRecentFiles() {
   RecentFiles recent;
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKeyReadOnly(kKey)) return recent;
-  auto read = [&](const QString& name) {
-    if (!reg.valueExists(name)) return QString();
-    try {
-      return reg.readString(name);
-    } catch (const kt::Error&) {
-      return QString();
-    }
-  };
+  // Values of the wrong type are quiet: key.errors() stays unread.
+  SettingsKey key(SettingsAccess::Read);
   for (int n = 1; n <= RecentFiles::kMaxPictures; ++n) {
-    const QString file = read(pictureValue(n));
+    const QString file = key.readText(pictureValue(n));
     if (!file.isEmpty()) recent.pictures << file;
   }
-  recent.pictureFolder = read(QStringLiteral("PictureFolder"));
-  recent.cuttingFileFolder = read(QStringLiteral("CuttingFileFolder"));
+  recent.pictureFolder = key.readText(QStringLiteral("PictureFolder"));
+  recent.cuttingFileFolder = key.readText(QStringLiteral("CuttingFileFolder"));
   return recent;
 }
 
 void saveRecentFiles(const RecentFiles& recent) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (reg.openKey(QStringLiteral("\\SOFTWARE"), true)) {
-    reg.createKey(QStringLiteral("SOFTWARE\\Korvo Tilvara"));
-  }
-  reg.closeKey();
-  if (!reg.openKey(kKey, true)) return;
+  SettingsKey key(SettingsAccess::CreateBelowSoftware);
   for (int n = 1; n <= RecentFiles::kMaxPictures; ++n) {
-    reg.writeString(pictureValue(n), recent.pictures.value(n - 1));
+    key.writeText(pictureValue(n), recent.pictures.value(n - 1));
   }
-  reg.writeString(QStringLiteral("PictureFolder"), recent.pictureFolder);
-  reg.writeString(QStringLiteral("CuttingFileFolder"), recent.cuttingFileFolder);
+  key.writeText(QStringLiteral("PictureFolder"), recent.pictureFolder);
+  key.writeText(QStringLiteral("CuttingFileFolder"), recent.cuttingFileFolder);
 }
 
 }  // namespace kt::app

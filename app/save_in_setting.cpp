@@ -4,29 +4,22 @@
 #include <QFileInfo>
 
 #include "platform/error.h"
-#include "platform/registry.h"
+#include "platform/settings_key.h"
 
 namespace kt::app {
 
+using platform::SettingsAccess;
+using platform::SettingsKey;
+
 namespace {
-const QString kSettingsKey = QStringLiteral("\\SOFTWARE\\Korvo Tilvara");
 const QString kSaveIn = QStringLiteral("SaveInFolder");
 }  // namespace
 
-QString loadSaveInSetting() {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKeyReadOnly(kSettingsKey) || !reg.valueExists(kSaveIn)) return QString();
-  try {
-    return reg.readString(kSaveIn);
-  } catch (const kt::Error&) {
-    return QString();
-  }
-}
+// A value of the wrong type is quiet: the start folder, as when missing.
+QString loadSaveInSetting() { return SettingsKey(SettingsAccess::Read).readText(kSaveIn); }
 
 void saveSaveInSetting(const QString& folder) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKey(kSettingsKey, false)) return;
-  reg.writeString(kSaveIn, folder);
+  SettingsKey(SettingsAccess::Change).writeText(kSaveIn, folder);
 }
 
 QString splitFolder(const QString& saveIn, const QString& startDir) {

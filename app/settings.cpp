@@ -2,67 +2,43 @@
 
 #include <algorithm>
 
-#include "platform/error.h"
-#include "platform/registry.h"
+#include "platform/settings_key.h"
 
 namespace kt::app {
 
-namespace {
-const QString kSettingsKey = QStringLiteral("\\SOFTWARE\\Korvo Tilvara");
-}
+using platform::SettingsAccess;
+using platform::SettingsKey;
 
 int clampQuality(int quality) { return std::clamp(quality, 10, 100); }
 
 StoredSettings loadSettings() {
   StoredSettings s;
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (!reg.openKey(kSettingsKey, true)) return s;
+  SettingsKey key(SettingsAccess::Create);
+  if (!key.isOpen()) return s;
   s.applied = true;
-  auto read = [&](const char* name) -> std::optional<int> {
-    const QString value = QString::fromLatin1(name);
-    if (!reg.valueExists(value)) return std::nullopt;
-    try {
-      return reg.readInteger(value);
-    } catch (const kt::Error& e) {
-      s.errors << QString::fromStdString(e.what());
-      return std::nullopt;
-    }
-  };
-  s.height = read("Height");
-  s.width = read("Width");
-  s.left = read("Left").value_or(40);
-  s.top = read("Top").value_or(40);
-  s.quality = read("Quality").value_or(50);
-  auto readText = [&](const char* name) -> QString {
-    try {
-      return reg.readString(QString::fromLatin1(name));
-    } catch (const kt::Error& e) {
-      s.errors << QString::fromStdString(e.what());
-      return QString();
-    }
-  };
-  s.pageStyle = readText("PageStyle");
-  s.baseUrl = readText("BaseURL");
-  s.maxPixels = read("MaxPixels");
+  s.height = key.readInteger(QStringLiteral("Height"));
+  s.width = key.readInteger(QStringLiteral("Width"));
+  s.left = key.readInteger(QStringLiteral("Left"), s.left);
+  s.top = key.readInteger(QStringLiteral("Top"), s.top);
+  s.quality = key.readInteger(QStringLiteral("Quality"), s.quality);
+  s.pageStyle = key.readText(QStringLiteral("PageStyle"));
+  s.baseUrl = key.readText(QStringLiteral("BaseURL"));
+  s.maxPixels = key.readInteger(QStringLiteral("MaxPixels"));
+  s.errors = key.errors();
   return s;
 }
 
 void saveSettings(int height, int width, int left, int top, int quality,
                   const std::optional<PageSettings>& page) {
-  platform::Registry reg(platform::RootKey::LocalMachine);
-  if (reg.openKey(QStringLiteral("\\SOFTWARE"), true)) {
-    reg.createKey(QStringLiteral("SOFTWARE\\Korvo Tilvara"));
-  }
-  reg.closeKey();
-  if (!reg.openKey(kSettingsKey, true)) return;
-  reg.writeInteger(QStringLiteral("Height"), height);
-  reg.writeInteger(QStringLiteral("Width"), width);
-  reg.writeInteger(QStringLiteral("Left"), left);
-  reg.writeInteger(QStringLiteral("Top"), top);
-  reg.writeInteger(QStringLiteral("Quality"), quality);
+  SettingsKey key(SettingsAccess::CreateBelowSoftware);
+  key.writeInteger(QStringLiteral("Height"), height);
+  key.writeInteger(QStringLiteral("Width"), width);
+  key.writeInteger(QStringLiteral("Left"), left);
+  key.writeInteger(QStringLiteral("Top"), top);
+  key.writeInteger(QStringLiteral("Quality"), quality);
   if (page) {
-    reg.writeString(QStringLiteral("PageStyle"), page->style);
-    reg.writeString(QStringLiteral("BaseURL"), page->baseUrl);
+    key.writeText(QStringLiteral("PageStyle"), page->style);
+    key.writeText(QStringLiteral("BaseURL"), page->baseUrl);
   }
 }
 

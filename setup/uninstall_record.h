@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/settings_key.h"
 #include "setup/install_log.h"
 
 namespace kt::setup {
@@ -11,7 +12,7 @@ namespace kt::setup {
 inline constexpr char kUninstallKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr char kRecordKey[] =
     "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvo Tilvara";
-inline constexpr char kSettingsKey[] = "\\SOFTWARE\\Korvo Tilvara";
+using kt::platform::kSettingsKey;
 inline constexpr char kProgramName[] = "Korvo Tilvara";
 
 // Writes one text value of the uninstall record, making the record when it
