@@ -84,6 +84,23 @@ QString zoomText(double zoom) {
   return QStringLiteral("%1 %").arg(std::lround(percent));
 }
 
+int WheelZoom::turn(QPoint angleDelta) {
+  // Wide enough for any turn on top of what was collected.
+  const int64_t total =
+      int64_t{m_collected} + (angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x());
+  m_collected = static_cast<int>(total % kWheelNotch);
+  return static_cast<int>(total / kWheelNotch);
+}
+
+QPoint wheelScroll(QPoint pixelDelta, QPoint angleDelta, int scrollLines, bool shift) {
+  // Screen pixels one wheel line scrolls.
+  constexpr int kWheelLine = 20;
+  QPoint step = pixelDelta;
+  if (step.isNull()) step = angleDelta * scrollLines * kWheelLine / kWheelNotch;
+  if (shift && step.x() == 0) step = QPoint(step.y(), 0);
+  return step;
+}
+
 int scaledLength(int pictureLength, double scale) {
   if (pictureLength <= 0) return 0;
   return std::max(1, toInt(std::ceil(pictureLength * scale - kEpsilon)));

@@ -62,6 +62,27 @@ double zoomOut(double zoom);
 // The factor as the window shows it: "25 %", "9.8 %" below 10 %.
 QString zoomText(double zoom);
 
+// The angle of one wheel notch, as the wheel events give it.
+constexpr int kWheelNotch = 120;
+
+// The Ctrl wheel's zoom: each notch one zoom step; a fine wheel's smaller
+// turns are collected until they make a notch. The upright turn counts,
+// else the one across.
+class WheelZoom {
+ public:
+  // The zoom steps that this turn completes: above 0 in, below 0 out. The
+  // rest, less than a notch, waits for the next turns.
+  int turn(QPoint angleDelta);
+
+ private:
+  int m_collected = 0;
+};
+
+// How far a wheel turn without Ctrl scrolls the view, in screen pixels:
+// the device's pixel delta when it gives one, else `scrollLines` lines of
+// 20 pixels a notch. With Shift an upright turn goes across.
+QPoint wheelScroll(QPoint pixelDelta, QPoint angleDelta, int scrollLines, bool shift);
+
 // The length on screen of a picture length at `scale` screen units per
 // picture pixel: rounded up, so the last pixel shows whole; at least 1 for
 // a picture that is not empty.

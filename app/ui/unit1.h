@@ -25,6 +25,7 @@
 #include "pieces/piece_format.h"
 #include "split/lossless_source.h"
 #include "split/split_command.h"
+#include "workspace/viewport.h"
 #include "workspace/workspace.h"
 
 class QMenu;
@@ -299,7 +300,7 @@ class TForm1 : public QWidget {
   // "MaxPixels"; 0: the default (half the machine's memory).
   qint64 m_maxPixels = 0;
   double m_zoom = 1.0;
-  int m_wheelZoom = 0;  // wheel turns toward the next zoom step
+  kt::workspace::WheelZoom m_wheelZoom;
   QStringList m_recentPictures;
   QString m_programTitle;
   // The loaded picture's JPEG data when it is a JPEG file.

@@ -19,13 +19,6 @@ namespace kt::app {
 using kt::workspace::LayoutPage;
 using kt::workspace::PixelSpan;
 
-namespace {
-// Screen pixels one wheel line scrolls.
-constexpr int kWheelLine = 20;
-// The angle of one wheel notch.
-constexpr int kNotch = 120;
-}  // namespace
-
 void TForm1::buildZoom() {
   ZoomButton = new QToolButton(Panel8);
   ZoomButton->setObjectName(QStringLiteral("ZoomButton"));
@@ -121,26 +114,19 @@ void TForm1::placeZoomButton() {
 
 bool TForm1::Panel8Wheel(QWheelEvent* event, QPointF at) {
   if (!m_workspace.hasPicture()) return false;
-  const QPoint angle = event->angleDelta();
-  if (event->modifiers().testFlag(Qt::ControlModifier)) {
-    // Each notch one step; a fine wheel collects its turns into notches.
-    m_wheelZoom += angle.y() != 0 ? angle.y() : angle.x();
-    while (std::abs(m_wheelZoom) >= kNotch) {
-      const bool in = m_wheelZoom > 0;
-      m_wheelZoom += in ? -kNotch : kNotch;
-      setZoom(in ? kt::workspace::zoomIn(m_zoom) : kt::workspace::zoomOut(m_zoom), at);
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if (modifiers.testFlag(Qt::ControlModifier)) {
+    const int steps = m_wheelZoom.turn(event->angleDelta());
+    for (int n = 0; n < std::abs(steps); ++n) {
+      setZoom(steps > 0 ? kt::workspace::zoomIn(m_zoom) : kt::workspace::zoomOut(m_zoom), at);
     }
-    event->accept();
-    return true;
+  } else {
+    const QPoint step = kt::workspace::wheelScroll(event->pixelDelta(), event->angleDelta(),
+                                                   QApplication::wheelScrollLines(),
+                                                   modifiers.testFlag(Qt::ShiftModifier));
+    ScrollBar1->setValue(ScrollBar1->value() - step.y());
+    ScrollBar2->setValue(ScrollBar2->value() - step.x());
   }
-  QPoint step = event->pixelDelta();
-  if (step.isNull()) step = angle * QApplication::wheelScrollLines() * kWheelLine / kNotch;
-  // Shift turns an upright wheel across.
-  if (event->modifiers().testFlag(Qt::ShiftModifier) && step.x() == 0) {
-    step = QPoint(step.y(), 0);
-  }
-  ScrollBar1->setValue(ScrollBar1->value() - step.y());
-  ScrollBar2->setValue(ScrollBar2->value() - step.x());
   event->accept();
   return true;
 }

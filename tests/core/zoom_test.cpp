@@ -122,4 +122,59 @@ TEST(Zoom, SnapToEdges) {
   EXPECT_EQ(snapToEdges(far, {INT_MAX - 3, INT_MAX}, {0, 3}), QPoint(INT_MAX, 0));
 }
 
+// The Ctrl wheel: the zoom steps each turn of a sequence completes.
+TEST(Zoom, WheelTurnsIntoSteps) {
+  struct Case {
+    const char* what;
+    std::vector<QPoint> turns;
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {"a notch up zooms in", {{0, 120}}, {1}},
+      {"a notch down zooms out", {{0, -120}}, {-1}},
+      {"two notches at once", {{0, 240}}, {2}},
+      {"half notches make one", {{0, 60}, {0, 60}}, {0, 1}},
+      {"turned back before a notch", {{0, 60}, {0, -60}, {0, -120}}, {0, 0, -1}},
+      {"the rest carries over", {{0, 250}, {0, 110}}, {2, 1}},
+      {"and downwards", {{0, -250}, {0, -110}}, {-2, -1}},
+      {"a rest down, then up", {{0, -60}, {0, 180}}, {0, 1}},
+      {"across when not upright", {{120, 0}, {-240, 0}}, {1, -2}},
+      {"upright before across", {{120, -120}}, {-1}},
+      {"no turn", {{0, 0}}, {0}},
+      {"the largest turns", {{0, INT_MAX}, {0, INT_MAX}}, {17895697, 17895697}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WheelZoom wheel;
+    std::vector<int> steps;
+    for (const QPoint turn : c.turns) steps.push_back(wheel.turn(turn));
+    EXPECT_EQ(steps, c.steps);
+  }
+}
+
+// The wheel without Ctrl: how far it scrolls, in screen pixels.
+TEST(Zoom, WheelScrolls) {
+  struct Case {
+    const char* what;
+    QPoint pixels, angle;
+    int lines;
+    bool shift;
+    QPoint step;
+  };
+  const Case cases[] = {
+      {"the device's pixels first", {3, -7}, {0, -120}, 3, false, {3, -7}},
+      {"a notch: three lines of 20", {}, {0, -120}, 3, false, {0, -60}},
+      {"two notches, one line each", {}, {0, 240}, 1, false, {0, 40}},
+      {"a fine turn", {}, {0, -10}, 3, false, {0, -5}},
+      {"half a pixel rounds up", {}, {0, 1}, 3, false, {0, 1}},
+      {"Shift goes across", {}, {0, -120}, 3, true, {-60, 0}},
+      {"Shift with the device's pixels", {0, 5}, {}, 3, true, {5, 0}},
+      {"Shift leaves a turn across alone", {}, {120, -120}, 3, true, {60, -60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wheelScroll(c.pixels, c.angle, c.lines, c.shift), c.step);
+  }
+}
+
 }  // namespace
