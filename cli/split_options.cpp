@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -175,12 +174,12 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.format = format->format();
     } else if (a == QLatin1String("--page")) {
       const QString v = value();
-      const std::optional<kt::pages::PageStyle> page = kt::pages::findPageStyle(v);
-      if (!page) {
+      const kt::pages::PageStyleRow* page = kt::pages::findPageStyle(v);
+      if (page == nullptr) {
         fail(QStringLiteral("--page: '%1' is none of %2")
                  .arg(v, kt::pages::pageStyleWords(QStringLiteral(", "))));
       }
-      o.page = *page;
+      o.page = page->style;
     } else if (a == QLatin1String("--base-url")) {
       o.baseUrl = value();
       try {
@@ -246,7 +245,7 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                                                     static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
-  if (!o.baseUrl.isEmpty() && o.page != kt::pages::PageStyle::Email) {
+  if (!o.baseUrl.isEmpty() && !kt::pages::pageStyle(o.page).takesBaseUrl) {
     fail(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
   }
   const bool piece = o.pieceWidth > 0;

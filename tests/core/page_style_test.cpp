@@ -140,7 +140,8 @@ TEST(PageStyles, FilesOfEachStyleAndLayout) {
 // rectangles' spacer included.
 TEST(PageStyles, BmpPiecesWhateverTheStyle) {
   const std::vector<TMRect> rects = {rect(10, 10, 30, 20, "a.htm")};
-  for (const PageStyle style : pageStyles()) {
+  for (const kt::pages::PageStyleRow& row : pageStyles()) {
+    const PageStyle style = row.style;
     SCOPED_TRACE(pageStyleWord(style).toStdString());
     QTemporaryDir dir;
     const SplitResult result =
