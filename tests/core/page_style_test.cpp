@@ -1,6 +1,7 @@
-// The page styles: the Classic page's mended rectangle cells, the
-// responsive, e-mail and image-map pages of each layout, the e-mail page's
-// base address and warnings, and the --page and --base-url options.
+// The page styles: the styles --help lists, the Classic page's mended
+// rectangle cells, the responsive, e-mail and image-map pages of each
+// layout, the e-mail page's base address and warnings, and the --page and
+// --base-url options.
 #include "pages/page_style.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -16,9 +19,13 @@
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "split_tool_run.h"
 
+using kt::pages::PageStyleRow;
 using kt::pages::pageStyles;
 using kt::pages::rectCellLine;
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -49,6 +56,34 @@ QStringList folderFiles(const QString& folder) {
 }
 
 }  // namespace
+
+// --help lists every style with its help line, in the table's order, in
+// lines as wide as the rest of the help: at most 81 columns, and each line
+// as full as the next word allows.
+TEST(PageStyleTable, HelpListsEveryStyle) {
+  const ToolRun r = runSplitTool({QStringLiteral("--help")});
+  ASSERT_EQ(r.code, 0);
+  const QStringList lines = r.out.split(QLatin1Char('\n'));
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+    return line.startsWith(QLatin1String("  --page P"));
+  });
+  ASSERT_NE(first, lines.end()) << r.out.toStdString();
+  QStringList shown;
+  const QString indent(17, ' ');
+  for (auto line = first + 1; line != lines.end() && line->startsWith(indent); ++line) {
+    EXPECT_LE(line->size(), 81) << line->toStdString();
+    if (!shown.isEmpty()) {
+      const QString before = indent + shown.last() + ' ' + line->trimmed().section(' ', 0, 0);
+      EXPECT_GT(before.size(), 81) << before.toStdString();
+    }
+    shown.append(line->trimmed());
+  }
+  QStringList styles;
+  for (const PageStyleRow& row : pageStyles()) {
+    styles.append(row.word() + ": " + QLatin1String(row.help));
+  }
+  EXPECT_EQ(shown.join(' '), styles.join("; "));
+}
 
 // A rectangle's texts as attribute text, no rollover for an empty mouse-over
 // image, no link for an empty address or just "http://"; the cell of
