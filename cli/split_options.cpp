@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -45,6 +44,36 @@ QString formatWords(const QString& separator) {
         QString::fromLatin1(f->format().id.data(), static_cast<qsizetype>(f->format().id.size())));
   }
   return words.join(separator);
+}
+
+// The help's lines are at most this wide; an option's text runs on under
+// the column after the option.
+constexpr qsizetype kHelpWidth = 81;
+constexpr qsizetype kHelpIndent = 17;
+
+// The text as lines of the help, each indented and broken between words.
+QString helpLines(const QString& text) {
+  const QString indent(kHelpIndent, QLatin1Char(' '));
+  QString lines;
+  QString line = indent;
+  for (const QString& word : text.split(QLatin1Char(' '))) {
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + QLatin1Char('\n');
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += QLatin1Char(' ');
+    line += word;
+  }
+  return lines + line + QLatin1Char('\n');
+}
+
+// Every page style with what it is, "classic: a fixed table ...; responsive: ...".
+QString styleLines() {
+  QStringList styles;
+  for (const kt::pages::PageStyleRow& row : kt::pages::pageStyles()) {
+    styles.append(row.word() + QStringLiteral(": ") + QString::fromLatin1(row.help));
+  }
+  return helpLines(styles.join(QStringLiteral("; ")));
 }
 
 }  // namespace
@@ -92,9 +121,7 @@ QString usageText() {
       "  --lossless=auto  JPEG: as --lossless where the layout allows it, else the\n"
       "                 pieces are compressed at the quality, with a warning\n"
       "  --page P       the page's style, PAGES (default: classic):\n"
-      "                 classic: a fixed table with script rollovers; responsive: scales\n"
-      "                 with the window; email: tables for mail, no script; map: the\n"
-      "                 whole picture with an image map of the rectangles\n"
+      "STYLES"
       "  --base-url URL with --page email: an absolute address put before every\n"
       "                 picture (mail needs absolute addresses)\n"
       "  --out DIR      the folder in which the output folder is made (default: the\n"
@@ -118,7 +145,8 @@ QString usageText() {
       "                 terminal)\n"
       "  --help         this text\n");
   return text.replace(QStringLiteral("FORMATS"), formatWords(QStringLiteral("|")))
-      .replace(QStringLiteral("PAGES"), kt::pages::pageStyleWords(QStringLiteral("|")));
+      .replace(QStringLiteral("PAGES"), kt::pages::pageStyleWords(QStringLiteral("|")))
+      .replace(QStringLiteral("STYLES"), styleLines());
 }
 
 kt::split::SplitRequest requestFor(const SplitOptions& options) {
@@ -175,12 +203,12 @@ SplitOptions parseSplitOptions(const QStringList& args) {
       o.format = format->format();
     } else if (a == QLatin1String("--page")) {
       const QString v = value();
-      const std::optional<kt::pages::PageStyle> page = kt::pages::findPageStyle(v);
-      if (!page) {
+      const kt::pages::PageStyleRow* page = kt::pages::findPageStyle(v);
+      if (page == nullptr) {
         fail(QStringLiteral("--page: '%1' is none of %2")
                  .arg(v, kt::pages::pageStyleWords(QStringLiteral(", "))));
       }
-      o.page = *page;
+      o.page = page->style;
     } else if (a == QLatin1String("--base-url")) {
       o.baseUrl = value();
       try {
@@ -246,7 +274,7 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                                                     static_cast<qsizetype>(o.format.id.size()))));
   }
   if (o.picture.isEmpty()) fail(QStringLiteral("no picture given (see --help)"));
-  if (!o.baseUrl.isEmpty() && o.page != kt::pages::PageStyle::Email) {
+  if (!o.baseUrl.isEmpty() && !kt::pages::pageStyle(o.page).takesBaseUrl) {
     fail(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
   }
   const bool piece = o.pieceWidth > 0;

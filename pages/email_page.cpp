@@ -150,7 +150,8 @@ class EmailWriter {
 
 }  // namespace
 
-StyledPage emailPage(const PageModel& model, const QString& baseUrl) {
+StyledPage emailPage(const PageModel& model, const PageOptions& options) {
+  const QString& baseUrl = options.baseUrl;
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {"</head>", "<body>"};

@@ -12,7 +12,8 @@ namespace {
 QByteArray num(qint64 n) { return QByteArray::number(n); }
 }  // namespace
 
-StyledPage mapPage(const PageModel& model, const QString& pictureFile) {
+StyledPage mapPage(const PageModel& model, const PageOptions& options) {
+  const QString& pictureFile = options.pictureFile;
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {

@@ -1,55 +1,73 @@
 #include "pages/page_style.h"
 
+#include <QStringList>
 #include <QUrl>
-#include <array>
+#include <string>
 
 #include "platform/error.h"
 
 namespace kt::pages {
 
+// Each style's file defines its builder.
+StyledPage responsivePage(const PageModel& model, const PageOptions& options);
+StyledPage emailPage(const PageModel& model, const PageOptions& options);
+StyledPage mapPage(const PageModel& model, const PageOptions& options);
+
 namespace {
 
-struct StyleName {
-  PageStyle style;
-  const char* word;
-  const char* caption;
+// The styles, in the order of the window's list. A style is one row here
+// and its builder's file.
+constexpr PageStyleRow kStyles[] = {
+    {.style = PageStyle::Classic,
+     .caption = "Classic",
+     .help = "a fixed table with script rollovers"},
+    {.style = PageStyle::Responsive,
+     .caption = "Responsive",
+     .help = "scales with the window",
+     .build = &responsivePage},
+    {.style = PageStyle::Email,
+     .caption = "E-mail",
+     .help = "tables for mail, no script",
+     .build = &emailPage,
+     .takesBaseUrl = true},
+    {.style = PageStyle::Map,
+     .caption = "Image map",
+     .help = "the whole picture with an image map of the rectangles",
+     .build = &mapPage,
+     .wholePicture = true},
 };
 
-constexpr std::array<StyleName, 4> kNames{{
-    {PageStyle::Classic, "classic", "Classic"},
-    {PageStyle::Responsive, "responsive", "Responsive"},
-    {PageStyle::Email, "email", "E-mail"},
-    {PageStyle::Map, "map", "Image map"},
-}};
-
-constexpr std::array<PageStyle, 4> kStyles{PageStyle::Classic, PageStyle::Responsive,
-                                           PageStyle::Email, PageStyle::Map};
-
-const StyleName& nameOf(PageStyle style) {
-  for (const StyleName& n : kNames) {
-    if (n.style == style) return n;
-  }
-  return kNames[0];
+QString latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
-std::span<const PageStyle> pageStyles() { return kStyles; }
+QString PageStyleRow::word() const { return latin1(style.id); }
 
-QString pageStyleWord(PageStyle style) { return QString::fromLatin1(nameOf(style).word); }
+std::span<const PageStyleRow> pageStyles() { return kStyles; }
 
-QString pageStyleCaption(PageStyle style) { return QString::fromLatin1(nameOf(style).caption); }
-
-std::optional<PageStyle> findPageStyle(QStringView word) {
-  for (const StyleName& n : kNames) {
-    if (word == QLatin1String(n.word)) return n.style;
+const PageStyleRow* findPageStyle(QStringView word) {
+  for (const PageStyleRow& row : kStyles) {
+    if (word == row.word()) return &row;
   }
-  return std::nullopt;
+  return nullptr;
 }
+
+const PageStyleRow& pageStyle(PageStyle style) {
+  for (const PageStyleRow& row : kStyles) {
+    if (row.style == style) return row;
+  }
+  throw kt::Error("Unknown page style " + std::string(style.id));
+}
+
+QString pageStyleWord(PageStyle style) { return latin1(style.id); }
+
+QString pageStyleCaption(PageStyle style) { return QString::fromLatin1(pageStyle(style).caption); }
 
 QString pageStyleWords(const QString& separator) {
   QStringList words;
-  for (const StyleName& n : kNames) words.append(QString::fromLatin1(n.word));
+  for (const PageStyleRow& row : kStyles) words.append(row.word());
   return words.join(separator);
 }
 

@@ -1,22 +1,69 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
-#include <optional>
 #include <span>
+#include <string_view>
 
 namespace kt::pages {
 
-// The kind of page a split writes beside its pieces.
-//  Classic: the fixed-pixel table with script rollovers (the default).
-//  Responsive: a CSS grid that scales with its container, UTF-8, no spacers.
-//  Email: nested presentation tables for mail clients, no script or style block.
-//  Map: the whole picture as one file with an image map of the rectangles.
-enum class PageStyle { Classic, Responsive, Email, Map };
+struct PageModel;
+struct StyledPage;
 
-// Every style, in the order the window lists them.
-std::span<const PageStyle> pageStyles();
+// Names a page style, the kind of page a split writes beside its pieces, by
+// the word tilvara-split's --page takes and the settings store keeps. The
+// styles of the table in page_style.cpp are named here for the code that
+// asks for one; others by their word.
+struct PageStyle {
+  std::string_view id;
+
+  static const PageStyle Classic;
+  static const PageStyle Responsive;
+  static const PageStyle Email;
+  static const PageStyle Map;
+
+  friend constexpr bool operator==(const PageStyle&, const PageStyle&) = default;
+};
+inline constexpr PageStyle PageStyle::Classic{"classic"};
+inline constexpr PageStyle PageStyle::Responsive{"responsive"};
+inline constexpr PageStyle PageStyle::Email{"email"};
+inline constexpr PageStyle PageStyle::Map{"map"};
+
+// What a style's builder takes from the split request besides the model.
+struct PageOptions {
+  QString baseUrl;      // put before every picture, by a style that takes a base address
+  QString pictureFile;  // the file of the whole picture, for a style that shows it as one
+};
+
+// Writes a page of the style and says which pieces it shows.
+using PageBuilder = StyledPage (*)(const PageModel& model, const PageOptions& options);
+
+// One row of the table of page styles.
+struct PageStyleRow {
+  PageStyle style;
+  const char* caption;  // the style's name in the window ("Image map")
+  const char* help;     // what --help says of it after its word
+  // Null for the Classic page, which the layouts' own splits write with
+  // its head and end lines; every other style's page comes from its builder.
+  PageBuilder build = nullptr;
+  // The page shows the whole picture as one file: no pieces of a layout,
+  // so no piece need lie on a lossless JPEG block grid either.
+  bool wholePicture = false;
+  bool takesBaseUrl = false;  // the window's Base URL and --base-url apply
+
+  QString word() const;
+  bool classic() const { return build == nullptr; }
+};
+
+// Every row, in the order the window and --help list them; Classic first.
+std::span<const PageStyleRow> pageStyles();
+
+// The row of the style named by the word; null when no style has it.
+const PageStyleRow* findPageStyle(QStringView word);
+
+// The style's row; throws kt::Error naming the style when it is not in the
+// table.
+const PageStyleRow& pageStyle(PageStyle style);
 
 // The word tilvara-split's --page takes and the settings store keeps
 // ("classic", "responsive", "email", "map").
@@ -24,9 +71,6 @@ QString pageStyleWord(PageStyle style);
 
 // The style's name in the window ("Classic", "Responsive", "E-mail", "Image map").
 QString pageStyleCaption(PageStyle style);
-
-// The style named by the word; nullopt when no style has it.
-std::optional<PageStyle> findPageStyle(QStringView word);
 
 // The words of every style joined by the separator ("classic|responsive|...").
 QString pageStyleWords(const QString& separator);

@@ -37,7 +37,7 @@ QByteArray imgTag(const QByteArray& cls, const QString& src, const QString& alt,
 
 }  // namespace
 
-StyledPage responsivePage(const PageModel& model) {
+StyledPage responsivePage(const PageModel& model, const PageOptions&) {
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "pages/page_model.h"
+#include "pages/page_style.h"
 #include "pages/page_text.h"
 
 namespace kt::pages {
 
 // A page of a style other than Classic, with the pieces it shows: the page
 // decides which pieces are cut (the image map shows the whole picture as
-// one, the e-mail page may cut a merged cell into bands).
+// one, the e-mail page may cut a merged cell into bands). Each style's
+// builder (a PageBuilder) is defined in its own file and listed in the
+// table of page_style.cpp.
 struct StyledPage {
   PageLines lines;
   std::vector<PageCell> pieces;  // in the order they are saved
@@ -25,11 +28,6 @@ constexpr int kFirstScreen = 800;
 
 // Some mail clients crop pictures taller than this.
 constexpr int kMailPictureHeight = 1728;
-
-StyledPage responsivePage(const PageModel& model);
-StyledPage emailPage(const PageModel& model, const QString& baseUrl);
-// `pictureFile` is the file of the whole picture the map is laid on.
-StyledPage mapPage(const PageModel& model, const QString& pictureFile);
 
 // Text as UTF-8 element or attribute text: & " < > become character references.
 QByteArray htmlText(const QString& text);

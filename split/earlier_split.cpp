@@ -13,7 +13,7 @@
 
 namespace kt::split {
 
-using kt::pages::PageStyle;
+using kt::pages::pageStyle;
 using kt::pieces::formatHasPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::pieceExtension;
@@ -21,9 +21,9 @@ using kt::pieces::pieceExtension;
 namespace {
 
 // The names the split's pieces follow; empty when it writes no pieces of a
-// pattern (the image-map page's one picture).
+// pattern (a page that shows the whole picture as one file).
 QRegularExpression piecePattern(const SplitRequest& request) {
-  if (request.page == PageStyle::Map && formatHasPage(request.format)) return {};
+  if (pageStyle(request.page).wholePicture && formatHasPage(request.format)) return {};
   const bool rects = std::holds_alternative<RectsLayout>(request.layout);
   const QString extension = QRegularExpression::escape(
       pieceExtension(request.format, rects ? LayoutKind::CustomPieces : LayoutKind::EqualPieces));

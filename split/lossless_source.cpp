@@ -16,7 +16,7 @@ using kt::jpeg::JpegBlocks;
 using kt::jpeg::LosslessJpeg;
 using kt::jpeg::orientationProblem;
 using kt::jpeg::readJpegBlocksOfFile;
-using kt::pages::PageStyle;
+using kt::pages::pageStyle;
 
 LoadedJpeg LoadedJpeg::read(const QString& path, bool orient, QSize shown) {
   LoadedJpeg loaded;
@@ -87,7 +87,7 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   }
   auto source = std::make_shared<const LosslessJpeg>(LosslessJpeg::FromFile{path}, orientation);
   layout = layoutFor(source->size());
-  if (ask.automatic && ask.page != PageStyle::Map) {
+  if (ask.automatic && !pageStyle(ask.page).wholePicture) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {
       warnings << kt::jpeg::offGridMessage(*cut, source->grid()) + fallback;
       return nullptr;

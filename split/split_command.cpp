@@ -23,7 +23,8 @@ using kt::workspace::linesGrid;
 
 using kt::pages::checkBaseUrl;
 using kt::pages::gridPageModel;
-using kt::pages::PageStyle;
+using kt::pages::pageStyle;
+using kt::pages::PageStyleRow;
 using kt::pages::RectGrid;
 using kt::pages::rectPageModel;
 using kt::pieces::Format;
@@ -95,8 +96,8 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
 }
 
 // Lossless JPEG pieces are cut from the picture's JPEG data alone; a layout
-// off its block grid is refused. The image-map page shows the whole
-// picture, which always qualifies.
+// off its block grid is refused. A page that shows the whole picture as one
+// file cuts no piece of the layout, and the whole picture always qualifies.
 SplitResult runLossless(const SplitRequest& request) {
   if (!request.jpegSource) {
     throw kt::Error(
@@ -104,7 +105,7 @@ SplitResult runLossless(const SplitRequest& request) {
         "a JPEG file.");
   }
   const QSize size = request.jpegSource->size();
-  if (request.page != PageStyle::Map) {
+  if (!pageStyle(request.page).wholePicture) {
     checkLosslessLayout(request.layout, size, request.jpegSource->grid());
   }
   // Pieces are cut while the coefficients are still being read.
@@ -118,9 +119,11 @@ SplitResult runLossless(const SplitRequest& request) {
 }  // namespace
 
 SplitResult runSplit(const SplitRequest& request) {
-  // An unknown format or a bad base address fails before anything is written.
+  // An unknown format or style, or a bad base address, fails before anything
+  // is written.
   pieceFormat(request.format);
-  if (request.page == PageStyle::Email) checkBaseUrl(request.baseUrl);
+  const PageStyleRow& style = pageStyle(request.page);
+  if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
   if (losslessJpegPieces(request)) return runLossless(request);
   // Pieces are cut from 32-bit rows; other formats are converted once, not
   // per piece, but an arriving picture cannot be converted before it is there.

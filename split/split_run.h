@@ -14,7 +14,6 @@ namespace kt::split {
 using kt::raster::PictureRows;
 
 using kt::pages::PageLines;
-using kt::pages::PageStyle;
 using kt::pieces::formatHasPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::PiecePlan;
@@ -55,7 +54,7 @@ class SplitRun {
   const SplitRequest& request() const { return m_request; }
   bool writesPage() const { return formatHasPage(m_request.format); }
   // Whether the page is the Classic one, with its head and end lines.
-  bool classicPage() const { return m_request.page == PageStyle::Classic; }
+  bool classicPage() const { return kt::pages::pageStyle(m_request.page).classic(); }
 
  private:
   // Whether the arriving picture could not be read to its end.

@@ -4,12 +4,11 @@
 
 namespace kt::split {
 
-using kt::pages::emailPage;
-using kt::pages::mapPage;
 using kt::pages::PageCell;
 using kt::pages::PageModel;
-using kt::pages::PageStyle;
-using kt::pages::responsivePage;
+using kt::pages::PageOptions;
+using kt::pages::pageStyle;
+using kt::pages::PageStyleRow;
 using kt::pages::StyledPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::pieceExtension;
@@ -20,20 +19,12 @@ using kt::raster::RasterKind;
 void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind layout,
                  RasterKind kind, SplitRun& run) {
   const SplitRequest& request = run.request();
-  StyledPage page;
-  switch (request.page) {
-    case PageStyle::Email:
-      page = emailPage(model, request.baseUrl);
-      break;
-    case PageStyle::Map:
-      page = mapPage(model, request.pictureName + pieceExtension(request.format, layout));
-      kind = RasterKind::Direct24;
-      break;
-    case PageStyle::Responsive:
-    case PageStyle::Classic:
-      page = responsivePage(model);
-      break;
-  }
+  const PageStyleRow& style = pageStyle(request.page);
+  const PageOptions options{request.baseUrl,
+                            request.pictureName + pieceExtension(request.format, layout)};
+  StyledPage page = style.build(model, options);
+  // The whole picture is a direct-colour piece whatever the layout.
+  if (style.wholePicture) kind = RasterKind::Direct24;
   run.setPage(std::move(page.lines), page.warnings);
 
   PiecePlan plan;

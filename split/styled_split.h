@@ -14,8 +14,9 @@ using kt::raster::RasterKind;
 
 // Writes the page of the request's style (other than Classic) from the
 // layout-neutral model and saves the pieces that page shows, in its order.
-// `kind` is the raster the layout's pieces are cut as; the image map's whole
-// picture is always cut as a direct-colour raster. The run must be open.
+// `kind` is the raster the layout's pieces are cut as; the whole picture of
+// a style that shows it as one file is always cut as a direct-colour raster.
+// The run must be open.
 void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind layout,
                  RasterKind kind, SplitRun& run);
 

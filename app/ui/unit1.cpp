@@ -245,8 +245,8 @@ QWidget* TForm1::buildOutputPanel() {
 
   PageStyleBox = new QComboBox(panel);
   PageStyleBox->setToolTip(QStringLiteral("Style of the HTML page"));
-  for (const kt::pages::PageStyle style : kt::pages::pageStyles()) {
-    PageStyleBox->addItem(kt::pages::pageStyleCaption(style), static_cast<int>(style));
+  for (const kt::pages::PageStyleRow& style : kt::pages::pageStyles()) {
+    PageStyleBox->addItem(QString::fromLatin1(style.caption), style.word());
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
   connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
@@ -301,13 +301,15 @@ void TForm1::ShowQuality() {
 }
 
 void TForm1::ShowPageSettings() {
-  const bool email = selectedPageStyle() == kt::pages::PageStyle::Email;
-  BaseUrlLabel->setEnabled(email);
-  BaseUrlEdit->setEnabled(email);
+  const bool base = kt::pages::pageStyle(selectedPageStyle()).takesBaseUrl;
+  BaseUrlLabel->setEnabled(base);
+  BaseUrlEdit->setEnabled(base);
 }
 
 kt::pages::PageStyle TForm1::selectedPageStyle() const {
-  return static_cast<kt::pages::PageStyle>(PageStyleBox->currentData().toInt());
+  const kt::pages::PageStyleRow* style =
+      kt::pages::findPageStyle(PageStyleBox->currentData().toString());
+  return style != nullptr ? style->style : kt::pages::PageStyle::Classic;
 }
 
 kt::pieces::Format TForm1::selectedFormat() const {

@@ -56,10 +56,9 @@ void TForm1::LoadSettings() {
   resize(bounds.size());
   move(bounds.topLeft());
   SpinEdit5->setValue(clampQuality(s.quality));
-  // An unknown style word keeps the Classic page.
-  const auto style = kt::pages::findPageStyle(s.pageStyle);
-  PageStyleBox->setCurrentIndex(std::max(
-      0, PageStyleBox->findData(static_cast<int>(style.value_or(kt::pages::PageStyle::Classic)))));
+  // The box's items hold the style words; an unknown word keeps the first,
+  // the Classic page.
+  PageStyleBox->setCurrentIndex(std::max(0, PageStyleBox->findData(s.pageStyle)));
   BaseUrlEdit->setText(s.baseUrl);
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));

@@ -1,6 +1,7 @@
-// The page styles: the Classic page's mended rectangle cells, the
-// responsive, e-mail and image-map pages of each layout, the e-mail page's
-// base address and warnings, and the --page and --base-url options.
+// The page styles: the table of styles, the Classic page's mended rectangle
+// cells, the responsive, e-mail and image-map pages of each layout, the
+// e-mail page's base address and warnings, and the --page and --base-url
+// options.
 #include "pages/page_style.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -16,9 +19,16 @@
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "split_tool_run.h"
 
+using kt::pages::findPageStyle;
+using kt::pages::pageStyle;
+using kt::pages::pageStyleCaption;
+using kt::pages::PageStyleRow;
 using kt::pages::pageStyles;
 using kt::pages::rectCellLine;
+using kt::test::runSplitTool;
+using kt::test::ToolRun;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -49,6 +59,76 @@ QStringList folderFiles(const QString& folder) {
 }
 
 }  // namespace
+
+// Every row of the table: its word found again, its caption, and the flags
+// the split and the fronts go by. An unknown style is refused before
+// anything is written.
+TEST(PageStyleTable, EveryRow) {
+  const struct {
+    const char* word;
+    const char* caption;
+    bool classic;
+    bool wholePicture;
+    bool takesBaseUrl;
+  } expected[] = {
+      {"classic", "Classic", true, false, false},
+      {"responsive", "Responsive", false, false, false},
+      {"email", "E-mail", false, false, true},
+      {"map", "Image map", false, true, false},
+  };
+  ASSERT_EQ(pageStyles().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& e = expected[i];
+    const PageStyleRow& row = pageStyles()[i];
+    SCOPED_TRACE(e.word);
+    EXPECT_EQ(row.word(), QLatin1String(e.word));
+    EXPECT_EQ(findPageStyle(row.word()), &row);
+    EXPECT_EQ(&pageStyle(row.style), &row);
+    EXPECT_EQ(pageStyleWord(row.style), QLatin1String(e.word));
+    EXPECT_EQ(pageStyleCaption(row.style), QLatin1String(e.caption));
+    EXPECT_EQ(row.classic(), e.classic);
+    EXPECT_EQ(row.wholePicture, e.wholePicture);
+    EXPECT_EQ(row.takesBaseUrl, e.takesBaseUrl);
+    EXPECT_NE(*row.help, '\0');
+  }
+  EXPECT_EQ(pageStyles()[0].style, PageStyle::Classic) << "the default comes first";
+
+  for (const char* word : {"", "fancy", "Classic", "e-mail", "map "}) {
+    EXPECT_EQ(findPageStyle(QString::fromLatin1(word)), nullptr) << word;
+  }
+  QTemporaryDir dir;
+  EXPECT_EQ(errorOf(request(dir.path(), EqualLayout{30, 20}, PageStyle{"fancy"})),
+            "Unknown page style fancy");
+  EXPECT_FALSE(QDir(dir.filePath("pic")).exists());
+}
+
+// --help lists every style with its help line, in the table's order, in
+// lines as wide as the rest of the help: at most 81 columns, and each line
+// as full as the next word allows.
+TEST(PageStyleTable, HelpListsEveryStyle) {
+  const ToolRun r = runSplitTool({QStringLiteral("--help")});
+  ASSERT_EQ(r.code, 0);
+  const QStringList lines = r.out.split(QLatin1Char('\n'));
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+    return line.startsWith(QLatin1String("  --page P"));
+  });
+  ASSERT_NE(first, lines.end()) << r.out.toStdString();
+  QStringList shown;
+  const QString indent(17, ' ');
+  for (auto line = first + 1; line != lines.end() && line->startsWith(indent); ++line) {
+    EXPECT_LE(line->size(), 81) << line->toStdString();
+    if (!shown.isEmpty()) {
+      const QString before = indent + shown.last() + ' ' + line->trimmed().section(' ', 0, 0);
+      EXPECT_GT(before.size(), 81) << before.toStdString();
+    }
+    shown.append(line->trimmed());
+  }
+  QStringList styles;
+  for (const PageStyleRow& row : pageStyles()) {
+    styles.append(row.word() + ": " + QLatin1String(row.help));
+  }
+  EXPECT_EQ(shown.join(' '), styles.join("; "));
+}
 
 // A rectangle's texts as attribute text, no rollover for an empty mouse-over
 // image, no link for an empty address or just "http://"; the cell of
@@ -140,7 +220,8 @@ TEST(PageStyles, FilesOfEachStyleAndLayout) {
 // rectangles' spacer included.
 TEST(PageStyles, BmpPiecesWhateverTheStyle) {
   const std::vector<TMRect> rects = {rect(10, 10, 30, 20, "a.htm")};
-  for (const PageStyle style : pageStyles()) {
+  for (const kt::pages::PageStyleRow& row : pageStyles()) {
+    const PageStyle style = row.style;
     SCOPED_TRACE(pageStyleWord(style).toStdString());
     QTemporaryDir dir;
     const SplitResult result =

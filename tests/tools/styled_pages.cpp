@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../core/rect_fixture.h"
+#include "pages/page_style.h"
 #include "platform/error.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
         request.quality = 95;
         request.layout = layout.layout;
         request.page = style.style;
-        if (style.style == PageStyle::Email) {
+        if (kt::pages::pageStyle(style.style).takesBaseUrl) {
           request.baseUrl = QStringLiteral("https://mail.example/pictures/");
         }
         const kt::split::SplitResult result = kt::split::runSplit(request);
