@@ -15,9 +15,8 @@ file(MAKE_DIRECTORY ${KT_PKG_OUT}/icons)
 
 # The icon, in every size the theme is asked for most.
 set(KT_ICON_SIZES 16 22 24 32 48 64 128 256)
-add_executable(make_icons tools/make_icons.cpp app/ui/artwork.cpp)
-target_include_directories(make_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(make_icons PRIVATE Qt6::Gui kt_warnings)
+add_executable(make_icons tools/make_icons.cpp)
+target_link_libraries(make_icons PRIVATE kt_widgets)
 set(KT_ICON_FILES ${KT_PKG_OUT}/icons/korvo-tilvara.svg)
 foreach(size IN LISTS KT_ICON_SIZES)
   list(APPEND KT_ICON_FILES ${KT_PKG_OUT}/icons/korvo-tilvara-${size}.png)

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ui/artwork.h"
+#include "widgets/artwork.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString folder = QFile::decodeName(argv[1]);
-  if (!writeFile(folder + QStringLiteral("/korvo-tilvara.svg"), kt::app::programPictureSvg())) {
+  if (!writeFile(folder + QStringLiteral("/korvo-tilvara.svg"), kt::widgets::programPictureSvg())) {
     return 1;
   }
   for (int i = 2; i < argc; ++i) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     const int pixels = static_cast<int>(size);
     if (!writeFile(folder + QStringLiteral("/korvo-tilvara-%1.png").arg(pixels),
-                   kt::app::programPicturePng(pixels))) {
+                   kt::widgets::programPicturePng(pixels))) {
       return 1;
     }
   }

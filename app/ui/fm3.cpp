@@ -4,9 +4,9 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "app/ui/artwork.h"
 #include "app/ui/help_window.h"
 #include "platform/browser.h"
+#include "widgets/artwork.h"
 
 namespace kt::app {
 
@@ -17,10 +17,10 @@ const char* const TAboutBox::kMailAddress = "tavin.orsk@korvo-tilvara.example.or
 TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("Korvo Tilvara"));
-  setWindowIcon(programIcon());
+  setWindowIcon(widgets::programIcon());
   setFixedSize(330, 230);
   ProgramIcon = new QLabel(this);
-  ProgramIcon->setPixmap(QPixmap::fromImage(informationPicture()));
+  ProgramIcon->setPixmap(QPixmap::fromImage(widgets::informationPicture()));
   ProgramIcon->setGeometry(16, 16, 50, 50);
   ProductName = new QLabel(QStringLiteral("Korvo Tilvara 1.3"), this);
   ProductName->setGeometry(84, 16, 230, 20);

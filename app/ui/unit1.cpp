@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/ui/artwork.h"
 #include "app/ui/fm3.h"
 #include "app/ui/help_window.h"
 #include "pieces/piece_format.h"
+#include "widgets/artwork.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -51,7 +51,7 @@ QString TForm1::verticalHelpText() {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Korvo Tilvara 1.3"));
-  setWindowIcon(programIcon());
+  setWindowIcon(widgets::programIcon());
   setAcceptDrops(true);
   // The design font; where it is missing, the system's sans serif at the
   // same size. The controls' places are laid out for it.
@@ -230,7 +230,7 @@ QWidget* TForm1::buildOutputPanel() {
   Panel3->installEventFilter(this);
   Image3 = new QLabel(Panel3);
   Image3->setGeometry(3, 3, 50, 50);
-  Image3->setPixmap(QPixmap::fromImage(informationPicture()));
+  Image3->setPixmap(QPixmap::fromImage(widgets::informationPicture()));
   Image3->setToolTip(QStringLiteral("Additional information"));
   Image3->installEventFilter(this);
 

@@ -7,11 +7,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/ui/artwork.h"
 #include "platform/shell_folders.h"
 #include "setup/destination.h"
 #include "setup/ui/f4.h"
 #include "setup/ui/page_look.h"
+#include "widgets/artwork.h"
 
 namespace kt::setup {
 
@@ -118,7 +118,7 @@ InstallOptions Tfs2::installOptions() const {
   options.makeDesktopShortcut = CheckBox2->isChecked();
   options.desktopFolder = kt::platform::desktopFolder();
   options.programsFolder = kt::platform::programsFolder();
-  options.icon = kt::app::programPicturePng(128);
+  options.icon = kt::widgets::programPicturePng(128);
   options.workingFolder = kt::platform::picturesFolder();
   return options;
 }

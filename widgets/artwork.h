@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-namespace kt::app {
+namespace kt::widgets {
 
 // The program's icon and the 50 x 50 information picture, drawn in code.
 QIcon programIcon();
@@ -18,4 +18,4 @@ QByteArray programPicturePng(int size);
 // The same picture as SVG text, from the same shapes.
 QByteArray programPictureSvg();
 
-}  // namespace kt::app
+}  // namespace kt::widgets

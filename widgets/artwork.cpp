@@ -1,4 +1,4 @@
-#include "app/ui/artwork.h"
+#include "widgets/artwork.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace kt::app {
+namespace kt::widgets {
 
 namespace {
 
@@ -96,4 +96,4 @@ QIcon programIcon() {
 
 QImage informationPicture() { return programPicture(50); }
 
-}  // namespace kt::app
+}  // namespace kt::widgets
