@@ -22,7 +22,7 @@ const QByteArray kSplit = "Split";
 // that would lose either is written inside one more pair of quotes, which
 // every reader drops again, so it reads back as it was typed.
 QByteArray storedText(const QString& text) {
-  const QByteArray bytes = platform::toAnsi(text);
+  QByteArray bytes = platform::toAnsi(text);
   if (bytes.isEmpty()) return bytes;
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   const bool outerQuotes = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') &&

@@ -20,7 +20,7 @@ QString pictureExtension(const QString& path) {
 }
 
 QString pictureName(const QString& path) {
-  const QString file = QFileInfo(path).fileName();
+  QString file = QFileInfo(path).fileName();
   const QString ext = pictureExtension(path);
   if (ext.isEmpty()) return file;
   return file.left(file.indexOf(ext));

@@ -99,7 +99,7 @@ QString firstInstalled(const QStringList& files, const QString& group, const QSt
     const QStringList ids =
         keyFileValue(file, group, mimeType).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& listed : ids) {
-      const QString id = listed.trimmed();
+      QString id = listed.trimmed();
       if (!desktopEntryFile(id).isEmpty()) return id;
     }
   }
@@ -140,7 +140,7 @@ QStringList mimeAppsFiles() {
 QString desktopEntryFile(const QString& id) {
   if (id.isEmpty() || id.contains(QLatin1Char('/'))) return {};
   for (const QString& dir : dataDirs()) {
-    const QString file = dir + QStringLiteral("/applications/") + id;
+    QString file = dir + QStringLiteral("/applications/") + id;
     if (QFileInfo(file).isFile()) return file;
   }
   return {};

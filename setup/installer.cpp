@@ -18,7 +18,7 @@ namespace {
 // The source file of that name in folder. Names match regardless of letter
 // case, as they do on the system the distribution is made for.
 QString findSourceFile(const QString& folder, const char* name) {
-  const QString exact = QDir(folder).filePath(QLatin1String(name));
+  QString exact = QDir(folder).filePath(QLatin1String(name));
   if (QFileInfo(exact).isFile()) return exact;
   const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   for (const QString& entry : entries) {
@@ -45,7 +45,7 @@ void writeUninstallEntry(const QString& programPath, const InstallOptions& optio
 // empty text when there is no icon.
 QString writeIcon(const QString& folder, const QByteArray& png, InstallLog& log) {
   if (png.isEmpty()) return QString();
-  const QString path = folder + QLatin1String(kIconFile);
+  QString path = folder + QLatin1String(kIconFile);
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(png) != png.size() || !out.commit()) {
     log.fileFailed(path);

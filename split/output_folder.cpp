@@ -30,7 +30,7 @@ QString makeOutputFolder(const QString& startDir, const QString& pictureName) {
 
 QString outputFolderPath(const QString& startDir, const QString& pictureName) {
   const QString start = QFileInfo(startDir).absoluteFilePath();
-  const QString folder = QDir(start).filePath(pictureName);
+  QString folder = QDir(start).filePath(pictureName);
   if (pictureName.isEmpty()) {
     throw kt::Error("Cannot create the folder for the pieces: the picture name is empty");
   }
@@ -46,7 +46,7 @@ QString outputFolderPath(const QString& startDir, const QString& pictureName) {
 
 QString makeOutputFolder(const QString& startDir, const QString& pictureName, bool& made) {
   made = false;
-  const QString folder = outputFolderPath(startDir, pictureName);
+  QString folder = outputFolderPath(startDir, pictureName);
   const QString start = QFileInfo(startDir).absoluteFilePath();
   if (!QFileInfo(start).isDir()) {
     throw kt::Error(kt::formatMessage("The start folder %s does not exist", shown(start)));

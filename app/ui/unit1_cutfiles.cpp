@@ -29,7 +29,7 @@ class InProgramFolder {
 }  // namespace
 
 QString TForm1::askSaveName(const char* filter, const char* extension, QString& lastName) {
-  const QString file =
+  QString file =
       FileDialogs::save(this, QString::fromLatin1(kSaveDialogTitle), QString::fromLatin1(filter),
                         QString::fromLatin1(extension), lastName);
   if (file.isEmpty()) return file;
