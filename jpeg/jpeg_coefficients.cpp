@@ -439,9 +439,9 @@ Coefficients::Coefficients(Input input) : m_state(std::make_unique<State>()) {
   s.slotRows = (s.height + s.rowHeight - 1) / s.rowHeight;
   for (int ci = 0; ci < s.components; ++ci) {
     const jpeg_component_info& c = s.header.comp_info[ci];
-    const auto across = static_cast<std::size_t>(
-        (c.width_in_blocks + static_cast<JDIMENSION>(c.h_samp_factor) - 1) /
-        static_cast<JDIMENSION>(c.h_samp_factor) * static_cast<JDIMENSION>(c.h_samp_factor));
+    const auto hSamples = static_cast<std::size_t>(c.h_samp_factor);
+    const std::size_t across =
+        (std::size_t{c.width_in_blocks} + hSamples - 1) / hSamples * hSamples;
     s.rowsPerSlot[static_cast<std::size_t>(ci)] = c.v_samp_factor;
     s.blocksAcross[static_cast<std::size_t>(ci)] = across;
     s.slotBlocks += across * static_cast<std::size_t>(c.v_samp_factor);

@@ -32,8 +32,8 @@ class Feed {
 
   // Chunk sizes: a header is read in small chunks (most of a file is not
   // needed for it), a picture's data in larger ones.
-  static constexpr std::size_t kHeaderChunk = 16 * 1024;
-  static constexpr std::size_t kDataChunk = 64 * 1024;
+  static constexpr std::size_t kHeaderChunk = std::size_t{16} * 1024;
+  static constexpr std::size_t kDataChunk = std::size_t{64} * 1024;
 
   // Sets the decoder's source to the input, a file read `chunk` bytes at a
   // time; false (with the reason in error()) when its file cannot be opened.

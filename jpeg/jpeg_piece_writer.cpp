@@ -30,7 +30,7 @@ struct Destination {
   QByteArray* bytes = nullptr;
 };
 
-constexpr qsizetype kFirstBuffer = 64 * 1024;
+constexpr qsizetype kFirstBuffer = qsizetype{64} * 1024;
 
 // Makes room after the `used` bytes written so far.
 void grow(j_compress_ptr cinfo, qsizetype used) {

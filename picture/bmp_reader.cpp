@@ -244,7 +244,7 @@ void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
         break;
       case 16:
         for (int x = 0; x < w; ++x) {
-          const uint32_t p = u16(src + 2 * x);
+          const uint32_t p = u16(src + 2 * std::ptrdiff_t{x});
           dst[x] = rgb(red(p), green(p), blue(p));
         }
         break;
@@ -256,7 +256,7 @@ void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
           for (int x = 0; x < w; ++x, src += 4) dst[x] = rgb(src[2], src[1], src[0]);
         } else {
           for (int x = 0; x < w; ++x) {
-            const uint32_t p = u32(src + 4 * x);
+            const uint32_t p = u32(src + 4 * std::ptrdiff_t{x});
             dst[x] = rgb(red(p), green(p), blue(p));
           }
         }

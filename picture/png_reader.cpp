@@ -63,7 +63,7 @@ void prefill(QImage& picture) {
                            static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
   for (int y = 0; y < picture.height(); ++y) {
     uchar* row = picture.scanLine(y);
-    for (int x = 0; x < picture.width(); ++x) std::memcpy(row + 4 * x, rgba, 4);
+    for (int x = 0; x < picture.width(); ++x) std::memcpy(row + 4 * std::ptrdiff_t{x}, rgba, 4);
   }
 }
 

@@ -117,8 +117,8 @@ void encodeBmp(const PictureRows& picture, const QRect& area, QByteArray& bytes)
   const auto headers = bmpHeaders(area.width(), area.height());
   const std::size_t stride = PieceRaster::strideFor(area.width());
   const auto width = static_cast<std::size_t>(area.width());
-  bytes.resize(
-      static_cast<qsizetype>(headers.size() + stride * static_cast<std::size_t>(area.height())));
+  const std::size_t total = headers.size() + stride * static_cast<std::size_t>(area.height());
+  bytes.resize(static_cast<qsizetype>(total));
   char* out = std::copy(headers.begin(), headers.end(), bytes.data());
 
   // Rows from the bottom up: blue, green, red of each pixel, then zero bytes
