@@ -145,7 +145,8 @@ QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orienta
   return orientationProblem(*blocks, orientation);
 }
 
-LosslessJpeg::LosslessJpeg(FromFile file, int orientation) : m_data(std::make_unique<Data>()) {
+LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
+    : m_data(std::make_unique<Data>()) {
   if (uprightTransform(orientation) != TJXOP_NONE) {
     // The turn takes the whole file at once.
     QFile whole(file.path);
@@ -185,7 +186,6 @@ LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
       throw kt::Error("The picture cannot be turned upright without loss: " + message);
     }
     tjDestroy(handle);
-    bytes = turned;
     size = turnedSize;
   }
   QByteArray data = file;

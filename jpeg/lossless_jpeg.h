@@ -54,7 +54,7 @@ class LosslessJpeg {
   struct FromFile {
     QString path;
   };
-  explicit LosslessJpeg(FromFile file, int orientation = 1);
+  explicit LosslessJpeg(const FromFile& file, int orientation = 1);
   ~LosslessJpeg();
   LosslessJpeg(const LosslessJpeg&) = delete;
   LosslessJpeg& operator=(const LosslessJpeg&) = delete;

@@ -46,8 +46,9 @@ QImage pictureInHugePages(int width, int height, QImage::Format format) {
     munmap(start, length);
     return {};
   }
-  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
-  auto* pixels = reinterpret_cast<uchar*>(first);
+  const auto address = reinterpret_cast<std::uintptr_t>(start);
+  const auto first = (address + kHugePage - 1) & ~(kHugePage - 1);
+  auto* pixels = static_cast<uchar*>(start) + (first - address);
   madvise(pixels, bytes, MADV_HUGEPAGE);
   QImage image(pixels, width, height, static_cast<qsizetype>(stride), format, unmap, mapping);
   if (image.isNull()) unmap(mapping);
