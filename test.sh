@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Korvo Tilvara with AddressSanitizer and UndefinedBehaviorSanitizer
-# (installing what is missing) and runs every test, the replay of the fuzz
+# Checks the format, the layers and clang-tidy's findings; builds Korvo
+# Tilvara with AddressSanitizer and UndefinedBehaviorSanitizer (installing
+# what is missing) and runs every test, the replay of the fuzz
 # inputs included; then the split's thread tests under ThreadSanitizer;
 # then builds the Debian package, installs, checks and removes it.
 set -euo pipefail
@@ -9,6 +10,7 @@ scripts/install-deps.sh test
 scripts/check-format.sh
 cmake --preset sanitize >/dev/null
 scripts/layers.sh build-sanitize
+scripts/tidy.sh build-sanitize
 cmake --build --preset sanitize -j"$(nproc)"
 # The benchmark program is not part of the tests, but it must keep building.
 cmake --build --preset sanitize -j"$(nproc)" --target tilvara_bench >/dev/null

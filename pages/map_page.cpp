@@ -42,6 +42,7 @@ StyledPage mapPage(const PageModel& model, const PageOptions& options) {
       "  const coords = areas.map((a) => a.coords.split(\",\").map(Number));",
       "  const scale = () => {",
       "    const f = picture.clientWidth / " + num(model.width) + ";",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split for width
       "    areas.forEach((a, i) => { a.coords = coords[i].map((v) => Math.round(v * f)).join(); "
       "});",
       "  };",

@@ -8,7 +8,7 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-
             libturbojpeg0-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
-           liblcms2-utils netpbm)
+           liblcms2-utils netpbm clang-tidy)
 # The Debian package's check (tests/package/check.sh): lintian, the desktop
 # entry and AppStream validators, the file types as the desktop sees them.
 package_pkgs=(lintian appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev fakeroot file)
