@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/layout_choice.h"
 #include "cli/progress_line.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
@@ -19,8 +20,12 @@ void printLine(std::FILE* stream, const QString& text) {
 
 }  // namespace
 
-int splitSeveral(const SplitOptions& options, const QStringList& warnings,
-                 const std::function<kt::split::SplitLayout(QSize)>& layoutFor) {
+int splitSeveral(const SplitOptions& options) {
+  // Equal pieces are laid out for each picture's size; a cutting file is
+  // read once.
+  QStringList warnings;
+  std::optional<kt::split::SplitLayout> fromFile;
+  if (options.layout != LayoutChoice::Equal) fromFile = chosenLayout(options, {}, warnings);
   kt::split::BatchRequest batch;
   batch.pictures = options.pictures;
   batch.pattern = requestFor(options);
@@ -30,18 +35,14 @@ int splitSeveral(const SplitOptions& options, const QStringList& warnings,
   pattern.gifReduction = &gifReduction;
   // Cut lines and rectangles drawn for another picture are taken only by
   // pictures that they fit.
-  batch.layoutFor = [&layoutFor](QSize size) {
-    kt::split::SplitLayout layout = layoutFor(size);
+  batch.layoutFor = [&options, &fromFile](QSize size) {
+    QStringList ignored;
+    kt::split::SplitLayout layout = fromFile ? *fromFile : chosenLayout(options, size, ignored);
     const QString misfit = kt::split::layoutMisfit(layout, size);
     if (!misfit.isEmpty()) throw kt::Error(misfit.toStdString());
     return layout;
   };
-  batch.losslessAutomatic = options.losslessAuto;
-  batch.noClobber = options.noClobber;
-  batch.maxPixels = options.maxPixels;
-  batch.strict = options.strict;
-  batch.adjust.orient = options.orient;
-  batch.adjust.convertColors = options.convertColors;
+  batch.file = pictureFileOptions(options);
   batch.jobs = options.jobs;
   std::optional<ProgressLine> progress;
   if (!options.quiet && kt::platform::stderrIsTerminal()) {

@@ -162,6 +162,17 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   return request;
 }
 
+kt::split::PictureFileOptions pictureFileOptions(const SplitOptions& options) {
+  kt::split::PictureFileOptions file;
+  file.losslessAutomatic = options.losslessAuto;
+  file.noClobber = options.noClobber;
+  file.maxPixels = options.maxPixels;
+  file.strict = options.strict;
+  file.adjust.orient = options.orient;
+  file.adjust.convertColors = options.convertColors;
+  return file;
+}
+
 SplitOptions parseSplitOptions(const QStringList& args) {
   SplitOptions o;
   for (int i = 0; i < args.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
+#include "split/picture_file_split.h"
 #include "split/split_command.h"
 
 namespace kt::cli {
@@ -58,5 +59,9 @@ QString usageText();
 // A split request with what the options say for every picture: the output
 // folder (absolute), format, quality, lossless choice, page and threads.
 kt::split::SplitRequest requestFor(const SplitOptions& options);
+
+// How every picture file is read and split: the lossless fallback,
+// --no-clobber, the picture budget, --strict, orientation and colours.
+kt::split::PictureFileOptions pictureFileOptions(const SplitOptions& options);
 
 }  // namespace kt::cli

@@ -14,16 +14,11 @@
 
 #include "picture/picture_budget.h"
 #include "picture/picture_loader.h"
-#include "picture/picture_reading.h"
 #include "platform/error.h"
-#include "split/earlier_split.h"
-#include "split/lossless_source.h"
 #include "split/piece_pipeline.h"
 #include "workspace/line_entry.h"
 
 namespace kt::split {
-
-using kt::pieces::Format;
 
 namespace {
 
@@ -139,45 +134,16 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
     state.pieces(index, saved, total);
     return !state.cancelled();
   };
+  PictureFileOptions file = batch.file;
+  file.maxPixels = settings.maxPixels;
   try {
-    QStringList warnings;
-    std::optional<SplitLayout> layout;
-    if (losslessJpegPieces(request)) {
-      LosslessAsk ask;
-      ask.automatic = batch.losslessAutomatic;
-      ask.orient = batch.adjust.orient;
-      ask.maxPixels = settings.maxPixels;
-      ask.quality = request.quality;
-      ask.page = request.page;
-      request.jpegSource = losslessSource(path, ask, batch.layoutFor, warnings, layout);
-      if (!request.jpegSource) request.lossless = false;
-    }
-    // The picture is decoded on a thread of its own while the first pieces
-    // are encoded.
-    std::optional<kt::picture::PictureReading> reading;
-    if (request.jpegSource) {
-      request.pictureName = kt::picture::pictureName(path);
-    } else {
-      kt::picture::PictureBudget budget;
-      budget.maxPixels = settings.maxPixels;
-      reading.emplace(path, budget, batch.strict, batch.adjust);
-      const kt::picture::LoadedPicture& loaded = reading->picture();
-      request.pictureName = loaded.name;
-      if (!layout) layout = batch.layoutFor(loaded.image.size());
-      request.picture = loaded.image;
-      request.arrival = &*reading;
-    }
-    request.layout = std::move(*layout);
-    if (batch.noClobber) refuseToReplace(request);
-    const SplitResult result = runSplit(request);
-    outcome.outputFolder = result.outputFolder;
+    const PictureFileResult split = splitPictureFile(
+        path, std::move(request),
+        [&batch](QSize size, QStringList&) { return batch.layoutFor(size); }, file);
+    outcome.outputFolder = split.split.outputFolder;
     outcome.written = true;
-    const QString damage = reading ? reading->warning() : QString();
-    if (!damage.isEmpty()) warnings = damage.split(u'\n') + warnings;
-    for (const QString& warning : warnings + result.warnings) {
-      outcome.warnings << aboutPicture(path, warning);
-    }
-    if (result.gifReductionSwitched) gifSwitched = true;
+    for (const QString& warning : split.warnings) outcome.warnings << aboutPicture(path, warning);
+    if (split.split.gifReductionSwitched) gifSwitched = true;
   } catch (const std::exception& e) {
     outcome.message = aboutPicture(path, QString::fromStdString(userMessage(e)));
   }
@@ -296,7 +262,7 @@ BatchResult runBatch(const BatchRequest& request) {
   settings.threads = threadsPerJob(request.pattern.threads, jobs);
   // The default budget is the machine's; the jobs' pictures share it.
   settings.maxPixels =
-      request.maxPixels > 0 ? request.maxPixels : kt::picture::defaultMaxPixels() / jobs;
+      request.file.maxPixels > 0 ? request.file.maxPixels : kt::picture::defaultMaxPixels() / jobs;
   if (request.pattern.gifReduction != nullptr)
     settings.gifReduction = *request.pattern.gifReduction;
 

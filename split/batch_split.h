@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "picture/picture_adjust.h"
+#include "split/picture_file_split.h"
 #include "split/split_command.h"
 
 namespace kt::split {
@@ -33,19 +33,10 @@ struct BatchRequest {
   // The layout for a picture of this size. Throws kt::Error, saying why,
   // for a picture it does not fit; that picture fails.
   std::function<SplitLayout(QSize)> layoutFor;
-  // Lossless JPEG pieces where a picture and the layout allow them, else
-  // pieces compressed again with a warning (pattern.lossless with JPEG).
-  // Not automatic: a picture that does not allow them fails.
-  bool losslessAutomatic = true;
-  // A picture whose split would replace a file there already fails, with
-  // nothing of it written (refuseToReplace).
-  bool noClobber = false;
-  // How the pictures are read. maxPixels 0: the default budget, shared by
-  // the jobs (each job's picture may take its part of it); any other
-  // number holds for each picture.
-  qint64 maxPixels = 0;
-  bool strict = false;
-  kt::picture::AdjustOptions adjust;
+  // How each picture file is read and split. maxPixels 0: the default
+  // budget, shared by the jobs (each job's picture may take its part of
+  // it); any other number holds for each picture.
+  PictureFileOptions file;
   // Pictures split at once (1 or more); the encoding threads are shared
   // among them. The files are the same whatever the number.
   int jobs = 1;

@@ -33,8 +33,8 @@ void TForm1::SplitSeveralClick() {
       kt::split::drawnLayoutFor(kt::split::activeLayout(m_workspace), m_workspace.picture().size());
   // Two pictures at once keep both cores busy while each is decoded.
   batch.jobs = 2;
-  batch.maxPixels = m_maxPixels;
-  batch.adjust = adjustOptions();
+  batch.file.maxPixels = m_maxPixels;
+  batch.file.adjust = adjustOptions();
   kt::split::BatchResult result;
   {
     SplitProgressDialog progress(this);

@@ -1,0 +1,42 @@
+#include "cli/one_picture.h"
+
+#include <QDir>
+#include <cstdio>
+#include <optional>
+
+#include "cli/layout_choice.h"
+#include "cli/progress_line.h"
+#include "platform/terminal.h"
+#include "split/picture_file_split.h"
+
+namespace kt::cli {
+
+int splitOnePicture(const SplitOptions& options) {
+  kt::split::SplitRequest request = requestFor(options);
+  // Each run starts with the GIF reduction default of a fresh window.
+  kt::gif::TReductionMethod gifReduction = kt::gif::TReductionMethod::FixedColorCube;
+  request.gifReduction = &gifReduction;
+  std::optional<ProgressLine> progress;
+  if (!options.quiet && kt::platform::stderrIsTerminal()) {
+    progress.emplace();
+    request.progress = [&progress](std::size_t saved, std::size_t total) {
+      return progress->update(saved, total);
+    };
+  }
+  const kt::split::PictureFileResult result = kt::split::splitPictureFile(
+      options.picture, std::move(request),
+      [&options](QSize size, QStringList& warnings) {
+        return chosenLayout(options, size, warnings);
+      },
+      pictureFileOptions(options));
+  progress.reset();
+  std::printf("%s\n",
+              QDir::toNativeSeparators(result.split.outputFolder).toLocal8Bit().constData());
+  // Everything is written; what the user should know about it is a warning.
+  for (const QString& warning : result.warnings) {
+    std::fprintf(stderr, "tilvara-split: warning: %s\n", warning.toLocal8Bit().constData());
+  }
+  return result.warnings.isEmpty() ? 0 : 2;
+}
+
+}  // namespace kt::cli

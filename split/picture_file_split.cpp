@@ -1,0 +1,56 @@
+#include "split/picture_file_split.h"
+
+#include <optional>
+#include <utility>
+
+#include "picture/picture_budget.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
+#include "split/earlier_split.h"
+#include "split/lossless_source.h"
+
+namespace kt::split {
+
+PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
+                                   const PictureLayoutFor& layoutFor,
+                                   const PictureFileOptions& options) {
+  QStringList warnings;
+  const auto layoutOfSize = [&](QSize size) { return layoutFor(size, warnings); };
+  // Lossless JPEG pieces are cut from the picture's compressed data.
+  std::optional<SplitLayout> layout;
+  if (losslessJpegPieces(request)) {
+    LosslessAsk ask;
+    ask.automatic = options.losslessAutomatic;
+    ask.orient = options.adjust.orient;
+    ask.maxPixels = options.maxPixels;
+    ask.quality = request.quality;
+    ask.page = request.page;
+    request.jpegSource = losslessSource(path, ask, layoutOfSize, warnings, layout);
+    if (!request.jpegSource) request.lossless = false;
+  }
+  // Otherwise the picture is decoded on a thread of its own while the
+  // layout is made and the first pieces are encoded.
+  std::optional<kt::picture::PictureReading> reading;
+  if (request.jpegSource) {
+    request.pictureName = kt::picture::pictureName(path);
+  } else {
+    kt::picture::PictureBudget budget;
+    budget.maxPixels = options.maxPixels;
+    reading.emplace(path, budget, options.strict, options.adjust);
+    const kt::picture::LoadedPicture& loaded = reading->picture();
+    request.pictureName = loaded.name;
+    if (!layout) layout = layoutOfSize(loaded.image.size());
+    request.picture = loaded.image;
+    request.arrival = &*reading;
+  }
+  request.layout = std::move(*layout);
+  if (options.noClobber) refuseToReplace(request);
+  PictureFileResult result{runSplit(request), {}};
+  // The split waited for the whole picture, so its damage is known.
+  const QString damage = reading ? reading->warning() : QString();
+  if (!damage.isEmpty()) result.warnings = damage.split(u'\n');
+  result.warnings += warnings + result.split.warnings;
+  return result;
+}
+
+}  // namespace kt::split
