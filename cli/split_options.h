@@ -16,6 +16,8 @@ constexpr int kMaxJobs = 64;
 
 enum class LayoutChoice { Equal, Lines, Rects };
 
+// What the options say. Each option is a row of the table in
+// cli/option_table.cpp, which takes its value into a field here.
 struct SplitOptions {
   LayoutChoice layout = LayoutChoice::Equal;
   int pieceWidth = 0;  // 0: the whole width (one piece)
@@ -51,9 +53,10 @@ struct SplitOptions {
 };
 
 // Parses the arguments after the program name; throws kt::Error with a
-// message that names the bad argument.
+// message that names the first bad argument.
 SplitOptions parseSplitOptions(const QStringList& args);
 
+// The --help text, written from the option table.
 QString usageText();
 
 // A split request with what the options say for every picture: the output

@@ -1,0 +1,191 @@
+// tilvara-split's options, one row each: what the parser reads and what
+// --help (and so the manual page) says. A new option is a row here and its
+// field in SplitOptions.
+#include "cli/option_table.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <tuple>
+
+#include "cli/option_values.h"
+#include "pages/page_style.h"
+#include "pieces/piece_format.h"
+#include "split/piece_pipeline.h"
+
+namespace kt::cli {
+
+namespace {
+
+using O = SplitOptions;
+using G = GivenOption;
+using Place = SynopsisPlace;
+
+const OptionRow kOptions[] = {
+    {.name = "layout",
+     .valueName = "L",
+     .synopsis = "[--layout equal|lines|rects]",
+     .help = "equal (default): a grid of equal pieces; lines: the cut lines of\n"
+             "--lines; rects: the rectangles of --rects",
+     .take =
+         [](O& o, const G& g) {
+           o.layout = oneOf<LayoutChoice>(g, {{"equal", LayoutChoice::Equal},
+                                              {"lines", LayoutChoice::Lines},
+                                              {"rects", LayoutChoice::Rects}});
+         }},
+    {.name = "piece",
+     .valueName = "WxH",
+     .synopsis = "[--piece WxH [--remainder]]",
+     .help = "piece width and height for equal pieces; both must divide the\n"
+             "picture's size (default: the whole picture, one piece)",
+     .take =
+         [](O& o, const G& g) {
+           std::tie(o.pieceWidth, o.pieceHeight) =
+               numberPair(g, "WIDTHxHEIGHT", "a width and a height of at least 1");
+         }},
+    {.name = "remainder",
+     .place = Place::None,
+     .help = "with --piece: any size; the last column and row hold what is\n"
+             "left (smaller pieces)",
+     .take = [](O& o, const G&) { o.remainder = true; }},
+    {.name = "grid",
+     .valueName = "CxR",
+     .place = Place::NewLine,
+     .help = "equal pieces by count: C columns and R rows, cut at\n"
+             "floor(i * width / C) and floor(j * height / R), so the pieces\n"
+             "differ by at most a pixel; with lossless JPEG pieces the cuts\n"
+             "go to the nearest line of the block grid",
+     .take =
+         [](O& o, const G& g) {
+           std::tie(o.gridColumns, o.gridRows) =
+               numberPair(g, "COLUMNSxROWS", "at least 1 column and 1 row");
+         }},
+    {.name = "lines",
+     .valueName = "FILE",
+     .synopsis = "[--lines FILE.tvl]",
+     .help = "a line cutting file (.tvl)",
+     .take = [](O& o, const G& g) { o.linesFile = g.value; }},
+    {.name = "rects",
+     .valueName = "FILE",
+     .synopsis = "[--rects FILE.tvr]",
+     .place = Place::NewLine,
+     .help = "a rectangle cutting file (.tvr)",
+     .take = [](O& o, const G& g) { o.rectsFile = g.value; }},
+    {.name = "format",
+     .valueName = "F",
+     .synopsis = "[--format FORMATS]",
+     .help = "FORMATS (default: jpeg)",
+     .take =
+         [](O& o, const G& g) {
+           const kt::pieces::PieceFormat* format = kt::pieces::findPieceFormat(g.value);
+           if (format == nullptr) refuseChoice(g, formatWords(QStringLiteral(", ")));
+           o.format = format->format();
+         }},
+    {.name = "quality",
+     .valueName = "N",
+     .help = "JPEG and WebP quality, 10 to 100 (default 50)",
+     .take = [](O& o, const G& g) { o.quality = std::clamp(wholeNumber(g), 10, 100); }},
+    {.name = "lossless",
+     .synopsis = "[--lossless[=auto]]",
+     .place = Place::NewLine,
+     .help = "WebP: lossless coding instead of the quality; JPEG (from a\n"
+             "JPEG picture): pieces cut from the picture's own data, not\n"
+             "compressed again; every piece's left and top edge must lie on\n"
+             "the picture's block grid (8 or 16 pixels), else nothing is cut",
+     .take = [](O& o, const G&) { o.lossless = true; }},
+    {.name = "lossless=auto",
+     .place = Place::None,
+     .help = "JPEG: as --lossless where the layout allows it, else the\n"
+             "pieces are compressed at the quality, with a warning",
+     .take =
+         [](O& o, const G&) {
+           o.lossless = true;
+           o.losslessAuto = true;
+         }},
+    {.name = "page",
+     .valueName = "P",
+     .synopsis = "[--page PAGES]",
+     .help = "the page's style, PAGES (default: classic):\nSTYLES",
+     .take =
+         [](O& o, const G& g) {
+           const kt::pages::PageStyleRow* page = kt::pages::findPageStyle(g.value);
+           if (page == nullptr) refuseChoice(g, kt::pages::pageStyleWords(QStringLiteral(", ")));
+           o.page = page->style;
+         }},
+    {.name = "base-url",
+     .valueName = "URL",
+     .help = "with --page email: an absolute address put before every\n"
+             "picture (mail needs absolute addresses)",
+     .take =
+         [](O& o, const G& g) {
+           o.baseUrl = g.value;
+           try {
+             kt::pages::checkBaseUrl(o.baseUrl);
+           } catch (const kt::Error& e) {
+             refuse(QStringLiteral("%1: %2").arg(g.name, QString::fromStdString(e.what())));
+           }
+         }},
+    {.name = "out",
+     .valueName = "DIR",
+     .place = Place::NewLine,
+     .help = "the folder in which the output folder is made (default: the\n"
+             "current folder)",
+     .take = [](O& o, const G& g) { o.outDir = g.value; }},
+    {.name = "threads",
+     .valueName = "N",
+     .help = "threads that encode the pieces (default 0: one per core);\n"
+             "the files are the same whatever the number",
+     .take = [](O& o,
+                const G& g) { o.threads = numberFromTo(g, 0, kt::split::kMaxWorkerThreads); }},
+    {.name = "max-pixels",
+     .valueName = "N",
+     .help = "the largest picture taken, in pixels (default: as many as\n"
+             "half the machine's memory holds); a larger one is refused",
+     .take =
+         [](O& o, const G& g) {
+           bool ok = false;
+           o.maxPixels = g.value.toLongLong(&ok);
+           if (!ok || o.maxPixels < 1) {
+             refuse(QStringLiteral("%1: '%2' is not a whole number of at least 1")
+                        .arg(g.name, g.value));
+           }
+         }},
+    {.name = "strict",
+     .help = "refuse a picture whose data are damaged or end early, or whose\n"
+             "colour profile cannot be used (default: split what could be\n"
+             "read, warn, exit status 2)",
+     .take = [](O& o, const G&) { o.strict = true; }},
+    {.name = "no-orientation",
+     .place = Place::NewLine,
+     .help = "keep the picture as stored (default: turn it upright as its\n"
+             "EXIF orientation says)",
+     .take = [](O& o, const G&) { o.orient = false; }},
+    {.name = "keep-colors",
+     .help = "keep the colours as stored (default: a picture with a colour\n"
+             "profile other than sRGB is converted to sRGB)",
+     .take = [](O& o, const G&) { o.convertColors = false; }},
+    {.name = "jobs",
+     .valueName = "N",
+     .help = "pictures split at once (default 1); they share the threads and\n"
+             "the default picture budget; the files are the same whatever N",
+     .take = [](O& o, const G& g) { o.jobs = numberFromTo(g, 1, kMaxJobs); }},
+    {.name = "no-clobber",
+     .help = "write nothing when a file of the split is there already\n"
+             "(default: replace the files of an earlier split)",
+     .take = [](O& o, const G&) { o.noClobber = true; }},
+    {.name = "quiet",
+     .place = Place::NewLine,
+     .help = "no progress line (it is shown only when standard error is a\n"
+             "terminal)",
+     .take = [](O& o, const G&) { o.quiet = true; }},
+    {.name = "help",
+     .place = Place::None,
+     .help = "this text",
+     .take = [](O& o, const G&) { o.help = true; },
+     .shortName = "h"},
+};
+
+}  // namespace
+
+std::span<const OptionRow> optionTable() { return kOptions; }
+
+}  // namespace kt::cli
