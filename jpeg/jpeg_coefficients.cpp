@@ -112,10 +112,10 @@ struct Coefficients::State {
   Feed headerFeed;
   Feed sourceFeed;
   jpeg_decompress_struct header{};
-  ErrorJump headerError{};
+  ErrorManager headerError{};
   bool headerCreated = false;
   jpeg_decompress_struct source{};
-  ErrorJump sourceError{};
+  ErrorManager sourceError{};
   bool sourceCreated = false;
   jpeg_progress_mgr progress{};
   decltype(jpeg_memory_mgr::request_virt_barray) requestArray = nullptr;
@@ -232,7 +232,7 @@ JBLOCKARRAY accessBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION 
     case Coefficients::State::Take::Ready:
       break;
     case Coefficients::State::Take::Stopped:
-      std::longjmp(s.sourceError.jump, 1);
+      s.sourceError.stop();
     case Coefficients::State::Take::NoMemory:
       ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
   }
@@ -247,7 +247,7 @@ void readingProgress(j_common_ptr cinfo) {
     std::lock_guard lock(s.mutex);
     stop = s.stop;
   }
-  if (stop) std::longjmp(s.sourceError.jump, 1);
+  if (stop) s.sourceError.stop();
   if (s.oneScan)
     s.rowsDone(static_cast<int>(std::min<long>(cinfo->progress->pass_counter, s.slotRows)));
 }
@@ -371,8 +371,8 @@ void Coefficients::State::rowsDone(int rows) {
 }
 
 bool Coefficients::State::readHeader() {
-  if (setjmp(headerError.jump)) return false;
-  header.err = installErrorJump(headerError);
+  if (setjmp(headerError.jump())) return false;
+  header.err = headerError.install();
   jpeg_create_decompress(&header);
   headerCreated = true;
   if (!headerFeed.attach(&header, input, Feed::kHeaderChunk)) return false;
@@ -384,10 +384,10 @@ bool Coefficients::State::readHeader() {
 void Coefficients::State::read() {
   std::string why;
   // Nothing with a destructor lives in this frame's reach of the jump.
-  if (setjmp(sourceError.jump)) {
-    why = std::string("The picture's JPEG data cannot be read: ") + sourceError.message;
+  if (setjmp(sourceError.jump())) {
+    why = std::string("The picture's JPEG data cannot be read: ") + sourceError.message();
   } else {
-    source.err = installErrorJump(sourceError);
+    source.err = sourceError.install();
     jpeg_create_decompress(&source);
     sourceCreated = true;
     source.client_data = this;
@@ -430,7 +430,7 @@ Coefficients::Coefficients(Input input) : m_state(std::make_unique<State>()) {
                           .toStdString());
     }
     throw kt::Error(std::string("The picture's JPEG data cannot be read: ") +
-                    s.headerError.message);
+                    s.headerError.message());
   }
   s.oneScan = !jpeg_has_multiple_scans(&s.header);
   s.components = s.header.num_components;

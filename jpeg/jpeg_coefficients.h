@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "jpeg/jpeg_errors.h"
 #include "jpeg/jpeg_input.h"
-#include "jpeg/jpeg_jump.h"
 #include "raster/picture_arrival.h"
 
 namespace kt::jpeg {

@@ -1,19 +1,14 @@
 #include "jpeg/jpeg_encoder.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include <QImage>
 #include <QRect>
 #include <algorithm>
 #include <array>
-#include <csetjmp>
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "jpeg/jpeg_errors.h"
 #include "raster/over_white.h"
 
 namespace kt::jpeg {
@@ -23,26 +18,12 @@ namespace {
 // The destination collects the library's output in blocks of this size.
 constexpr std::size_t kBlockSize = 4096;
 
-// Fatal errors jump back to compress() instead of ending the process;
-// warnings and trace messages are dropped.
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-};
-
 struct MemoryDestination {
   jpeg_destination_mgr pub;
   QByteArray* stream;
   bool outOfMemory;
   std::array<JOCTET, kBlockSize> block;
 };
-
-[[noreturn]] void errorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void dropMessage(j_common_ptr, int) {}
-void dropOutput(j_common_ptr) {}
 
 MemoryDestination* destinationOf(j_compress_ptr cinfo) {
   return reinterpret_cast<MemoryDestination*>(cinfo->dest);
@@ -112,11 +93,11 @@ struct RowSource {
 constexpr int kRowBatch = 16;
 
 // Runs one compression; false when the library raised a fatal error, whose
-// code is then in err->pub.msg_code. Only objects without destructors live in
+// code is then in err->code(). Only objects without destructors live in
 // this frame, so the library's long jump back to it skips no clean-up.
 bool compress(jpeg_compress_struct* cinfo, ErrorManager* err, MemoryDestination* dest,
               const RowSource* rows, int quality) {
-  if (setjmp(err->jump) != 0) {
+  if (setjmp(err->jump()) != 0) {
     jpeg_destroy_compress(cinfo);
     return false;
   }
@@ -152,12 +133,11 @@ void compressRows(const RowSource& rows, int quality, QByteArray& stream) {
   stream.resize(0);
   if (rows.width <= 0 || rows.height <= 0) return;
 
+  // Fatal errors jump back to compress() instead of ending the process;
+  // warnings do not stop it.
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = errorExit;
-  err.pub.emit_message = dropMessage;
-  err.pub.output_message = dropOutput;
+  cinfo.err = err.install();
 
   MemoryDestination dest{};
   dest.pub.init_destination = initDestination;
@@ -167,7 +147,7 @@ void compressRows(const RowSource& rows, int quality, QByteArray& stream) {
 
   if (!compress(&cinfo, &err, &dest, &rows, quality & 0xFF)) {
     if (dest.outOfMemory) throw kt::Error("Out of memory while expanding memory stream");
-    throw EJPEG(kt::formatMessage("JPEG error #%d", std::to_string(err.pub.msg_code)));
+    throw EJPEG(kt::formatMessage("JPEG error #%d", std::to_string(err.code())));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "jpeg/jpeg_input.h"
 
+#include <jerror.h>
+
 namespace kt::jpeg {
 
 namespace {

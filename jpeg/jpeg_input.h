@@ -1,12 +1,17 @@
 #pragma once
 
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <memory>
 #include <vector>
-
-#include "jpeg/jpeg_jump.h"
 
 namespace kt::jpeg {
 

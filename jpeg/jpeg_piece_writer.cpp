@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "jpeg/jpeg_errors.h"
+
 namespace kt::jpeg {
 
 namespace {
@@ -70,7 +72,7 @@ JDIMENSION blocksAcross(int pixels, int sampling, int maxSampling) {
 
 struct PieceWriter::State {
   jpeg_compress_struct target{};
-  ErrorJump error{};
+  ErrorManager errors{};
   bool created = false;
   Destination destination{};
   std::array<Window, MAX_COMPONENTS> windows{};
@@ -115,16 +117,16 @@ PieceWriter& PieceWriter::ofThisThread() {
   return writer;
 }
 
-const char* PieceWriter::error() const { return m_state->error.message; }
+const char* PieceWriter::error() const { return m_state->errors.message(); }
 
 bool PieceWriter::write(const Coefficients& picture, const QRect& area, QByteArray& bytes) {
   State& s = *m_state;
-  if (setjmp(s.error.jump)) {
+  if (setjmp(s.errors.jump())) {
     jpeg_abort_compress(&s.target);
     return false;
   }
   if (!s.created) {
-    s.target.err = installErrorJump(s.error);
+    s.target.err = s.errors.install();
     s.created = true;
     jpeg_create_compress(&s.target);
     s.target.client_data = &s;
@@ -134,7 +136,7 @@ bool PieceWriter::write(const Coefficients& picture, const QRect& area, QByteArr
     s.destination.pub.empty_output_buffer = emptyDestination;
     s.destination.pub.term_destination = termDestination;
   }
-  s.error.message[0] = '\0';
+  s.errors.reset();
   s.destination.bytes = &bytes;
   bytes.resize(0);
   s.target.dest = &s.destination.pub;

@@ -1,17 +1,11 @@
 #include "jpeg/jpeg_reader.h"
 
-// clang-format off
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "jpeg/jpeg_errors.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_file.h"
@@ -23,31 +17,6 @@ using kt::raster::kAnyNumberOfPixels;
 using kt::raster::newPicture;
 using kt::raster::PictureFile;
 namespace {
-
-// libjpeg reports a fatal error by calling error_exit, which must not
-// return; it jumps back to the decoder, which then throws. Warnings (data
-// that are damaged or end early, which the library reads past) are
-// counted and the first one's text kept; trace messages are dropped.
-struct JpegErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char firstWarning[JMSG_LENGTH_MAX];
-  char endWarning[JMSG_LENGTH_MAX];  // the data end before the picture does
-};
-
-void jumpOut(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void noteMessage(j_common_ptr cinfo, int level) {
-  if (level >= 0) return;
-  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  ++errors->pub.num_warnings;
-  if (errors->firstWarning[0] == 0) errors->pub.format_message(cinfo, errors->firstWarning);
-  if (errors->pub.msg_code == JWRN_JPEG_EOF && errors->endWarning[0] == 0) {
-    errors->pub.format_message(cinfo, errors->endWarning);
-  }
-}
 
 // Huffman coding spends at least one bit on each block of each component;
 // a block covers at most 8 x 8 pixels scaled by the sampling factors, so
@@ -64,13 +33,15 @@ constexpr int kRowBatch = 16;
 
 // Everything the decoding touches lives here, out of the frame that calls
 // setjmp, so a jump back leaves nothing half-destroyed. The destructor
-// releases the library's object whether or not decoding finished.
+// releases the library's object whether or not decoding finished. A fatal
+// error of the library jumps back to the decoder, which then throws;
+// warnings are counted, and the first one's text and that of a file cut
+// short kept (jpeg_errors.h).
 struct Decoding {
   jpeg_decompress_struct cinfo{};
-  JpegErrorManager errors{};
+  ErrorManager errors{};
   QImage picture;
   std::vector<JSAMPLE> cmykRow;
-  char message[JMSG_LENGTH_MAX] = {};
   // For a picture read in the background: told when the picture is made
   // and each time more rows are in; asked whether to go on.
   JpegProgress* progress = nullptr;
@@ -138,17 +109,12 @@ void takeMetadata(const jpeg_decompress_struct& cinfo, PictureMetadata* metadata
 }
 
 // Runs the library over the file's bytes. Returns false after a fatal
-// library error, with its text in job->message. May throw kt::Error (from
-// newPicture) outside any library call.
+// library error, with its text in job->errors.message(). May throw
+// kt::Error (from newPicture) outside any library call.
 bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_decompress_struct* cinfo = &job->cinfo;
-  cinfo->err = jpeg_std_error(&job->errors.pub);
-  job->errors.pub.error_exit = jumpOut;
-  job->errors.pub.emit_message = noteMessage;
-  if (setjmp(job->errors.jump)) {
-    job->errors.pub.format_message(reinterpret_cast<j_common_ptr>(cinfo), job->message);
-    return false;
-  }
+  cinfo->err = job->errors.install();
+  if (setjmp(job->errors.jump())) return false;
   jpeg_create_decompress(cinfo);
   jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
   if (job->metadata != nullptr) {
@@ -195,12 +161,12 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   }
   jpeg_finish_decompress(cinfo);
   if (job->progress != nullptr) job->progress->rowsDecoded(static_cast<int>(cinfo->output_height));
-  if (job->checks != nullptr && job->errors.pub.num_warnings > 0) {
-    const JpegErrorManager& e = job->errors;
-    if (e.endWarning[0] != 0) {
-      job->checks->noteDamage(e.endWarning, true, "grey");
+  if (job->checks != nullptr && job->errors.warnings() > 0) {
+    const ErrorManager& e = job->errors;
+    if (e.endWarning()[0] != '\0') {
+      job->checks->noteDamage(e.endWarning(), true, "grey");
     } else {
-      job->checks->noteDamage(e.firstWarning, false, {});
+      job->checks->noteDamage(e.firstWarning(), false, {});
     }
   }
   return true;
@@ -218,7 +184,7 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
   job->metadata = metadata;
   if (!decode(job.get(), bytes, size)) {
     throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
-                    .arg(name, QString::fromLocal8Bit(job->message))
+                    .arg(name, QString::fromLocal8Bit(job->errors.message()))
                     .toStdString());
   }
   return std::move(job->picture);

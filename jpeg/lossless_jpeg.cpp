@@ -18,7 +18,8 @@
 #include <string>
 
 #include "jpeg/jpeg_coefficients.h"
-#include "jpeg/jpeg_jump.h"
+#include "jpeg/jpeg_errors.h"
+#include "jpeg/jpeg_input.h"
 #include "jpeg/jpeg_piece_writer.h"
 #include "platform/error.h"
 
@@ -52,7 +53,7 @@ TJXOP uprightTransform(int orientation) {
 
 struct HeaderRead {
   jpeg_decompress_struct info{};
-  jpeg::ErrorJump error{};
+  jpeg::ErrorManager error{};
   jpeg::Feed feed;
   bool created = false;
   ~HeaderRead() {
@@ -61,8 +62,8 @@ struct HeaderRead {
 };
 
 bool readHeader(HeaderRead& read, const jpeg::Input& input) {
-  read.info.err = jpeg::installErrorJump(read.error);
-  if (setjmp(read.error.jump)) return false;
+  read.info.err = read.error.install();
+  if (setjmp(read.error.jump())) return false;
   jpeg_create_decompress(&read.info);
   read.created = true;
   if (!read.feed.attach(&read.info, input, jpeg::Feed::kHeaderChunk)) return false;
