@@ -2,6 +2,8 @@
 
 #include <jerror.h>
 
+#include <QDir>
+
 namespace kt::jpeg {
 
 namespace {
@@ -11,6 +13,12 @@ namespace {
 constexpr JOCTET kEnd[] = {0xFF, JPEG_EOI};
 
 }  // namespace
+
+std::string cannotReadFile(const QString& path, const QString& why) {
+  return QStringLiteral("Cannot read %1: %2")
+      .arg(QDir::toNativeSeparators(path), why)
+      .toStdString();
+}
 
 bool Feed::attach(j_decompress_ptr cinfo, const Input& input, std::size_t chunk) {
   if (input.path.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kt::jpeg {
@@ -25,6 +26,10 @@ struct Input {
   static Input ofBytes(QByteArray bytes) { return {std::move(bytes), {}}; }
   static Input ofFile(QString path) { return {{}, std::move(path)}; }
 };
+
+// The message for an input file that cannot be opened or read: "Cannot read
+// PATH: WHY", the path as the system writes it.
+std::string cannotReadFile(const QString& path, const QString& why);
 
 // Feeds a decoder its input. For a file, the file is opened here and read
 // on the thread that runs the decoder; the feed must outlive the decoder's

@@ -11,14 +11,13 @@
 
 #include <turbojpeg.h>
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "jpeg/jpeg_coefficients.h"
-#include "jpeg/jpeg_errors.h"
+#include "jpeg/jpeg_header.h"
 #include "jpeg/jpeg_input.h"
 #include "jpeg/jpeg_piece_writer.h"
 #include "platform/error.h"
@@ -51,48 +50,19 @@ TJXOP uprightTransform(int orientation) {
   }
 }
 
-struct HeaderRead {
-  jpeg_decompress_struct info{};
-  jpeg::ErrorManager error{};
-  jpeg::Feed feed;
-  bool created = false;
-  ~HeaderRead() {
-    if (created) jpeg_destroy_decompress(&info);
-  }
-};
-
-bool readHeader(HeaderRead& read, const jpeg::Input& input) {
-  read.info.err = read.error.install();
-  if (setjmp(read.error.jump())) return false;
-  jpeg_create_decompress(&read.info);
-  read.created = true;
-  if (!read.feed.attach(&read.info, input, jpeg::Feed::kHeaderChunk)) return false;
-  jpeg_save_markers(&read.info, JPEG_APP0 + 1, 0xFFFF);
-  jpeg_read_header(&read.info, TRUE);
-  return true;
-}
-
-}  // namespace
-
-struct LosslessJpeg::Data {
-  std::unique_ptr<jpeg::Coefficients> coefficients;
-};
-
-namespace {
-
 std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
-  HeaderRead read;
-  if (!readHeader(read, input)) return std::nullopt;
+  const JpegHeader header(input, JPEG_APP0 + 1);
+  if (!header.wasRead()) return std::nullopt;
+  const jpeg_decompress_struct& info = header.info();
   int maxH = 1, maxV = 1;
-  for (int ci = 0; ci < read.info.num_components; ++ci) {
-    maxH = std::max(maxH, read.info.comp_info[ci].h_samp_factor);
-    maxV = std::max(maxV, read.info.comp_info[ci].v_samp_factor);
+  for (int ci = 0; ci < info.num_components; ++ci) {
+    maxH = std::max(maxH, info.comp_info[ci].h_samp_factor);
+    maxV = std::max(maxV, info.comp_info[ci].v_samp_factor);
   }
-  JpegBlocks blocks{
-      QSize(static_cast<int>(read.info.image_width), static_cast<int>(read.info.image_height)),
-      kt::jpeg::blockGridOf(maxH, maxV),
-      {}};
-  for (jpeg_saved_marker_ptr m = read.info.marker_list; m != nullptr; m = m->next) {
+  JpegBlocks blocks{QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height)),
+                    kt::jpeg::blockGridOf(maxH, maxV),
+                    {}};
+  for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
     const auto* data = reinterpret_cast<const char*>(m->data);
     if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {
       blocks.exif = QByteArray(data, static_cast<qsizetype>(m->data_length));
@@ -103,6 +73,10 @@ std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
 }
 
 }  // namespace
+
+struct LosslessJpeg::Data {
+  std::unique_ptr<jpeg::Coefficients> coefficients;
+};
 
 std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
   return blocksOf(jpeg::Input::ofBytes(file));
@@ -152,9 +126,7 @@ LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
     // The turn takes the whole file at once.
     QFile whole(file.path);
     if (!whole.open(QIODevice::ReadOnly)) {
-      throw kt::Error(QStringLiteral("Cannot read %1: %2")
-                          .arg(QDir::toNativeSeparators(file.path), whole.errorString())
-                          .toStdString());
+      throw kt::Error(jpeg::cannotReadFile(file.path, whole.errorString()));
     }
     m_data = std::move(LosslessJpeg(whole.readAll(), orientation).m_data);
     return;
