@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "jpeg/jpeg_errors.h"
 #include "jpeg/jpeg_input.h"
 #include "raster/picture_arrival.h"
 
@@ -19,6 +18,12 @@ namespace kt::jpeg {
 // the rows that pieces still need are held: memory for a few bands of
 // pieces instead of the whole picture. A picture of several scans
 // (progressive) is held whole and is there once it is read to its end.
+//
+// Its parts: the header (jpeg_header.h) gives the layout of the rows of
+// iMCUs and of the slots of memory that hold them (coefficient_slots.h);
+// the held rows (coefficient_rows.h) are where the reading and the cuts
+// meet; the reading's thread (coefficient_reading.h) fills them through
+// libjpeg's hooks (coefficient_hooks.h).
 class Coefficients {
  public:
   // Reads the header at once (throws kt::Error naming the cause when the
@@ -60,9 +65,8 @@ class Coefficients {
   // for all of it holds every row from then on.
   kt::raster::PictureArrival* arrival() const;
 
-  struct State;
-
  private:
+  struct State;
   std::unique_ptr<State> m_state;
 };
 
