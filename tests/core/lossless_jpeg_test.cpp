@@ -303,3 +303,38 @@ TEST_F(LosslessJpegTest, AFileReadInChunksGivesThePiecesOfItsBytes) {
         << e.what();
   }
 }
+
+// A reading that fails gives the library's own message, whether its header
+// is refused at once or a later scan while the pieces wait on the reading's
+// thread; a file that no longer holds the picture its header described is
+// refused as changed.
+TEST_F(LosslessJpegTest, AFailedReadingGivesItsCause) {
+  const auto failure = [](const auto& cutOrMake) -> std::string {
+    try {
+      cutOrMake();
+    } catch (const kt::Error& e) {
+      return e.what();
+    }
+    return "nothing failed";
+  };
+  QByteArray piece;
+  EXPECT_EQ(failure([] { LosslessJpeg(QByteArray("GIF89a not a JPEG")); }),
+            "The picture's JPEG data cannot be read: Not a JPEG file: starts with 0x47 0x49");
+
+  // The second scan's spectral end (Se) past the last coefficient.
+  QByteArray progressive = makeJpeg(64, 48, {"-sample", "2x2", "-progressive"});
+  const qsizetype second = progressive.indexOf("\xff\xda", progressive.indexOf("\xff\xda") + 2);
+  ASSERT_GT(second, 0);
+  const int components = static_cast<uchar>(progressive[second + 4]);
+  progressive[second + 5 + 2 * components + 1] = 70;
+  const LosslessJpeg broken(progressive);
+  EXPECT_EQ(failure([&] { broken.cut(QRect(0, 0, 16, 16), piece); }),
+            "The picture's JPEG data cannot be read: Invalid progressive parameters Ss=1 Se=70 "
+            "Ah=0 Al=2");
+
+  ASSERT_TRUE(writeFile(path("changing.jpg"), makeJpeg(64, 48, {"-sample", "2x2"})));
+  const LosslessJpeg changing(LosslessJpeg::FromFile{path("changing.jpg")});
+  ASSERT_TRUE(writeFile(path("changing.jpg"), makeJpeg(80, 48, {"-sample", "2x2"})));
+  EXPECT_EQ(failure([&] { changing.cut(QRect(0, 0, 16, 16), piece); }),
+            "The picture's file changed while it was read.");
+}
