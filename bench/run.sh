@@ -208,3 +208,5 @@ bash bench/lossless.sh "$runs"
 # Several pictures at once: a table of its own, from its own script.
 echo
 bash bench/batch.sh "$runs"
+echo
+bash bench/stream.sh "$runs"
