@@ -83,7 +83,11 @@ const OptionRow kOptions[] = {
     {.name = "quality",
      .valueName = "N",
      .help = "JPEG and WebP quality, 10 to 100 (default 50)",
-     .take = [](O& o, const G& g) { o.quality = std::clamp(wholeNumber(g), 10, 100); }},
+     .take =
+         [](O& o, const G& g) {
+           o.quality = std::clamp(wholeNumber(g), 10, 100);
+           o.qualityGiven = true;
+         }},
     {.name = "lossless",
      .synopsis = "[--lossless[=auto]]",
      .place = Place::NewLine,
@@ -182,6 +186,10 @@ const OptionRow kOptions[] = {
      .help = "this text",
      .take = [](O& o, const G&) { o.help = true; },
      .shortName = "h"},
+    {.name = "version",
+     .place = Place::None,
+     .help = "print tilvara-split's version and exit",
+     .take = [](O& o, const G&) { o.version = true; }},
 };
 
 }  // namespace

@@ -97,6 +97,8 @@ QString optionLines(const OptionRow& row) {
 
 }  // namespace
 
+QString versionText() { return QStringLiteral("tilvara-split " KT_VERSION); }
+
 QString usageText() {
   QString text = synopsis() + QLatin1Char('\n') + QLatin1String(kAbout) + QLatin1Char('\n');
   for (const OptionRow& row : optionTable()) text += optionLines(row);
