@@ -62,7 +62,7 @@ QString pieceSizeHint(const SplitOptions& options, QSize picture) {
   return nearest.join(QStringLiteral(", ")) +
          QStringLiteral(
              "; --piece %1 --remainder keeps that size with smaller pieces in the last column "
-             "and row; --grid %2x%3 cuts %2 columns and %3 rows of about that size")
+             "and row; --grid %2x%3 cuts %2 by %3 pieces of about that size")
              .arg(piece)
              .arg(columns)
              .arg(rows);

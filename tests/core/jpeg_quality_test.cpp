@@ -29,8 +29,8 @@ class JpegQualityTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     const QImage picture = patternPicture(kWidth, kHeight);
     ASSERT_TRUE(writeFile(path("picture.ppm"), QByteArray("P6\n") + QByteArray::number(kWidth) +
-                                                   ' ' + QByteArray::number(kHeight) +
-                                                   "\n255\n" + rgbBytes(picture)));
+                                                   ' ' + QByteArray::number(kHeight) + "\n255\n" +
+                                                   rgbBytes(picture)));
   }
 
   QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -38,11 +38,10 @@ class JpegQualityTest : public ::testing::Test {
   // The pattern picture as cjpeg compresses it at `quality`, with `options`.
   QByteArray cjpeg(int quality, const QStringList& options = {}) {
     int code = 0;
-    const QByteArray jpeg =
-        runTool(kCjpeg,
-                QStringList{"-quality", QString::number(quality)} + options +
-                    QStringList{path("picture.ppm")},
-                code);
+    const QByteArray jpeg = runTool(kCjpeg,
+                                    QStringList{"-quality", QString::number(quality)} + options +
+                                        QStringList{path("picture.ppm")},
+                                    code);
     EXPECT_EQ(code, 0);
     return jpeg;
   }
@@ -111,8 +110,8 @@ TEST_F(JpegQualityTest, FallbackTakesThePicturesQuality) {
     EXPECT_TRUE(r.err.endsWith(
         QStringLiteral("The pieces were compressed again at quality %1.\n").arg(c.used)))
         << what << r.err.toStdString();
-    const auto piece = readJpegBlocksOfFile(
-        path(QStringLiteral("out/photo%1/photo%1_1_1.jpg").arg(c.stored)));
+    const auto piece =
+        readJpegBlocksOfFile(path(QStringLiteral("out/photo%1/photo%1_1_1.jpg").arg(c.stored)));
     ASSERT_TRUE(piece) << what;
     EXPECT_EQ(piece->quality, c.used) << what;
   }
