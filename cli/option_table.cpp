@@ -36,7 +36,8 @@ const OptionRow kOptions[] = {
      .valueName = "WxH",
      .synopsis = "[--piece WxH [--remainder]]",
      .help = "piece width and height for equal pieces; both must divide the\n"
-             "picture's size (default: the whole picture, one piece)",
+             "picture's size, unless --remainder (default: the whole picture,\n"
+             "one piece)",
      .take =
          [](O& o, const G& g) {
            std::tie(o.pieceWidth, o.pieceHeight) =
@@ -99,7 +100,9 @@ const OptionRow kOptions[] = {
     {.name = "lossless=auto",
      .place = Place::None,
      .help = "JPEG: as --lossless where the layout allows it, else the\n"
-             "pieces are compressed at the quality, with a warning",
+             "pieces are compressed again, with a warning, at the quality\n"
+             "the picture was stored at (estimated from its tables) unless\n"
+             "--quality is given",
      .take =
          [](O& o, const G&) {
            o.lossless = true;
@@ -131,8 +134,9 @@ const OptionRow kOptions[] = {
     {.name = "out",
      .valueName = "DIR",
      .place = Place::NewLine,
-     .help = "the folder in which the output folder is made (default: the\n"
-             "current folder)",
+     .help = "the folder in which the output folder is made, made itself\n"
+             "with the folders above it when missing (default: the current\n"
+             "folder)",
      .take = [](O& o, const G& g) { o.outDir = g.value; }},
     {.name = "threads",
      .valueName = "N",

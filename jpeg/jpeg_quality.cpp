@@ -35,7 +35,8 @@ int estimatedQuality(const QuantTable& luminance) {
   int best = 1;
   long bestDistance = -1;
   for (int quality = 1; quality <= 100; ++quality) {
-    const long d = std::min(distance(luminance, quality, 255L), distance(luminance, quality, 32767L));
+    const long d =
+        std::min(distance(luminance, quality, 255L), distance(luminance, quality, 32767L));
     if (bestDistance < 0 || d < bestDistance) {
       best = quality;
       bestDistance = d;

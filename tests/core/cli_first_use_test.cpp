@@ -36,7 +36,8 @@ TEST(PieceSizeHint, NearestSizesAndTheOptions) {
       {{"--piece", "160x712"},
        {4272, 2848},
        "the nearest widths that divide 4272 are 89 and 178; --piece 160x712 --remainder keeps "
-       "that size with smaller pieces in the last column and row; --grid 27x4 cuts 27 by 4 pieces of about that size"},
+       "that size with smaller pieces in the last column and row; --grid 27x4 cuts 27 by 4 pieces "
+       "of about that size"},
       {{"--piece", "100x100"},
        {1023, 767},
        "the nearest widths that divide 1023 are 93 and 341, the nearest heights that divide 767 "
@@ -125,7 +126,8 @@ TEST(SplitToolFirstUse, OutMakesTheFolder) {
 // --version prints the name and the project's version, whatever else is
 // given, and exits 0.
 TEST(SplitToolFirstUse, Version) {
-  for (const QStringList& args : {QStringList{"--version"}, QStringList{"--version", "--remainder"}}) {
+  for (const QStringList& args :
+       {QStringList{"--version"}, QStringList{"--version", "--remainder"}}) {
     const ToolRun r = runSplitTool(args);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.toStdString(), "tilvara-split " KT_PROJECT_VERSION "\n");
