@@ -19,6 +19,10 @@ int run(const QStringList& args) {
     std::fputs(kt::cli::usageText().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s\n", kt::cli::versionText().toLocal8Bit().constData());
+    return 0;
+  }
   return options.pictures.size() > 1 ? kt::cli::splitSeveral(options)
                                      : kt::cli::splitOnePicture(options);
 }

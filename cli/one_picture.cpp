@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "cli/layout_choice.h"
+#include "cli/out_folder.h"
 #include "cli/progress_line.h"
+#include "cli/size_hint.h"
+#include "platform/error.h"
 #include "platform/terminal.h"
 #include "split/picture_file_split.h"
 
@@ -23,12 +26,29 @@ int splitOnePicture(const SplitOptions& options) {
       return progress->update(saved, total);
     };
   }
-  const kt::split::PictureFileResult result = kt::split::splitPictureFile(
-      options.picture, std::move(request),
-      [&options](QSize size, QStringList& warnings) {
-        return chosenLayout(options, size, warnings);
-      },
-      pictureFileOptions(options));
+  makeOutFolder(options);
+  std::optional<QSize> pictureSize;
+  kt::split::PictureFileResult result;
+  try {
+    result = kt::split::splitPictureFile(
+        options.picture, std::move(request),
+        [&options, &pictureSize](QSize size, QStringList& warnings) {
+          pictureSize = size;
+          return chosenLayout(options, size, warnings);
+        },
+        pictureFileOptions(options));
+  } catch (const kt::Error& e) {
+    // A piece size that does not divide the picture is answered with the
+    // sizes that do and the options that take any size.
+    const QString hint = pictureSize ? pieceSizeHint(options, *pictureSize) : QString();
+    if (hint.isEmpty() || !QString::fromUtf8(e.what()).contains(QLatin1String("does not divide"))) {
+      throw;
+    }
+    progress.reset();
+    std::fprintf(stderr, "tilvara-split: %s\ntilvara-split: hint: %s\n", kt::userMessage(e).c_str(),
+                 hint.toLocal8Bit().constData());
+    return 1;
+  }
   progress.reset();
   std::printf("%s\n",
               QDir::toNativeSeparators(result.split.outputFolder).toLocal8Bit().constData());

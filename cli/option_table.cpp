@@ -36,7 +36,8 @@ const OptionRow kOptions[] = {
      .valueName = "WxH",
      .synopsis = "[--piece WxH [--remainder]]",
      .help = "piece width and height for equal pieces; both must divide the\n"
-             "picture's size (default: the whole picture, one piece)",
+             "picture's size, unless --remainder (default: the whole picture,\n"
+             "one piece)",
      .take =
          [](O& o, const G& g) {
            std::tie(o.pieceWidth, o.pieceHeight) =
@@ -83,7 +84,11 @@ const OptionRow kOptions[] = {
     {.name = "quality",
      .valueName = "N",
      .help = "JPEG and WebP quality, 10 to 100 (default 50)",
-     .take = [](O& o, const G& g) { o.quality = std::clamp(wholeNumber(g), 10, 100); }},
+     .take =
+         [](O& o, const G& g) {
+           o.quality = std::clamp(wholeNumber(g), 10, 100);
+           o.qualityGiven = true;
+         }},
     {.name = "lossless",
      .synopsis = "[--lossless[=auto]]",
      .place = Place::NewLine,
@@ -95,7 +100,9 @@ const OptionRow kOptions[] = {
     {.name = "lossless=auto",
      .place = Place::None,
      .help = "JPEG: as --lossless where the layout allows it, else the\n"
-             "pieces are compressed at the quality, with a warning",
+             "pieces are compressed again, with a warning, at the quality\n"
+             "the picture was stored at (estimated from its tables) unless\n"
+             "--quality is given",
      .take =
          [](O& o, const G&) {
            o.lossless = true;
@@ -127,8 +134,9 @@ const OptionRow kOptions[] = {
     {.name = "out",
      .valueName = "DIR",
      .place = Place::NewLine,
-     .help = "the folder in which the output folder is made (default: the\n"
-             "current folder)",
+     .help = "the folder in which the output folder is made, made itself\n"
+             "with the folders above it when missing (default: the current\n"
+             "folder)",
      .take = [](O& o, const G& g) { o.outDir = g.value; }},
     {.name = "threads",
      .valueName = "N",
@@ -182,6 +190,10 @@ const OptionRow kOptions[] = {
      .help = "this text",
      .take = [](O& o, const G&) { o.help = true; },
      .shortName = "h"},
+    {.name = "version",
+     .place = Place::None,
+     .help = "print tilvara-split's version and exit",
+     .take = [](O& o, const G&) { o.version = true; }},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/layout_choice.h"
+#include "cli/out_folder.h"
 #include "cli/progress_line.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
@@ -44,6 +45,7 @@ int splitSeveral(const SplitOptions& options) {
   };
   batch.file = pictureFileOptions(options);
   batch.jobs = options.jobs;
+  makeOutFolder(options);
   std::optional<ProgressLine> progress;
   if (!options.quiet && kt::platform::stderrIsTerminal()) {
     progress.emplace();

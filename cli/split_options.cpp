@@ -133,7 +133,7 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                                                   : QString()});
   }
   if (refusal) refuse(*refusal);
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   checkTogether(o);
   return o;
 }
@@ -154,6 +154,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
 kt::split::PictureFileOptions pictureFileOptions(const SplitOptions& options) {
   kt::split::PictureFileOptions file;
   file.losslessAutomatic = options.losslessAuto;
+  file.fallbackAtPictureQuality = !options.qualityGiven;
   file.noClobber = options.noClobber;
   file.maxPixels = options.maxPixels;
   file.strict = options.strict;

@@ -32,6 +32,9 @@ struct SplitOptions {
   QString rectsFile;
   kt::pieces::Format format = kt::pieces::Format::Jpeg;
   int quality = 50;
+  // --quality was given; else pieces compressed again by --lossless=auto
+  // take the quality the picture was stored at.
+  bool qualityGiven = false;
   bool lossless = false;
   // --lossless=auto: JPEG pieces cut without loss where the layout allows,
   // else compressed again with a warning.
@@ -50,6 +53,7 @@ struct SplitOptions {
   bool convertColors = true;  // --keep-colors: no conversion to sRGB
   bool quiet = false;
   bool help = false;
+  bool version = false;  // --version: print the program's name and version
 };
 
 // Parses the arguments after the program name; throws kt::Error with a
@@ -59,12 +63,16 @@ SplitOptions parseSplitOptions(const QStringList& args);
 // The --help text, written from the option table.
 QString usageText();
 
+// What --version prints: "tilvara-split 1.3".
+QString versionText();
+
 // A split request with what the options say for every picture: the output
 // folder (absolute), format, quality, lossless choice, page and threads.
 kt::split::SplitRequest requestFor(const SplitOptions& options);
 
-// How every picture file is read and split: the lossless fallback,
-// --no-clobber, the picture budget, --strict, orientation and colours.
+// How every picture file is read and split: the lossless fallback (at the
+// picture's own quality unless --quality was given), --no-clobber, the picture budget, --strict,
+// orientation and colours.
 kt::split::PictureFileOptions pictureFileOptions(const SplitOptions& options);
 
 }  // namespace kt::cli

@@ -15,10 +15,9 @@ constexpr auto kUsage = "Usage: tilvara-split";
 
 constexpr auto kAbout =
     "Cuts PICTURE (a BMP, JPEG, PNG, WebP or GIF file, chosen by its extension) into\n"
-    "pieces and writes them, with an HTML page unless they are BMP pieces, into the\n"
-    "folder DIR/NAME, NAME being the picture's file name without its extension.\n"
-    "Prints that folder. Exit status: 0 all written,\n"
-    "1 failed (nothing more is written), 2 written with warnings (a damaged picture).\n"
+    "pieces (JPEG unless --format says) and writes them, with an HTML page of the\n"
+    "--page style unless they are BMP pieces, into the folder DIR/NAME, NAME being\n"
+    "the picture's file name without its extension. Prints that folder.\n"
     "\n"
     "Several pictures are split the same way, each into its own folder, and the\n"
     "folders written are printed in the order given. A picture that cannot be split\n"
@@ -26,6 +25,18 @@ constexpr auto kAbout =
     "picture of the same NAME) is reported and skipped, and the others go on; the\n"
     "exit status is then 1.\n";
 
+// The exit statuses, with every cause of 2 that the program has; the
+// README lists the same lines.
+constexpr auto kExitStatus =
+    "Exit status:\n"
+    "  0  all written\n"
+    "  1  something failed: the message is on standard error, and nothing more is\n"
+    "     written\n"
+    "  2  written with warnings, on standard error: a picture read only in part\n"
+    "     (damaged or cut short), a colour profile that cannot be used, pieces\n"
+    "     that --lossless=auto compressed again, a rectangle file holding more\n"
+    "     rectangles than are taken, or the page's own (the e-mail page's left-out\n"
+    "     mouse-over images and pieces too high for some mail clients)\n";
 // The descriptions start in this column, after the option and its value
 // (at least two spaces after a longer one).
 constexpr qsizetype kOptionColumn = 15;
@@ -97,8 +108,11 @@ QString optionLines(const OptionRow& row) {
 
 }  // namespace
 
+QString versionText() { return QStringLiteral("tilvara-split " KT_VERSION); }
+
 QString usageText() {
-  QString text = synopsis() + QLatin1Char('\n') + QLatin1String(kAbout) + QLatin1Char('\n');
+  QString text = synopsis() + QLatin1Char('\n') + QLatin1String(kAbout) + QLatin1Char('\n') +
+                 QLatin1String(kExitStatus) + QLatin1Char('\n');
   for (const OptionRow& row : optionTable()) text += optionLines(row);
   return text;
 }

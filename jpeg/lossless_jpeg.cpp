@@ -20,6 +20,7 @@
 #include "jpeg/jpeg_header.h"
 #include "jpeg/jpeg_input.h"
 #include "jpeg/jpeg_piece_writer.h"
+#include "jpeg/jpeg_quality.h"
 #include "platform/error.h"
 
 namespace kt::jpeg {
@@ -62,6 +63,13 @@ std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
   JpegBlocks blocks{QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height)),
                     kt::jpeg::blockGridOf(maxH, maxV),
                     {}};
+  // The first component's table is the luminance's (or the grey picture's).
+  const int table = info.num_components > 0 ? info.comp_info[0].quant_tbl_no : -1;
+  if (table >= 0 && table < NUM_QUANT_TBLS && info.quant_tbl_ptrs[table] != nullptr) {
+    QuantTable luminance{};
+    std::copy_n(info.quant_tbl_ptrs[table]->quantval, luminance.size(), luminance.begin());
+    blocks.quality = estimatedQuality(luminance);
+  }
   for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
     const auto* data = reinterpret_cast<const char*>(m->data);
     if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {

@@ -19,6 +19,9 @@ struct JpegBlocks {
   QSize size;
   kt::jpeg::BlockGrid grid;
   QByteArray exif;  // the first APP1 "Exif" marker's data, for the orientation
+  // The quality the picture was stored at, estimated from its luminance
+  // quantisation table (estimatedQuality); 0 when it has none.
+  int quality = 0;
 };
 
 // Reads the header of JPEG data; nullopt when they are not JPEG data.

@@ -50,9 +50,11 @@ std::shared_ptr<const LosslessJpeg> LoadedJpeg::source() const {
 
 std::shared_ptr<const LosslessJpeg> losslessSource(
     const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,
-    QStringList& warnings, std::optional<SplitLayout>& layout) {
-  const QString fallback =
-      QStringLiteral(" The pieces were compressed again at quality %1.").arg(ask.quality);
+    QStringList& warnings, std::optional<SplitLayout>& layout, int& fallbackQuality) {
+  fallbackQuality = ask.quality;
+  const auto fallback = [&fallbackQuality] {
+    return QStringLiteral(" The pieces were compressed again at quality %1.").arg(fallbackQuality);
+  };
   // Only the header is read here; the coefficients' reading reads the
   // rest in chunks.
   QFile file(path);
@@ -70,9 +72,10 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
                                 "picture's own data.")
                                 .arg(QDir::toNativeSeparators(path));
     if (!ask.automatic) throw kt::Error(message.toStdString());
-    warnings << message + fallback;
+    warnings << message + fallback();
     return nullptr;
   }
+  if (ask.pictureQuality && blocks->quality > 0) fallbackQuality = blocks->quality;
   kt::picture::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
   kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
@@ -82,14 +85,14 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   const QString turn = orientationProblem(*blocks, orientation);
   if (!turn.isEmpty()) {
     if (!ask.automatic) throw kt::Error(turn.toStdString());
-    warnings << turn + fallback;
+    warnings << turn + fallback();
     return nullptr;
   }
   auto source = std::make_shared<const LosslessJpeg>(LosslessJpeg::FromFile{path}, orientation);
   layout = layoutFor(source->size());
   if (ask.automatic && !pageStyle(ask.page).wholePicture) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {
-      warnings << kt::jpeg::offGridMessage(*cut, source->grid()) + fallback;
+      warnings << kt::jpeg::offGridMessage(*cut, source->grid()) + fallback();
       return nullptr;
     }
   }

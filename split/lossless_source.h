@@ -25,6 +25,9 @@ struct LosslessAsk {
   bool orient = true;    // cut as the EXIF orientation shows the picture
   qint64 maxPixels = 0;  // the picture budget; 0: the default
   int quality = 50;      // the quality of the fallback, named in its warning
+  // The fallback takes the quality the picture was stored at, estimated
+  // from its quantisation tables, instead of `quality` where it is known.
+  bool pictureQuality = false;
   PageStyle page = PageStyle::Classic;
 };
 
@@ -60,9 +63,11 @@ class LoadedJpeg {
 // `layout` to layoutFor(the picture's size). Throws kt::Error when the file
 // cannot be read, or when lossless pieces cannot be cut and the ask is not
 // automatic; an automatic ask gives null and a warning instead, and the
-// pieces are then compressed again from the decoded picture.
+// pieces are then compressed again from the decoded picture at
+// `fallbackQuality` (the ask's quality, or the picture's own with
+// pictureQuality), which the warning names.
 std::shared_ptr<const LosslessJpeg> losslessSource(
     const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,
-    QStringList& warnings, std::optional<SplitLayout>& layout);
+    QStringList& warnings, std::optional<SplitLayout>& layout, int& fallbackQuality);
 
 }  // namespace kt::split

@@ -24,9 +24,14 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
     ask.orient = options.adjust.orient;
     ask.maxPixels = options.maxPixels;
     ask.quality = request.quality;
+    ask.pictureQuality = options.fallbackAtPictureQuality;
     ask.page = request.page;
-    request.jpegSource = losslessSource(path, ask, layoutOfSize, warnings, layout);
-    if (!request.jpegSource) request.lossless = false;
+    int fallbackQuality = request.quality;
+    request.jpegSource = losslessSource(path, ask, layoutOfSize, warnings, layout, fallbackQuality);
+    if (!request.jpegSource) {
+      request.lossless = false;
+      request.quality = fallbackQuality;
+    }
   }
   // Otherwise the picture is decoded on a thread of its own while the
   // layout is made and the first pieces are encoded.

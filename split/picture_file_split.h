@@ -17,6 +17,10 @@ struct PictureFileOptions {
   // picture and the layout allow them, else pieces compressed again with a
   // warning. Not automatic: a picture that does not allow them fails.
   bool losslessAutomatic = true;
+  // Pieces compressed again in place of lossless ones take the quality the
+  // picture was stored at (estimated from its tables) rather than the
+  // request's.
+  bool fallbackAtPictureQuality = false;
   // A split that would replace a file there already fails, with nothing
   // written (refuseToReplace).
   bool noClobber = false;

@@ -272,7 +272,10 @@ TEST(SplitTool, LosslessJpegPiecesOrTheirRefusal) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("the cut at x = 5 is off it"))) << r.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("f"))));
 
-  r = runSplitTool(offGrid + QStringList{QStringLiteral("--lossless=auto"), jpeg});
+  // The quality is given: without it the picture's own is taken, as the
+  // fallback tests of jpeg_quality_test.cpp check.
+  r = runSplitTool(offGrid + QStringList{QStringLiteral("--lossless=auto"),
+                                         QStringLiteral("--quality"), QStringLiteral("50"), jpeg});
   EXPECT_EQ(r.code, 2) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(QStringLiteral("warning: Lossless JPEG pieces need every cut")));
   EXPECT_TRUE(r.err.contains(QStringLiteral("compressed again at quality 50")));
