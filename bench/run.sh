@@ -208,5 +208,7 @@ bash bench/lossless.sh "$runs"
 # Several pictures at once: a table of its own, from its own script.
 echo
 bash bench/batch.sh "$runs"
+
+# Pictures too large to hold: a table of its own, from its own script.
 echo
 bash bench/stream.sh "$runs"

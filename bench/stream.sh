@@ -34,6 +34,7 @@ out=$work/out
 
 kt_split_bench_setup "$photo"
 kt_need_packages libvips-tools util-linux
+# shellcheck disable=SC2054  # "0,1" is one argument of taskset
 two_cores=(taskset -c 0,1)
 if [ "$(nproc)" -lt 2 ]; then two_cores=(); fi
 
