@@ -13,9 +13,8 @@
 
 namespace kt::picture {
 
-using kt::raster::PictureFile;
-
 using kt::raster::newPicture;
+using kt::raster::PictureFile;
 namespace {
 
 // Compression codes of the info header.

@@ -17,9 +17,8 @@
 
 namespace kt::picture {
 
-using kt::raster::PictureFile;
-
 using kt::raster::newPicture;
+using kt::raster::PictureFile;
 namespace {
 
 using namespace reading;

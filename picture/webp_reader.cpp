@@ -18,10 +18,9 @@
 
 namespace kt::picture {
 
-using kt::raster::PictureFile;
-
 using kt::raster::kAnyNumberOfPixels;
 using kt::raster::newPicture;
+using kt::raster::PictureFile;
 namespace {
 
 using namespace reading;

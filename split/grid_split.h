@@ -7,9 +7,8 @@
 
 namespace kt::split {
 
-using kt::raster::PictureRows;
-
 using kt::pieces::LayoutKind;
+using kt::raster::PictureRows;
 using kt::workspace::Grid;
 
 // Cuts the picture along the grid and appends the page body: row by row from

@@ -8,10 +8,9 @@
 
 namespace kt::split {
 
-using kt::workspace::linesGrid;
-
 using kt::pages::rectEdgeLists;
 using kt::workspace::Grid;
+using kt::workspace::linesGrid;
 
 namespace {
 

@@ -14,7 +14,6 @@
 namespace kt::split {
 
 using kt::jpeg::LosslessJpeg;
-
 using kt::pages::PageStyle;
 
 // How lossless JPEG pieces are asked for.

@@ -9,9 +9,8 @@
 
 namespace kt::split {
 
-using kt::raster::PictureRows;
-
 using kt::pages::RectGrid;
+using kt::raster::PictureRows;
 
 // Splits the picture along a rectangle grid. Appends the rollover script,
 // the body start and the table line, saves the transparent spacer "0" + E

@@ -16,11 +16,7 @@
 
 namespace kt::split {
 
-using kt::raster::PictureRows;
-
 using kt::pages::buildRectGrid;
-using kt::workspace::linesGrid;
-
 using kt::pages::checkBaseUrl;
 using kt::pages::gridPageModel;
 using kt::pages::pageStyle;
@@ -31,8 +27,10 @@ using kt::pieces::Format;
 using kt::pieces::LayoutKind;
 using kt::pieces::pieceExtension;
 using kt::pieces::pieceFormat;
+using kt::raster::PictureRows;
 using kt::raster::RasterKind;
 using kt::workspace::Grid;
+using kt::workspace::linesGrid;
 
 namespace {
 

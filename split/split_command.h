@@ -20,7 +20,6 @@
 namespace kt::split {
 
 using kt::jpeg::LosslessJpeg;
-
 using kt::pages::PageLines;
 using kt::pages::PageStyle;
 using kt::pieces::Format;

@@ -11,12 +11,11 @@
 
 namespace kt::split {
 
-using kt::raster::PictureRows;
-
 using kt::pages::PageLines;
 using kt::pieces::formatHasPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::PiecePlan;
+using kt::raster::PictureRows;
 
 // The part of a split that every layout shares: the output folder, saving
 // the pieces, the page buffer with its head and end, and the page file.

@@ -6,10 +6,9 @@
 
 namespace kt::split {
 
-using kt::raster::PictureRows;
-
 using kt::pages::PageModel;
 using kt::pieces::LayoutKind;
+using kt::raster::PictureRows;
 using kt::raster::RasterKind;
 
 // Writes the page of the request's style (other than Classic) from the

@@ -7,12 +7,11 @@
 
 namespace kt::workspace {
 
-using kt::picture::AdjustOptions;
-using kt::picture::PictureBudget;
-
 using kt::jpeg::BlockGrid;
 using kt::jpeg::snapToGrid;
+using kt::picture::AdjustOptions;
 using kt::picture::LoadedPicture;
+using kt::picture::PictureBudget;
 
 void Workspace::leaveForLoad() {
   m_page = LayoutPage::EqualPieces;

@@ -16,11 +16,10 @@
 
 namespace kt::workspace {
 
+using kt::jpeg::BlockGrid;
 using kt::picture::AdjustOptions;
 using kt::picture::LoadedPicture;
 using kt::picture::PictureBudget;
-
-using kt::jpeg::BlockGrid;
 
 // The picture being cut and everything laid out on it: the picture and its
 // names, the folder the output goes into, the three layouts, the active

@@ -11,9 +11,8 @@
 #include "split/lossless_layout.h"
 #include "workspace/workspace.h"
 
-using kt::jpeg::equalSizeOnGrid;
-
 using kt::jpeg::blockGridOf;
+using kt::jpeg::equalSizeOnGrid;
 using kt::jpeg::OffGridCut;
 using kt::jpeg::snapToGrid;
 using kt::jpeg::uprightGrid;

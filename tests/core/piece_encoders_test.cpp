@@ -20,7 +20,6 @@
 #include "split_test_support.h"
 
 using kt::jpeg::EJPEG;
-
 using kt::jpeg::encodeJpeg;
 using kt::jpeg::TJPEGImage;
 using kt::pieces::encodeBmp;

@@ -18,7 +18,6 @@
 #include "test_files.h"
 
 using kt::pages::buildRectGrid;
-
 using kt::pages::isCleared;
 using kt::pages::pageFileBytes;
 using kt::pages::rectCellLine;

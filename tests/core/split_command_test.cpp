@@ -12,11 +12,10 @@
 #include "split_test_support.h"
 #include "workspace/grid_layout.h"
 
-using kt::workspace::linesGrid;
-
 using kt::pages::gridCellLine;
 using kt::pages::pageFileBytes;
 using kt::workspace::Grid;
+using kt::workspace::linesGrid;
 
 using namespace kt::split;
 using namespace kt::split::testing;
