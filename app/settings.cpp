@@ -24,6 +24,7 @@ StoredSettings loadSettings() {
   s.pageStyle = key.readText(QStringLiteral("PageStyle"));
   s.baseUrl = key.readText(QStringLiteral("BaseURL"));
   s.maxPixels = key.readInteger(QStringLiteral("MaxPixels"));
+  s.maxPieces = key.readInteger(QStringLiteral("MaxPieces"));
   s.errors = key.errors();
   return s;
 }

@@ -26,6 +26,10 @@ struct StoredSettings {
   // default (half the machine's memory) when missing or below 1. Read only:
   // the window does not write it.
   std::optional<int> maxPixels;
+  // "MaxPieces": the most pieces a split writes without asking; the
+  // default (kt::split::kDefaultMaxPieces) when missing or below 1. Read
+  // only, as "MaxPixels".
+  std::optional<int> maxPieces;
   // "Invalid data type for '%s'" for each value of the wrong type; such a
   // value counts as missing and the other values still apply.
   QStringList errors;

@@ -10,6 +10,7 @@
 #include "picture/picture_budget.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
+#include "split/split_command.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     if (e.reason() == kt::picture::PictureTooLarge::Reason::Budget) {
       e.setHint("--max-pixels N takes a larger picture");
     }
+    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    return 1;
+  } catch (kt::split::TooManyPieces& e) {
+    e.setHint("--max-pieces N raises the limit");
     std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
     return 1;
   } catch (kt::raster::PictureDamaged& e) {

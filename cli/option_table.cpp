@@ -157,6 +157,20 @@ const OptionRow kOptions[] = {
                         .arg(g.name, g.value));
            }
          }},
+    {.name = "max-pieces",
+     .valueName = "N",
+     .help = "the most pieces one picture's split writes (default 100000); a\n"
+             "layout of more is refused before anything is written",
+     .take =
+         [](O& o, const G& g) {
+           bool ok = false;
+           const qint64 pieces = g.value.toLongLong(&ok);
+           if (!ok || pieces < 1) {
+             refuse(QStringLiteral("%1: '%2' is not a whole number of at least 1")
+                        .arg(g.name, g.value));
+           }
+           o.maxPieces = static_cast<std::size_t>(pieces);
+         }},
     {.name = "strict",
      .help = "refuse a picture whose data are damaged or end early, or whose\n"
              "colour profile cannot be used (default: split what could be\n"

@@ -148,6 +148,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.page = options.page;
   request.baseUrl = options.baseUrl;
   request.threads = options.threads;
+  request.maxPieces = options.maxPieces;
   return request;
 }
 

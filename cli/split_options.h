@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
@@ -54,6 +55,8 @@ struct SplitOptions {
   bool quiet = false;
   bool help = false;
   bool version = false;  // --version: print the program's name and version
+  // The most pieces a picture's split writes; a layout of more is refused.
+  std::size_t maxPieces = kt::split::kDefaultMaxPieces;
 };
 
 // Parses the arguments after the program name; throws kt::Error with a

@@ -1,6 +1,7 @@
 #include "split/split_command.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -19,11 +20,13 @@ namespace kt::split {
 using kt::pages::buildRectGrid;
 using kt::pages::checkBaseUrl;
 using kt::pages::gridPageModel;
+using kt::pages::isCleared;
 using kt::pages::pageStyle;
 using kt::pages::PageStyleRow;
 using kt::pages::RectGrid;
 using kt::pages::rectPageModel;
 using kt::pieces::Format;
+using kt::pieces::formatHasPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::pieceExtension;
 using kt::pieces::pieceFormat;
@@ -36,7 +39,68 @@ namespace {
 
 // A page of a newer style is written only where the format writes a page;
 // otherwise the pieces are those of the Classic split.
-bool styled(const SplitRun& run) { return !run.classicPage() && run.writesPage(); }
+bool styled(const SplitRequest& request) {
+  return !pageStyle(request.page).classic() && formatHasPage(request.format);
+}
+bool styled(const SplitRun& run) { return styled(run.request()); }
+
+// The picture's size as the split takes it: lossless JPEG pieces take it
+// from the picture's JPEG data.
+QSize pictureSize(const SplitRequest& request) {
+  if (losslessJpegPieces(request) && request.jpegSource) return request.jpegSource->size();
+  return request.picture.size();
+}
+
+Grid layoutGrid(QSize size, const SplitRequest& request, const EqualLayout& layout) {
+  // Lossless JPEG pieces: the cuts of a count go to the block grid.
+  std::optional<kt::jpeg::BlockGrid> blockGrid;
+  if (losslessJpegPieces(request) && request.jpegSource) {
+    blockGrid = request.jpegSource->grid();
+  }
+  return equalGrid(size, equalChoice(layout), blockGrid);
+}
+
+Grid layoutGrid(QSize size, const SplitRequest&, const LinesLayout& layout) {
+  return linesGrid(size.width(), size.height(), layout.store);
+}
+
+// The pieces of a grid: one a cell, on every page that shows the pieces
+// (each style shows a grid's cells as they are), or the whole picture.
+std::size_t gridPieces(const Grid& grid, const SplitRequest& request) {
+  if (styled(request) && pageStyle(request.page).wholePicture) return 1;
+  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows());
+}
+
+// The pieces of the rectangles: the live cells, or those the style's page
+// shows (the e-mail page may cut a cell in two).
+std::size_t rectPieces(const RectGrid& grid, QSize size, const SplitRequest& request,
+                       const RectsLayout& layout) {
+  if (styled(request)) {
+    const QString extension = pieceExtension(request.format, LayoutKind::CustomPieces);
+    return styledPage(rectPageModel(grid, layout.rects, size.width(), size.height(),
+                                    request.pictureName, extension),
+                      LayoutKind::CustomPieces, request)
+        .pieces.size();
+  }
+  return static_cast<std::size_t>(
+      std::count_if(grid.cells.begin(), grid.cells.end(),
+                    [](const kt::workspace::TMRect& cell) { return !isCleared(cell); }));
+}
+
+std::size_t layoutPieces(QSize size, const SplitRequest& request, const EqualLayout& layout) {
+  return gridPieces(layoutGrid(size, request, layout), request);
+}
+std::size_t layoutPieces(QSize size, const SplitRequest& request, const LinesLayout& layout) {
+  return gridPieces(layoutGrid(size, request, layout), request);
+}
+std::size_t layoutPieces(QSize size, const SplitRequest& request, const RectsLayout& layout) {
+  return rectPieces(buildRectGrid(layout.rects, size.width(), size.height()), size, request,
+                    layout);
+}
+
+void checkPieceCount(std::size_t pieces, const SplitRequest& request) {
+  if (pieces > request.maxPieces) throw TooManyPieces(pieces, request.maxPieces);
+}
 
 void splitGridLayout(const PictureRows& picture, const Grid& grid, LayoutKind layout,
                      SplitRun& run) {
@@ -49,16 +113,13 @@ void splitGridLayout(const PictureRows& picture, const Grid& grid, LayoutKind la
   }
 }
 
-// Each layout checks its data before the run is opened, so that a layout
-// that cannot be cut fails before anything is written.
+// Each layout checks its data, and the count of its pieces, before the run
+// is opened, so that a layout that cannot be cut fails before anything is
+// written.
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
-  // Lossless JPEG pieces: the cuts of a count go to the block grid.
-  std::optional<kt::jpeg::BlockGrid> blockGrid;
-  if (losslessJpegPieces(request) && request.jpegSource) {
-    blockGrid = request.jpegSource->grid();
-  }
-  const Grid grid = equalGrid(size, equalChoice(layout), blockGrid);
+  const Grid grid = layoutGrid(size, request, layout);
+  checkPieceCount(gridPieces(grid, request), request);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::EqualPieces, run);
@@ -67,7 +128,8 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
 
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const LinesLayout& layout) {
-  const Grid grid = linesGrid(size.width(), size.height(), layout.store);
+  const Grid grid = layoutGrid(size, request, layout);
+  checkPieceCount(gridPieces(grid, request), request);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::CustomLines, run);
@@ -79,6 +141,7 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const RectsLayout& layout) {
   const RectGrid grid = buildRectGrid(layout.rects, size.width(), size.height());
+  checkPieceCount(rectPieces(grid, size, request, layout), request);
   SplitRun run(request);
   run.open();
   if (styled(run)) {
@@ -135,6 +198,25 @@ SplitResult runSplit(const SplitRequest& request) {
   const QSize size = request.picture.size();
   return std::visit([&](const auto& layout) { return runLayout(picture, size, request, layout); },
                     request.layout);
+}
+
+TooManyPieces::TooManyPieces(std::size_t pieces, std::size_t limit)
+    : kt::Error(QStringLiteral("The split would write %1 pieces, more than the limit of %2")
+                    .arg(pieces)
+                    .arg(limit)
+                    .toStdString()),
+      m_pieces(pieces),
+      m_limit(limit) {}
+
+std::size_t pieceCount(const SplitRequest& request) {
+  const QSize size = pictureSize(request);
+  return std::visit([&](const auto& layout) { return layoutPieces(size, request, layout); },
+                    request.layout);
+}
+
+QString manyPiecesQuestion(std::size_t pieces, std::size_t limit) {
+  return QString::fromStdString(TooManyPieces(pieces, limit).what()) +
+         QStringLiteral(".\nDo you want to write them all?");
 }
 
 SplitResult planSplit(const SplitRequest& request) {

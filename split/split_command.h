@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "pages/page_style.h"
 #include "pages/page_text.h"
 #include "pieces/piece_format.h"
+#include "platform/error.h"
 #include "raster/picture_arrival.h"
 #include "split/split_progress.h"
 #include "workspace/equal_cuts.h"
@@ -23,6 +25,11 @@ using kt::jpeg::LosslessJpeg;
 using kt::pages::PageLines;
 using kt::pages::PageStyle;
 using kt::pieces::Format;
+
+// The most pieces one split writes unless its request raises the limit: a
+// layout of one-pixel pieces, or a cutting file of a million lines, would
+// otherwise fill the disk with files.
+constexpr std::size_t kDefaultMaxPieces = 100000;
 
 // Equal pieces: the selected piece width and height (0 when none is
 // selected), which must divide the picture; or, by the mode, any piece size
@@ -103,6 +110,9 @@ struct SplitRequest {
   // while a piece takes long, about every 50 ms; it runs on the calling
   // thread. Returning false cancels the split (see runSplit).
   SplitProgress progress;
+  // The most pieces the split writes; a layout of more is refused, before
+  // anything is written, with TooManyPieces.
+  std::size_t maxPieces = kDefaultMaxPieces;
   // Only works out the files: no folder is made, nothing is cut or written,
   // and the GIF reduction default is left alone (see planSplit).
   bool planOnly = false;
@@ -126,9 +136,23 @@ struct SplitResult {
   QStringList warnings;
 };
 
+// A split of more pieces than its request's maxPieces: "The split would
+// write 120000 pieces, more than the limit of 100000".
+class TooManyPieces : public kt::Error {
+ public:
+  TooManyPieces(std::size_t pieces, std::size_t limit);
+  std::size_t pieces() const { return m_pieces; }
+  std::size_t limit() const { return m_limit; }
+
+ private:
+  std::size_t m_pieces;
+  std::size_t m_limit;
+};
+
 // Runs one split: checks the layout, makes the output folder, cuts and saves
 // every piece and, for JPEG and GIF, writes the page pictureName.htm beside
-// them. A layout that cannot be cut fails before anything is written; an
+// them. A layout that cannot be cut, or one of more pieces than the
+// request's maxPieces (TooManyPieces), fails before anything is written; an
 // encoder failure stops the split at that piece, with the pieces saved so
 // far kept and no page written. A cancel through the progress callback
 // stops it the same way, after the pieces being encoded at that moment
@@ -141,6 +165,15 @@ SplitResult runSplit(const SplitRequest& request);
 // refused here with the same message. Neither the progress callback nor an
 // arriving picture's rows are used: the picture's size is enough.
 SplitResult planSplit(const SplitRequest& request);
+
+// The pieces the split of this request would write, worked out from the
+// picture's size and the layout alone (a layout that the split would refuse
+// is refused here too); maxPieces does not count.
+std::size_t pieceCount(const SplitRequest& request);
+
+// The window's question before a split of more pieces than the limit:
+// TooManyPieces' message, then "Do you want to write them all?".
+QString manyPiecesQuestion(std::size_t pieces, std::size_t limit);
 
 // "All pieces of image was saved in <folder> directory!"
 QString savedMessage(const QString& startDir, const QString& pictureName);

@@ -16,13 +16,17 @@ using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 using kt::raster::RasterKind;
 
+StyledPage styledPage(const PageModel& model, LayoutKind layout, const SplitRequest& request) {
+  const PageOptions options{request.baseUrl,
+                            request.pictureName + pieceExtension(request.format, layout)};
+  return pageStyle(request.page).build(model, options);
+}
+
 void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind layout,
                  RasterKind kind, SplitRun& run) {
   const SplitRequest& request = run.request();
   const PageStyleRow& style = pageStyle(request.page);
-  const PageOptions options{request.baseUrl,
-                            request.pictureName + pieceExtension(request.format, layout)};
-  StyledPage page = style.build(model, options);
+  StyledPage page = styledPage(model, layout, request);
   // The whole picture is a direct-colour piece whatever the layout.
   if (style.wholePicture) kind = RasterKind::Direct24;
   run.setPage(std::move(page.lines), page.warnings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/page_model.h"
+#include "pages/styled_page.h"
 #include "raster/picture_rows.h"
 #include "split/split_run.h"
 
@@ -10,6 +11,11 @@ using kt::pages::PageModel;
 using kt::pieces::LayoutKind;
 using kt::raster::PictureRows;
 using kt::raster::RasterKind;
+
+// The page of the request's style (other than Classic) for the model, with
+// the pieces it shows.
+kt::pages::StyledPage styledPage(const PageModel& model, LayoutKind layout,
+                                 const SplitRequest& request);
 
 // Writes the page of the request's style (other than Classic) from the
 // layout-neutral model and saves the pieces that page shows, in its order.

@@ -55,6 +55,12 @@ EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace, SplitRe
   return findEarlierSplit(request);
 }
 
+std::size_t pieceCount(const kt::workspace::Workspace& workspace, SplitRequest request) {
+  request = workspaceRequest(workspace, std::move(request));
+  request.picture = workspace.picture();
+  return pieceCount(request);
+}
+
 SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest request) {
   request = workspaceRequest(workspace, std::move(request));
   // The request's picture is emptied before the marks go back on.

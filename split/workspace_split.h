@@ -32,6 +32,10 @@ SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest req
 // is changed, the picture's marks included.
 EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace, SplitRequest request);
 
+// The pieces a split of that request would write (pieceCount); nothing is
+// changed.
+std::size_t pieceCount(const kt::workspace::Workspace& workspace, SplitRequest request);
+
 // The layout that the loaded picture's active page gives other pictures
 // split the same way: equal pieces fit any picture; cut lines and
 // rectangles were drawn on a picture of `drawnOn` size and are taken only

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -299,6 +300,9 @@ class TForm1 : public QWidget {
   // The largest picture loaded without asking, from the stored setting
   // "MaxPixels"; 0: the default (half the machine's memory).
   qint64 m_maxPixels = 0;
+  // The most pieces a split writes without asking, from the stored setting
+  // "MaxPieces".
+  std::size_t m_maxPieces = kt::split::kDefaultMaxPieces;
   double m_zoom = 1.0;
   kt::workspace::WheelZoom m_wheelZoom;
   QStringList m_recentPictures;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/ui/unit1.h"
 #include "app/window_bounds.h"
 #include "pages/page_style.h"
+#include "split/split_command.h"
 #include "workspace/ui/picture_view.h"
 
 namespace kt::app {
@@ -65,6 +67,8 @@ void TForm1::LoadSettings() {
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
+  m_maxPieces = s.maxPieces.value_or(0) > 0 ? static_cast<std::size_t>(*s.maxPieces)
+                                            : kt::split::kDefaultMaxPieces;
   for (const QString& message : s.errors + losslessErrors) Messages::error(message);
 }
 

@@ -35,15 +35,22 @@ kt::split::SplitRequest TForm1::splitRequest() const {
                      kt::pieces::pieceFormat(request.format).takesLossless();
   request.page = selectedPageStyle();
   request.baseUrl = BaseUrlEdit->text();
+  request.maxPieces = m_maxPieces;
   return request;
 }
 
 void TForm1::Button2Click() {
   kt::split::SplitRequest request = splitRequest();
+  if (kt::split::losslessJpegPieces(request)) request.jpegSource = m_pictureJpeg.source();
+  // A split of more pieces than the limit is made only when the user says so.
+  const std::size_t pieces = kt::split::pieceCount(m_workspace, request);
+  if (pieces > request.maxPieces) {
+    if (!Messages::confirm(kt::split::manyPiecesQuestion(pieces, request.maxPieces))) return;
+    request.maxPieces = pieces;
+  }
   // The files of an earlier split are replaced only when the user says so.
   const kt::split::EarlierSplit earlier = kt::split::findEarlierSplit(m_workspace, request);
   if (earlier.found() && !Messages::confirm(kt::split::replaceQuestion(earlier))) return;
-  if (kt::split::losslessJpegPieces(request)) request.jpegSource = m_pictureJpeg.source();
   request.gifReduction = &m_gifReduction;
   kt::split::SplitResult result;
   try {

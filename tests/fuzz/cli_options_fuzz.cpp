@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KT_FUZZ_CHECK(o.quality >= 10 && o.quality <= 100);
   KT_FUZZ_CHECK(o.threads >= 0 && o.threads <= kt::split::kMaxWorkerThreads);
   KT_FUZZ_CHECK(o.maxPixels >= 0);
+  KT_FUZZ_CHECK(o.maxPieces >= 1);
   KT_FUZZ_CHECK((o.pieceWidth == 0) == (o.pieceHeight == 0) && o.pieceWidth >= 0);
   KT_FUZZ_CHECK((o.gridColumns == 0) == (o.gridRows == 0) && o.gridColumns >= 0);
   KT_FUZZ_CHECK(o.gridColumns == 0 ||
