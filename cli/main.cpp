@@ -24,6 +24,7 @@ int run(const QStringList& args) {
     std::printf("%s\n", kt::cli::versionText().toLocal8Bit().constData());
     return 0;
   }
+  kt::cli::checkPictureNames(options);
   return options.pictures.size() > 1 ? kt::cli::splitSeveral(options)
                                      : kt::cli::splitOnePicture(options);
 }

@@ -138,6 +138,12 @@ SplitOptions parseSplitOptions(const QStringList& args) {
   return o;
 }
 
+void checkPictureNames(const SplitOptions& options) {
+  if (options.pictures.contains(QString())) {
+    refuse(QStringLiteral("an empty argument is not a picture file name"));
+  }
+}
+
 kt::split::SplitRequest requestFor(const SplitOptions& options) {
   kt::split::SplitRequest request;
   request.startDir =

@@ -63,6 +63,11 @@ struct SplitOptions {
 // message that names the first bad argument.
 SplitOptions parseSplitOptions(const QStringList& args);
 
+// Refuses a picture that is an empty argument ("an empty argument is not a
+// picture file name"); parseSplitOptions takes any argument that is not an
+// option as a picture, and the tool checks them with this before it splits.
+void checkPictureNames(const SplitOptions& options);
+
 // The --help text, written from the option table.
 QString usageText();
 

@@ -1,6 +1,7 @@
 // tilvara-split's options: the input is the argument list, split at NUL
 // bytes. The options are refused with a message or come out within their
-// ranges.
+// ranges. A picture that is an empty argument is refused before the tool
+// splits (checkPictureNames), so it is refused here too.
 #include "cli/split_options.h"
 #include "split/piece_pipeline.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::cli::SplitOptions o;
   try {
     o = kt::cli::parseSplitOptions(args);
+    if (!o.help) kt::cli::checkPictureNames(o);
   } catch (const kt::Error& e) {
     KT_FUZZ_CHECK(e.what()[0] != '\0');
     return 0;
