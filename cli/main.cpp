@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "cli/one_picture.h"
+#include "cli/printed_text.h"
 #include "cli/several_pictures.h"
 #include "cli/split_options.h"
 #include "picture/picture_budget.h"
@@ -13,6 +15,15 @@
 #include "split/split_command.h"
 
 namespace {
+
+// The failure's message on one line of stderr.
+void printFailure(const std::exception& e) {
+  const std::string message = kt::userMessage(e);
+  const QString text = QString::fromStdString(message);
+  const QString printed = kt::cli::printedMessage(text);
+  std::fprintf(stderr, "tilvara-split: %s\n",
+               printed == text ? message.c_str() : printed.toStdString().c_str());
+}
 
 int run(const QStringList& args) {
   const kt::cli::SplitOptions options = kt::cli::parseSplitOptions(args);
@@ -41,18 +52,18 @@ int main(int argc, char** argv) {
     if (e.reason() == kt::picture::PictureTooLarge::Reason::Budget) {
       e.setHint("--max-pixels N takes a larger picture");
     }
-    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    printFailure(e);
     return 1;
   } catch (kt::split::TooManyPieces& e) {
     e.setHint("--max-pieces N raises the limit");
-    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    printFailure(e);
     return 1;
   } catch (kt::raster::PictureDamaged& e) {
     e.setHint("--strict: nothing was written");
-    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    printFailure(e);
     return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tilvara-split: %s\n", kt::userMessage(e).c_str());
+    printFailure(e);
     return 1;
   }
 }

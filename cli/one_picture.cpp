@@ -6,6 +6,7 @@
 
 #include "cli/layout_choice.h"
 #include "cli/out_folder.h"
+#include "cli/printed_text.h"
 #include "cli/progress_line.h"
 #include "cli/size_hint.h"
 #include "platform/error.h"
@@ -50,11 +51,13 @@ int splitOnePicture(const SplitOptions& options) {
     return 1;
   }
   progress.reset();
-  std::printf("%s\n",
-              QDir::toNativeSeparators(result.split.outputFolder).toLocal8Bit().constData());
+  std::printf(
+      "%s\n",
+      printedPath(QDir::toNativeSeparators(result.split.outputFolder)).toLocal8Bit().constData());
   // Everything is written; what the user should know about it is a warning.
   for (const QString& warning : result.warnings) {
-    std::fprintf(stderr, "tilvara-split: warning: %s\n", warning.toLocal8Bit().constData());
+    std::fprintf(stderr, "tilvara-split: warning: %s\n",
+                 printedMessage(warning).toLocal8Bit().constData());
   }
   return result.warnings.isEmpty() ? 0 : 2;
 }

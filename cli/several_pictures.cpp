@@ -6,6 +6,7 @@
 
 #include "cli/layout_choice.h"
 #include "cli/out_folder.h"
+#include "cli/printed_text.h"
 #include "cli/progress_line.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
@@ -15,8 +16,9 @@ namespace kt::cli {
 
 namespace {
 
+// A message on one line of stderr.
 void printLine(std::FILE* stream, const QString& text) {
-  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+  std::fprintf(stream, "%s\n", printedMessage(text).toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -57,7 +59,11 @@ int splitSeveral(const SplitOptions& options) {
   progress.reset();
 
   for (const kt::split::BatchPicture& picture : result.pictures) {
-    if (picture.written) printLine(stdout, QDir::toNativeSeparators(picture.outputFolder));
+    if (picture.written) {
+      std::printf(
+          "%s\n",
+          printedPath(QDir::toNativeSeparators(picture.outputFolder)).toLocal8Bit().constData());
+    }
   }
   for (const QString& warning : warnings) {
     printLine(stderr, QStringLiteral("tilvara-split: warning: ") + warning);

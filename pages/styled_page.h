@@ -29,10 +29,13 @@ constexpr int kFirstScreen = 800;
 // Some mail clients crop pictures taller than this.
 constexpr int kMailPictureHeight = 1728;
 
-// Text as UTF-8 element or attribute text: & " < > become character references.
+// Text as UTF-8 element or attribute text: & " < > and the ASCII control
+// characters (U+0000 to U+001F, U+007F) become character references, so
+// that a name with a line feed keeps the page's line one line.
 QByteArray htmlText(const QString& text);
 
-// A file name as a relative address, UTF-8 and percent-encoded.
+// A file name as a relative address, UTF-8 and percent-encoded (control
+// characters too).
 QByteArray htmlFileAddress(const QString& file);
 
 // The head of every page of the newer styles: doctype, UTF-8 charset,
