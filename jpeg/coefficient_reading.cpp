@@ -1,6 +1,10 @@
 #include "jpeg/coefficient_reading.h"
 
+#include <exception>
 #include <string>
+#include <utility>
+
+#include "platform/error.h"
 
 namespace kt::jpeg {
 
@@ -25,11 +29,13 @@ bool sameGeometry(const jpeg_decompress_struct& a, const jpeg_decompress_struct&
 }  // namespace
 
 CoefficientReading::CoefficientReading(Input& input, const jpeg_decompress_struct& header,
-                                       const RowLayout& layout, HeldRows& rows)
+                                       const RowLayout& layout, HeldRows& rows,
+                                       DamageCheck damageCheck)
     : m_input(input),
       m_header(header),
       m_layout(layout),
       m_rows(rows),
+      m_damageCheck(std::move(damageCheck)),
       m_hooks(layout, rows, m_errors) {}
 
 CoefficientReading::~CoefficientReading() {
@@ -43,29 +49,43 @@ void CoefficientReading::start() {
 }
 
 void CoefficientReading::read() {
-  std::string why;
-  // Nothing with a destructor lives in this frame's reach of the jump.
-  if (setjmp(m_errors.jump())) {
-    why = std::string("The picture's JPEG data cannot be read: ") + m_errors.message();
+  std::exception_ptr failure;
+  const std::string why = readCoefficients();
+  if (!why.empty()) {
+    failure = std::make_exception_ptr(kt::Error(why));
   } else {
-    m_source.err = m_errors.install();
-    jpeg_create_decompress(&m_source);
-    m_created = true;
-    m_hooks.install(m_source);
-    if (!m_feed.attach(&m_source, m_input, Feed::kDataChunk)) {
-      why = cannotReadFile(m_input.path, m_feed.error());
-    } else {
-      jpeg_read_header(&m_source, TRUE);
-      if (!sameGeometry(m_source, m_header)) {
-        why = "The picture's file changed while it was read.";
-      } else {
-        jpeg_read_coefficients(&m_source);
+    // Before the last rows count as there: a picture refused for its
+    // damage has no piece committed.
+    m_errors.noteDamage(m_damage);
+    if (!m_damage.damage.empty() && m_damageCheck) {
+      try {
+        m_damageCheck(m_damage);
+      } catch (...) {
+        failure = std::current_exception();
       }
     }
   }
-  if (why.empty()) m_rows.rowsDone(m_layout.rows);
+  if (!failure) m_rows.rowsDone(m_layout.rows);
   m_input = Input();
-  m_rows.finish(std::move(why));
+  m_rows.finish(failure);
+}
+
+// Nothing with a destructor lives in this frame's reach of the jump.
+std::string CoefficientReading::readCoefficients() {
+  if (setjmp(m_errors.jump())) {
+    return std::string("The picture's JPEG data cannot be read: ") + m_errors.message();
+  }
+  m_source.err = m_errors.install();
+  jpeg_create_decompress(&m_source);
+  m_created = true;
+  m_hooks.install(m_source);
+  if (!m_feed.attach(&m_source, m_input, Feed::kDataChunk)) {
+    return cannotReadFile(m_input.path, m_feed.error());
+  }
+  jpeg_read_header(&m_source, TRUE);
+  if (!sameGeometry(m_source, m_header)) return "The picture's file changed while it was read.";
+  jpeg_read_coefficients(&m_source);
+  return {};
 }
 
 }  // namespace kt::jpeg

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/error.h"
-
 namespace kt::jpeg {
 
 namespace {
@@ -87,7 +85,7 @@ void HeldRows::beginCut(const QRect& area) {
   ++m_rowWaiters;
   m_rowsArrived.wait(lock, [&] { return m_finished || m_rowsRead > span.last; });
   --m_rowWaiters;
-  if (!m_failure.empty()) throw kt::Error(m_failure);
+  if (m_failure) std::rethrow_exception(m_failure);
   for (int r = span.first; r <= span.last; ++r) {
     if (m_slotOf[static_cast<std::size_t>(r)] == nullptr) {
       throw std::logic_error("a lossless piece's rows were let go before it was cut");
@@ -128,7 +126,7 @@ void HeldRows::endCut(const QRect& area) {
 
 int HeldRows::rowsReady() const {
   std::lock_guard lock(m_mutex);
-  if (!m_failure.empty()) throw kt::Error(m_failure);
+  if (m_failure) std::rethrow_exception(m_failure);
   return std::min(m_rowsRead * m_layout.rowHeight, m_layout.height);
 }
 
@@ -141,7 +139,7 @@ void HeldRows::waitForAll() {
   ++m_rowWaiters;
   m_rowsArrived.wait(lock, [&] { return m_finished; });
   --m_rowWaiters;
-  if (!m_failure.empty()) throw kt::Error(m_failure);
+  if (m_failure) std::rethrow_exception(m_failure);
 }
 
 void HeldRows::stop() {
@@ -187,7 +185,7 @@ bool HeldRows::stopped() const {
   return m_stop;
 }
 
-void HeldRows::finish(std::string failure) {
+void HeldRows::finish(std::exception_ptr failure) {
   {
     std::lock_guard lock(m_mutex);
     m_finished = true;

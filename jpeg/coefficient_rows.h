@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -36,7 +37,7 @@ class HeldRows {
   // when it has started already.
   void plan(const std::vector<QRect>& areas);
   // Waits until the area's rows are read and holds them until endCut(area);
-  // throws kt::Error with the reading's failure.
+  // throws the reading's failure.
   void beginCut(const QRect& area);
   void endCut(const QRect& area);
   // A row of blocks of component `ci`; between beginCut and endCut of an
@@ -45,11 +46,10 @@ class HeldRows {
     const int perSlot = m_layout.rowsPerSlot[static_cast<std::size_t>(ci)];
     return m_slotOf[static_cast<std::size_t>(blockRow / perSlot)]->rows[ci][blockRow % perSlot];
   }
-  // Pixel rows there, from the top; throws kt::Error with the reading's
-  // failure.
+  // Pixel rows there, from the top; throws the reading's failure.
   int rowsReady() const;
   // Holds every row from now on and waits for the reading's end; throws
-  // kt::Error with its failure.
+  // its failure.
   void waitForAll();
   // Asks the reading to stop, waking it when it waits for a slot.
   void stop();
@@ -65,8 +65,8 @@ class HeldRows {
   void rowsDone(int rows);
   bool stopped() const;
   // The reading's end, after rowsDone() of every row unless it failed;
-  // `failure` says why it did, empty when it did not.
-  void finish(std::string failure);
+  // `failure` is what it failed with, null when it did not.
+  void finish(std::exception_ptr failure);
 
  private:
   using AreaKey = std::tuple<int, int, int, int>;
@@ -97,7 +97,7 @@ class HeldRows {
   bool m_bounded = false;  // rows are let go once their pieces are cut
   int m_rowsRead = 0;      // rows of iMCUs there, from the top
   bool m_finished = false;
-  std::string m_failure;  // why the reading failed; empty while it did not
+  std::exception_ptr m_failure;  // what the reading failed with; null while it did not
   bool m_stop = false;
   bool m_started = false;
 };

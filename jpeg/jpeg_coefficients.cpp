@@ -29,12 +29,12 @@ RowLayout layoutOf(const JpegHeader& header, const Input& input) {
 }  // namespace
 
 struct Coefficients::State {
-  explicit State(Input data)
+  State(Input data, DamageCheck damageCheck)
       : input(std::move(data)),
-        header(input, JPEG_APP0 + 2),
+        header(input, {{JPEG_APP0 + 2}}),
         layout(layoutOf(header, input)),
         rows(layout, [this] { reading.start(); }),
-        reading(input, header.info(), layout, rows),
+        reading(input, header.info(), layout, rows, std::move(damageCheck)),
         arrival(layout, rows) {}
 
   Input input;  // kept while the reading runs
@@ -45,7 +45,8 @@ struct Coefficients::State {
   ReadingArrival arrival;
 };
 
-Coefficients::Coefficients(Input input) : m_state(std::make_unique<State>(std::move(input))) {}
+Coefficients::Coefficients(Input input, DamageCheck damageCheck)
+    : m_state(std::make_unique<State>(std::move(input), std::move(damageCheck))) {}
 
 Coefficients::~Coefficients() = default;
 
@@ -77,5 +78,7 @@ void Coefficients::endCut(const QRect& area) const { m_state->rows.endCut(area);
 JBLOCKROW Coefficients::row(int ci, int blockRow) const { return m_state->rows.row(ci, blockRow); }
 
 kt::raster::PictureArrival* Coefficients::arrival() const { return &m_state->arrival; }
+
+const kt::raster::PictureChecks& Coefficients::damage() const { return m_state->reading.damage(); }
 
 }  // namespace kt::jpeg

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "jpeg/jpeg_input.h"
 #include "raster/picture_arrival.h"
+#include "raster/picture_checks.h"
 
 namespace kt::jpeg {
 
@@ -30,7 +32,12 @@ class Coefficients {
   // input holds no JPEG picture or its file cannot be opened). Bytes in
   // memory are kept until the reading ends; a file is opened again by the
   // reading, which refuses it when it no longer holds the same picture.
-  explicit Coefficients(Input input);
+  // Damaged data are read past as the JPEG reader reads them; once the
+  // picture is read, before its last rows are there, `damageCheck` (when
+  // given) is told their damage and may throw to refuse the picture: the
+  // reading then fails with what it threw.
+  using DamageCheck = std::function<void(const kt::raster::PictureChecks& damage)>;
+  explicit Coefficients(Input input, DamageCheck damageCheck = {});
   // Stops the reading early when it still runs.
   ~Coefficients();
   Coefficients(const Coefficients&) = delete;
@@ -64,6 +71,10 @@ class Coefficients {
   // The reading as an arriving picture, for the split's pipeline. Waiting
   // for all of it holds every row from then on.
   kt::raster::PictureArrival* arrival() const;
+
+  // The damage of the picture's data, as the JPEG reader notes it (empty
+  // when they were whole); once every row is there.
+  const kt::raster::PictureChecks& damage() const;
 
  private:
   struct State;

@@ -40,4 +40,13 @@ void ErrorManager::noteMessage(j_common_ptr cinfo, int level) {
   }
 }
 
+void ErrorManager::noteDamage(kt::raster::PictureChecks& checks) const {
+  if (warnings() == 0) return;
+  if (m_endWarning[0] != '\0') {
+    checks.noteDamage(m_endWarning, true, "grey");
+  } else {
+    checks.noteDamage(m_firstWarning, false, {});
+  }
+}
+
 }  // namespace kt::jpeg

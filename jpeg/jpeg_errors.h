@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <type_traits>
 
+#include "raster/picture_checks.h"
+
 namespace kt::jpeg {
 
 // The error manager of every libjpeg object in this folder. libjpeg reports
@@ -44,6 +46,10 @@ class ErrorManager {
   const char* firstWarning() const { return m_firstWarning; }
   // The data ended before the picture did; empty when they did not.
   const char* endWarning() const { return m_endWarning; }
+  // Notes the warnings, when there were any, as the damage of the picture
+  // read past them: data that ended early leave the rest of it grey (its
+  // blocks are zero), other faults parts that may look wrong.
+  void noteDamage(kt::raster::PictureChecks& checks) const;
 
  private:
   [[noreturn]] static void jumpOut(j_common_ptr cinfo);

@@ -1,8 +1,12 @@
 #include "jpeg/jpeg_header.h"
 
+#include "raster/picture_checks.h"
+
 namespace kt::jpeg {
 
-JpegHeader::JpegHeader(const Input& input, int savedMarker) { m_read = read(input, savedMarker); }
+JpegHeader::JpegHeader(const Input& input, std::initializer_list<SavedMarker> saved) {
+  m_read = read(input, saved);
+}
 
 JpegHeader::~JpegHeader() {
   if (m_created) jpeg_destroy_decompress(&m_info);
@@ -10,15 +14,20 @@ JpegHeader::~JpegHeader() {
 
 // The library's calls live in this frame, which holds nothing with a
 // destructor: a fatal error jumps back to it.
-bool JpegHeader::read(const Input& input, int savedMarker) {
+bool JpegHeader::read(const Input& input, std::initializer_list<SavedMarker> saved) {
   m_info.err = m_errors.install();
   if (setjmp(m_errors.jump())) return false;
   jpeg_create_decompress(&m_info);
   m_created = true;
   if (!m_feed.attach(&m_info, input, Feed::kHeaderChunk)) return false;
-  jpeg_save_markers(&m_info, savedMarker, 0xFFFF);
+  for (const SavedMarker& marker : saved) jpeg_save_markers(&m_info, marker.code, marker.limit);
   jpeg_read_header(&m_info, TRUE);
   return true;
+}
+
+int64_t mostPixelsOf(int64_t fileBytes, bool arithmeticCoding) {
+  constexpr int64_t kMostPixelsPerByte = 1024;
+  return arithmeticCoding ? kt::raster::kAnyNumberOfPixels : fileBytes * kMostPixelsPerByte;
 }
 
 }  // namespace kt::jpeg

@@ -1,19 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <initializer_list>
 
 #include "jpeg/jpeg_errors.h"
 #include "jpeg/jpeg_input.h"
 
 namespace kt::jpeg {
 
+// Markers of one kind (an APPn code) that a header read saves, each as far
+// as its first `limit` bytes (its whole length stays in original_length).
+struct SavedMarker {
+  int code;
+  unsigned int limit = 0xFFFF;
+};
+
 // A JPEG picture's header, read from an input when the object is made, with
-// the markers of one kind (an APPn code) saved. The decoder stays for the
+// the markers of the kinds asked for saved. The decoder stays for the
 // object's life, so that its parameters and saved markers can be read; the
 // input must outlive it.
 class JpegHeader {
  public:
-  JpegHeader(const Input& input, int savedMarker);
+  JpegHeader(const Input& input, std::initializer_list<SavedMarker> saved);
   ~JpegHeader();
   JpegHeader(const JpegHeader&) = delete;
   JpegHeader& operator=(const JpegHeader&) = delete;
@@ -29,7 +38,7 @@ class JpegHeader {
   const jpeg_decompress_struct& info() const { return m_info; }
 
  private:
-  bool read(const Input& input, int savedMarker);
+  bool read(const Input& input, std::initializer_list<SavedMarker> saved);
 
   jpeg_decompress_struct m_info{};
   ErrorManager m_errors{};
@@ -37,5 +46,11 @@ class JpegHeader {
   bool m_created = false;
   bool m_read = false;
 };
+
+// The most pixels JPEG data of `fileBytes` can describe: Huffman coding
+// spends at least one bit on each block of each component, and a block
+// covers at most 8 x 8 pixels scaled by the sampling factors, so no file
+// describes more than 1024 pixels a byte; arithmetic coding any number.
+int64_t mostPixelsOf(int64_t fileBytes, bool arithmeticCoding);
 
 }  // namespace kt::jpeg

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jpeg/jpeg_errors.h"
+#include "jpeg/jpeg_header.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_file.h"
@@ -13,15 +14,9 @@
 
 namespace kt::jpeg {
 
-using kt::raster::kAnyNumberOfPixels;
 using kt::raster::newPicture;
 using kt::raster::PictureFile;
 namespace {
-
-// Huffman coding spends at least one bit on each block of each component;
-// a block covers at most 8 x 8 pixels scaled by the sampling factors, so
-// no file describes more than 1024 pixels a byte.
-constexpr int64_t kMostPixelsPerByte = 1024;
 
 // Decoded rows that RGB32 takes as they are: bytes blue, green, red, 0xFF
 // on a little-endian machine, 0xFF, red, green, blue on a big-endian one.
@@ -126,9 +121,8 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   if (job->checks != nullptr && job->checks->declared) {
     // Before the library allocates its buffers (a progressive file's
     // coefficients take memory in proportion to the declared size).
-    const int64_t most =
-        cinfo->arith_code ? kAnyNumberOfPixels : static_cast<int64_t>(size) * kMostPixelsPerByte;
-    job->checks->declared(cinfo->image_width, cinfo->image_height, most);
+    job->checks->declared(cinfo->image_width, cinfo->image_height,
+                          mostPixelsOf(size, cinfo->arith_code != FALSE));
   }
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
@@ -161,14 +155,7 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   }
   jpeg_finish_decompress(cinfo);
   if (job->progress != nullptr) job->progress->rowsDecoded(static_cast<int>(cinfo->output_height));
-  if (job->checks != nullptr && job->errors.warnings() > 0) {
-    const ErrorManager& e = job->errors;
-    if (e.endWarning()[0] != '\0') {
-      job->checks->noteDamage(e.endWarning(), true, "grey");
-    } else {
-      job->checks->noteDamage(e.firstWarning(), false, {});
-    }
-  }
+  if (job->checks != nullptr) job->errors.noteDamage(*job->checks);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <turbojpeg.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "jpeg/jpeg_input.h"
 #include "jpeg/jpeg_piece_writer.h"
 #include "jpeg/jpeg_quality.h"
+#include "jpeg/quant_table_change.h"
 #include "platform/error.h"
 
 namespace kt::jpeg {
@@ -51,14 +53,35 @@ TJXOP uprightTransform(int orientation) {
   }
 }
 
+constexpr char kIccTag[] = "ICC_PROFILE";  // its terminating zero is part of the tag
+// An APP2 profile marker's head: the tag, the chunk's number and count.
+constexpr unsigned int kIccHead = sizeof kIccTag + 2;
+
+// The markers of JPEG data, for a picture of several scans (changedQuantTable).
+int changedTableOf(const jpeg::Input& input) {
+  if (input.path.isEmpty()) return changedQuantTable(input.bytes);
+  QFile file(input.path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const qint64 size = file.size();
+  const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  if (mapped != nullptr) {
+    return changedQuantTable(QByteArrayView(mapped, static_cast<qsizetype>(size)));
+  }
+  return changedQuantTable(file.readAll());
+}
+
 std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
-  const JpegHeader header(input, JPEG_APP0 + 1);
+  // Of a profile's markers only the heads are kept: their lengths count.
+  const JpegHeader header(input, {{JPEG_APP0 + 1}, {JPEG_APP0 + 2, kIccHead}});
   if (!header.wasRead()) return std::nullopt;
   const jpeg_decompress_struct& info = header.info();
   int maxH = 1, maxV = 1;
+  QList<QSize> sampling;
   for (int ci = 0; ci < info.num_components; ++ci) {
-    maxH = std::max(maxH, info.comp_info[ci].h_samp_factor);
-    maxV = std::max(maxV, info.comp_info[ci].v_samp_factor);
+    const jpeg_component_info& c = info.comp_info[ci];
+    maxH = std::max(maxH, c.h_samp_factor);
+    maxV = std::max(maxV, c.v_samp_factor);
+    sampling.append(QSize(c.h_samp_factor, c.v_samp_factor));
   }
   JpegBlocks blocks{QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height)),
                     kt::jpeg::blockGridOf(maxH, maxV),
@@ -70,12 +93,22 @@ std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
     std::copy_n(info.quant_tbl_ptrs[table]->quantval, luminance.size(), luminance.begin());
     blocks.quality = estimatedQuality(luminance);
   }
+  blocks.sampling = std::move(sampling);
+  blocks.arithmeticCoding = info.arith_code != FALSE;
   for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
     const auto* data = reinterpret_cast<const char*>(m->data);
-    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {
+    if (m->marker == JPEG_APP0 + 1 && blocks.exif.isEmpty() && m->data_length > 6 &&
+        std::memcmp(data, "Exif\0\0", 6) == 0) {
       blocks.exif = QByteArray(data, static_cast<qsizetype>(m->data_length));
-      break;
     }
+    // The markers a piece copies (jpeg_piece_writer.cpp).
+    if (m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof kIccTag &&
+        std::memcmp(data, kIccTag, sizeof kIccTag) == 0) {
+      blocks.profileBytes += std::max<qint64>(0, qint64{m->original_length} - kIccHead);
+    }
+  }
+  if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) {
+    blocks.changedTable = changedTableOf(input);
   }
   return blocks;
 }
@@ -119,31 +152,63 @@ QString orientationProblem(const JpegBlocks& blocks, int orientation) {
   return {};
 }
 
-QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orientation) {
+QString dataProblem(const JpegBlocks& blocks, const QString& file) {
+  const QString name = QDir::toNativeSeparators(file);
+  int maxH = 1, maxV = 1;
+  for (const QSize& factors : blocks.sampling) {
+    maxH = std::max(maxH, factors.width());
+    maxV = std::max(maxV, factors.height());
+  }
+  for (const QSize& factors : blocks.sampling) {
+    if (maxH % factors.width() != 0 || maxV % factors.height() != 0) {
+      return QStringLiteral(
+                 "The picture \"%1\" has a component sampled %2x%3 while its largest sampling "
+                 "is %4x%5, a fraction that JPEG decoders do not read: lossless JPEG pieces of it "
+                 "would not open.")
+          .arg(name)
+          .arg(factors.width())
+          .arg(factors.height())
+          .arg(maxH)
+          .arg(maxV);
+    }
+  }
+  if (blocks.changedTable >= 0) {
+    return QStringLiteral(
+               "The picture \"%1\" defines its quantisation table %2 anew after a part of the "
+               "picture was coded with it: lossless JPEG pieces keep one table for each colour "
+               "component and cannot be cut from it.")
+        .arg(name)
+        .arg(blocks.changedTable);
+  }
+  if (blocks.profileBytes > kMostCopiedProfileBytes) {
+    return QStringLiteral(
+               "The picture \"%1\" carries a colour profile of %2 bytes, which every lossless "
+               "JPEG piece would copy: lossless pieces are cut only from pictures whose profile "
+               "takes at most %3 bytes.")
+        .arg(name)
+        .arg(blocks.profileBytes)
+        .arg(kMostCopiedProfileBytes);
+  }
+  return {};
+}
+
+QString losslessUnavailable(const std::optional<JpegBlocks>& blocks, int orientation,
+                            const QString& file) {
   if (!blocks) {
     return QStringLiteral(
         "Lossless JPEG pieces are cut from a JPEG picture's own data, and the picture is not a "
         "JPEG file.");
   }
-  return orientationProblem(*blocks, orientation);
+  const QString problem = dataProblem(*blocks, file);
+  return problem.isEmpty() ? orientationProblem(*blocks, orientation) : problem;
 }
 
-LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
-    : m_data(std::make_unique<Data>()) {
-  if (uprightTransform(orientation) != TJXOP_NONE) {
-    // The turn takes the whole file at once.
-    QFile whole(file.path);
-    if (!whole.open(QIODevice::ReadOnly)) {
-      throw kt::Error(jpeg::cannotReadFile(file.path, whole.errorString()));
-    }
-    m_data = std::move(LosslessJpeg(whole.readAll(), orientation).m_data);
-    return;
-  }
-  m_data->coefficients = std::make_unique<jpeg::Coefficients>(jpeg::Input::ofFile(file.path));
-}
+namespace {
 
-LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
-    : m_data(std::make_unique<Data>()) {
+// The coefficients of JPEG data, turned upright first by an EXIF
+// orientation of 2 to 8.
+std::unique_ptr<jpeg::Coefficients> coefficientsOf(const QByteArray& file, int orientation,
+                                                   jpeg::Coefficients::DamageCheck damageCheck) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.constData());
   auto size = static_cast<unsigned long>(file.size());
   // The upright picture, when the orientation turns it; freed once read.
@@ -174,8 +239,30 @@ LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
     data = QByteArray(reinterpret_cast<const char*>(turned), static_cast<qsizetype>(size));
     tjFree(turned);
   }
+  return std::make_unique<jpeg::Coefficients>(jpeg::Input::ofBytes(std::move(data)),
+                                              std::move(damageCheck));
+}
+
+}  // namespace
+
+LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
+    : m_data(std::make_unique<Data>()) {
+  if (uprightTransform(orientation) != TJXOP_NONE) {
+    // The turn takes the whole file at once.
+    QFile whole(file.path);
+    if (!whole.open(QIODevice::ReadOnly)) {
+      throw kt::Error(jpeg::cannotReadFile(file.path, whole.errorString()));
+    }
+    m_data->coefficients = coefficientsOf(whole.readAll(), orientation, file.damageCheck);
+    return;
+  }
   m_data->coefficients =
-      std::make_unique<jpeg::Coefficients>(jpeg::Input::ofBytes(std::move(data)));
+      std::make_unique<jpeg::Coefficients>(jpeg::Input::ofFile(file.path), file.damageCheck);
+}
+
+LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
+    : m_data(std::make_unique<Data>()) {
+  m_data->coefficients = coefficientsOf(file, orientation, {});
 }
 
 LosslessJpeg::~LosslessJpeg() = default;
@@ -193,6 +280,10 @@ void LosslessJpeg::expect(const std::vector<QRect>& areas) const {
 
 kt::raster::PictureArrival* LosslessJpeg::arrival() const {
   return m_data->coefficients->arrival();
+}
+
+const kt::raster::PictureChecks& LosslessJpeg::damage() const {
+  return m_data->coefficients->damage();
 }
 
 void LosslessJpeg::cut(const QRect& area, QByteArray& bytes) const {

@@ -4,10 +4,12 @@
 #include <QFile>
 
 #include "jpeg/block_grid.h"
+#include "jpeg/jpeg_header.h"
 #include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
 #include "platform/error.h"
 #include "raster/orientation.h"
+#include "raster/picture_checks.h"
 #include "split/lossless_layout.h"
 
 namespace kt::split {
@@ -32,11 +34,12 @@ LoadedJpeg LoadedJpeg::read(const QString& path, bool orient, QSize shown) {
   loaded.m_file = std::move(bytes);
   loaded.m_blocks = std::move(blocks);
   loaded.m_orientation = orientation;
+  loaded.m_path = path;
   return loaded;
 }
 
 QString LoadedJpeg::unavailable() const {
-  return kt::jpeg::losslessUnavailable(m_blocks, m_orientation);
+  return kt::jpeg::losslessUnavailable(m_blocks, m_orientation, m_path);
 }
 
 kt::jpeg::BlockGrid LoadedJpeg::grid() const {
@@ -79,7 +82,18 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   kt::picture::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
   kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
-                                 kt::raster::kAnyNumberOfPixels, budget);
+                                 kt::jpeg::mostPixelsOf(fileSize, blocks->arithmeticCoding),
+                                 budget);
+  const QString data = kt::jpeg::dataProblem(*blocks, path);
+  if (!data.isEmpty()) {
+    if (!ask.automatic) {
+      kt::Error error(data.toStdString());
+      error.setHint("--lossless=auto compresses the pieces again");
+      throw error;
+    }
+    warnings << data + fallback();
+    return nullptr;
+  }
   // The pieces are cut from the picture as it shows upright.
   const int orientation = ask.orient ? kt::picture::exifOrientation(blocks->exif) : 1;
   const QString turn = orientationProblem(*blocks, orientation);
@@ -88,7 +102,14 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     warnings << turn + fallback();
     return nullptr;
   }
-  auto source = std::make_shared<const LosslessJpeg>(LosslessJpeg::FromFile{path}, orientation);
+  LosslessJpeg::FromFile jpegFile{path};
+  // A strict ask refuses damaged data as a strict reading of the picture does.
+  if (ask.strict) {
+    jpegFile.damageCheck = [path](const kt::raster::PictureChecks& damage) {
+      throw kt::raster::PictureDamaged(kt::picture::damageWarning(path, damage).toStdString());
+    };
+  }
+  auto source = std::make_shared<const LosslessJpeg>(jpegFile, orientation);
   layout = layoutFor(source->size());
   if (ask.automatic && !pageStyle(ask.page).wholePicture) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {

@@ -27,6 +27,9 @@ struct LosslessAsk {
   // The fallback takes the quality the picture was stored at, estimated
   // from its quantisation tables, instead of `quality` where it is known.
   bool pictureQuality = false;
+  // Refuse a picture with damaged data (PictureDamaged, nothing written)
+  // instead of cutting what could be read.
+  bool strict = false;
   PageStyle page = PageStyle::Classic;
 };
 
@@ -56,6 +59,7 @@ class LoadedJpeg {
   QByteArray m_file;
   std::optional<kt::jpeg::JpegBlocks> m_blocks;
   int m_orientation = 1;
+  QString m_path;
 };
 
 // Reads a picture file's JPEG data for lossless JPEG pieces, and sets
@@ -65,6 +69,12 @@ class LoadedJpeg {
 // pieces are then compressed again from the decoded picture at
 // `fallbackQuality` (the ask's quality, or the picture's own with
 // pictureQuality), which the warning names.
+// cannot be read, PictureTooLarge for a declared size beyond the budget or
+// beyond what the file's bytes can describe, or kt::Error when lossless
+// pieces cannot be cut and the ask is not automatic; an automatic ask gives
+// null and a warning instead, and the pieces are then compressed again from
+// the decoded picture. The source's damage() is that of its data once they
+// are read; a strict ask's reading fails on it instead.
 std::shared_ptr<const LosslessJpeg> losslessSource(
     const QString& path, const LosslessAsk& ask, const std::function<SplitLayout(QSize)>& layoutFor,
     QStringList& warnings, std::optional<SplitLayout>& layout, int& fallbackQuality);

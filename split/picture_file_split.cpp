@@ -26,6 +26,7 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
     ask.quality = request.quality;
     ask.pictureQuality = options.fallbackAtPictureQuality;
     ask.page = request.page;
+    ask.strict = options.strict;
     int fallbackQuality = request.quality;
     request.jpegSource = losslessSource(path, ask, layoutOfSize, warnings, layout, fallbackQuality);
     if (!request.jpegSource) {
@@ -52,7 +53,8 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
   if (options.noClobber) refuseToReplace(request);
   PictureFileResult result{runSplit(request), {}};
   // The split waited for the whole picture, so its damage is known.
-  const QString damage = reading ? reading->warning() : QString();
+  const QString damage =
+      reading ? reading->warning() : kt::picture::damageWarning(path, request.jpegSource->damage());
   if (!damage.isEmpty()) result.warnings = damage.split(u'\n');
   result.warnings += warnings + result.split.warnings;
   return result;
