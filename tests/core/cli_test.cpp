@@ -292,3 +292,46 @@ TEST(SplitTool, LosslessJpegPiecesOrTheirRefusal) {
   if (!jpegtran.waitForFinished(60000)) GTEST_SKIP() << "jpegtran is needed";
   EXPECT_TRUE(piece.readAll() == jpegtran.readAllStandardOutput());
 }
+
+// A JPEG file cut short: lossless pieces give the warning and exit status
+// of compressed ones (2), and --strict refuses both the same way (1, with
+// nothing written).
+TEST(SplitTool, LosslessPiecesOfADamagedJpegAsCompressedOnes) {
+  QTemporaryDir dir;
+  QFile whole(QStringLiteral(KT_TEST_DATA_DIR "/pictures/f.jpg"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+  QFile file(cut);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(whole.readAll().left(680));
+  file.close();
+  const QString warning = QStringLiteral(
+                              "tilvara-split: warning: Only part of the picture \"%1\" could be "
+                              "read: Premature end of JPEG file. The rest of it is grey.\n")
+                              .arg(cut);
+  const QString refusal = QStringLiteral(
+                              "tilvara-split: Only part of the picture \"%1\" could be read: "
+                              "Premature end of JPEG file. The rest of it is grey. (--strict: "
+                              "nothing was written)\n")
+                              .arg(cut);
+  struct Case {
+    QStringList options;
+    int code;
+    QString err;
+  };
+  const Case cases[] = {
+      {{}, 2, warning},
+      {{QStringLiteral("--lossless")}, 2, warning},
+      {{QStringLiteral("--strict")}, 1, refusal},
+      {{QStringLiteral("--strict"), QStringLiteral("--lossless")}, 1, refusal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.join(u' ').toStdString());
+    QTemporaryDir out;
+    const ToolRun r =
+        runSplitTool(c.options + QStringList{QStringLiteral("--out"), out.path(), cut});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    EXPECT_EQ(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot), c.code == 1);
+  }
+}
