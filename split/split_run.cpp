@@ -79,16 +79,21 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob&, StagedFile& file) {
+          commitPending();
           file.commit();
           m_result.files.append(file.path());
           ++saved;
         },
         m_request.threads, m_request.progress, m_request.arrival);
   } catch (...) {
+    m_pending.clear();
     if (readingFailed()) dropUnusedFolder();
     throw;
   }
-  if (!complete) throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
+  if (!complete) {
+    m_pending.clear();
+    throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
+  }
 }
 
 void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
@@ -105,9 +110,16 @@ void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
       throw;
     }
   }
-  const QString path = QDir(m_result.outputFolder).filePath(fileName);
-  saveFileAtomically(path, bytes);
-  m_result.files.append(path);
+  m_pending.emplace_back(QDir(m_result.outputFolder).filePath(fileName), bytes,
+                         StagedFile::Way::Placed);
+}
+
+void SplitRun::commitPending() {
+  for (StagedFile& file : m_pending) {
+    file.commit();
+    m_result.files.append(file.path());
+  }
+  m_pending.clear();
 }
 
 bool SplitRun::readingFailed() const {
@@ -123,10 +135,12 @@ bool SplitRun::readingFailed() const {
 void SplitRun::dropUnusedFolder() {
   // A picture that could not be read to its end leaves no trace: not even
   // the output folder, when this split made it and nothing went into it.
+  m_pending.clear();
   if (m_madeFolder && m_result.files.isEmpty()) QDir().rmdir(m_result.outputFolder);
 }
 
 SplitResult SplitRun::finish() {
+  commitPending();
   if (writesPage()) {
     if (classicPage()) m_result.pageLines += pageEndLines();
     m_result.pagePath = QDir(m_result.outputFolder).filePath(m_request.pictureName + ".htm");

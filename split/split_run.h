@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "pages/page_text.h"
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
 #include "raster/picture_rows.h"
 #include "raster/piece_raster.h"
+#include "split/file_output.h"
 #include "split/split_command.h"
 
 namespace kt::split {
@@ -43,7 +45,10 @@ class SplitRun {
   void savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout);
 
   // Saves ready bytes as the file fileName in the output folder, such as
-  // the spacer image of a rectangle page.
+  // the spacer image of a rectangle page. The file is placed as the pieces
+  // are and committed with them, just before the first piece (or, with no
+  // pieces, before the page): a split that fails or is cancelled before
+  // that removes it again and leaves an earlier file of its name as it was.
   void saveFile(const QString& fileName, const QByteArray& bytes);
 
   // Appends the Classic end lines and saves the page (JPEG and GIF), then
@@ -59,10 +64,13 @@ class SplitRun {
   // Whether the arriving picture could not be read to its end.
   bool readingFailed() const;
   void dropUnusedFolder();
+  // Commits the files saveFile placed, in the order they came.
+  void commitPending();
 
   const SplitRequest& m_request;
   SplitResult m_result;
-  bool m_madeFolder = false;  // the output folder was made by this split
+  bool m_madeFolder = false;          // the output folder was made by this split
+  std::vector<StagedFile> m_pending;  // saveFile's files, not yet committed
 };
 
 }  // namespace kt::split

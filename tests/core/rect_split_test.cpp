@@ -499,6 +499,36 @@ TEST(RectSplit, GifColourOverflowStopsTheSplit) {
       gif_test::decodeWithGiflib(bytesOf(kt::test::bytesOf(start.filePath("pic/0.gif")))).ok);
 }
 
+// A split that fails at its first piece leaves no file of its own, the
+// spacer included: none in a fresh folder, and an earlier spacer and page
+// as they were.
+TEST(RectSplit, FailureBeforeAnyPieceLeavesNoSpacer) {
+  QImage picture(30, 20, QImage::Format_RGB32);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) picture.setPixel(x, y, qRgb(x * 8, y * 12, 99));
+  }
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier files" : "fresh folder");
+    QTemporaryDir start;
+    QStringList expected;
+    if (earlier) {
+      ASSERT_TRUE(QDir(start.path()).mkdir("pic"));
+      kt::test::writeBytes(start.filePath("pic/0.gif"), "earlier spacer");
+      kt::test::writeBytes(start.filePath("pic/pic.htm"), "earlier page");
+      expected = {"0.gif", "pic.htm"};
+    }
+    // The one rectangle covers the picture: cell 1, of 600 colours.
+    const SplitRequest r = request(picture, start.path(), {rect(0, 0, 30, 20)}, Format::Gif);
+    EXPECT_EQ(errorOf(r), "Color table overflow");
+    EXPECT_EQ(QDir(start.filePath("pic")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              expected);
+    if (earlier) {
+      EXPECT_EQ(kt::test::bytesOf(start.filePath("pic/0.gif")), "earlier spacer");
+      EXPECT_EQ(kt::test::bytesOf(start.filePath("pic/pic.htm")), "earlier page");
+    }
+  }
+}
+
 // The cell list holds 1000 cells: a layout needing more is refused before
 // the output folder is made; exactly 1000 is split.
 TEST(RectSplit, AtMostAThousandCells) {
