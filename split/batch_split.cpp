@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -146,6 +147,17 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
     if (split.split.gifReductionSwitched) gifSwitched = true;
   } catch (const std::exception& e) {
     outcome.message = aboutPicture(path, QString::fromStdString(userMessage(e)));
+    return outcome;
+  }
+  // The earlier pieces the new page does not show go once the split is
+  // written; one that cannot be removed is told, and the picture stays
+  // written.
+  if (index < batch.earlier.size()) {
+    try {
+      removeStaleFiles(batch.earlier[index]);
+    } catch (const std::exception& e) {
+      outcome.warnings << aboutPicture(path, QString::fromStdString(userMessage(e)));
+    }
   }
   return outcome;
 }
@@ -188,6 +200,31 @@ QString batchSummary(const BatchResult& result, const QString& startDir) {
     lines << QStringLiteral("Cancelled: %1 pictures were not begun.").arg(notBegun);
   }
   return lines.join(u'\n');
+}
+
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample) {
+  std::vector<EarlierSplit> earlier(static_cast<std::size_t>(request.pictures.size()));
+  if (!request.layoutFor) return earlier;
+  QSet<QString> names;
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    const QString name = kt::picture::pictureName(request.pictures[static_cast<qsizetype>(i)]);
+    if (names.contains(name)) continue;
+    names.insert(name);
+    SplitRequest one = request.pattern;
+    // The names depend on the picture's size only; lossless JPEG pieces
+    // have the names of any other JPEG pieces.
+    one.lossless = false;
+    one.jpegSource = nullptr;
+    one.picture = sample;
+    one.pictureName = name;
+    try {
+      one.layout = request.layoutFor(sample.size());
+      earlier[i] = findEarlierSplit(one);
+    } catch (const std::exception&) {
+      earlier[i] = {};  // its split fails before it writes anything
+    }
+  }
+  return earlier;
 }
 
 int threadsPerJob(int threads, int jobs) {

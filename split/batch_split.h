@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "split/earlier_split.h"
 #include "split/picture_file_split.h"
 #include "split/split_command.h"
 
@@ -44,6 +46,10 @@ struct BatchRequest {
   // returning false cancels: no further picture is begun and the ones being
   // split stop as a cancelled split does.
   std::function<bool(const BatchProgress&)> progress;
+  // Empty, or one for each picture (findEarlierSplits): the stale pieces of
+  // a picture's folder are removed once its split is written; a picture
+  // that fails keeps them.
+  std::vector<EarlierSplit> earlier;
 };
 
 // What became of one picture of a batch.
@@ -73,6 +79,13 @@ struct BatchResult {
 // with its message and the others go on. Throws only for a request that
 // cannot start (no layout).
 BatchResult runBatch(const BatchRequest& request);
+
+// What an earlier split left in each picture's output folder, one entry a
+// picture in the order given, each picture taken as one of `sample`'s
+// size. A picture whose split would fail before it writes anything (a
+// layout that does not fit, a name an earlier picture of the batch takes)
+// gets an empty entry. Nothing is read or changed.
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample);
 
 // What a batch wrote and what failed, for the window's summary: how many
 // pictures were split into folders in `startDir` and their folders' names,

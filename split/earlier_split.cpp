@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <variant>
 
 #include "pieces/piece_format.h"
@@ -96,6 +97,38 @@ QString replaceQuestion(const EarlierSplit& earlier) {
   if (!earlier.stale.isEmpty()) {
     text += QStringLiteral(" and %1 piece(s) that this split does not make will be removed")
                 .arg(earlier.stale.size());
+  }
+  text += QStringLiteral("; other files stay.\nReplace them?");
+  return text;
+}
+
+QString replaceSeveralQuestion(const std::vector<EarlierSplit>& earlier) {
+  // The folders named before the rest are only counted.
+  constexpr qsizetype kFoldersNamed = 3;
+  QStringList folders;
+  qsizetype replaced = 0;
+  qsizetype stale = 0;
+  for (const EarlierSplit& one : earlier) {
+    if (!one.found()) continue;
+    folders << QDir::toNativeSeparators(one.folder);
+    replaced += one.replaced.size();
+    stale += one.stale.size();
+  }
+  QString text =
+      folders.size() == 1
+          ? QStringLiteral("The folder of 1 picture holds the files of an earlier split:\n")
+          : QStringLiteral("The folders of %1 pictures hold the files of earlier splits:\n")
+                .arg(folders.size());
+  for (qsizetype i = 0; i < std::min(folders.size(), kFoldersNamed); ++i) {
+    text += QStringLiteral("    ") + folders[i] + QLatin1Char('\n');
+  }
+  if (folders.size() > kFoldersNamed) {
+    text += QStringLiteral("    and %1 more\n").arg(folders.size() - kFoldersNamed);
+  }
+  text += QStringLiteral("%1 file(s) will be replaced").arg(replaced);
+  if (stale > 0) {
+    text +=
+        QStringLiteral(" and %1 piece(s) that these splits do not make will be removed").arg(stale);
   }
   text += QStringLiteral("; other files stay.\nReplace them?");
   return text;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "split/split_command.h"
 
@@ -46,5 +47,11 @@ void removeStaleFiles(const EarlierSplit& earlier);
 // The window's question before a split that replaces an earlier one's
 // files: names the folder and says what happens to which files.
 QString replaceQuestion(const EarlierSplit& earlier);
+
+// The window's one question before several pictures are split into
+// folders that hold earlier splits' files: how many pictures' folders do,
+// the first few of them, and what happens to which files. Entries that
+// found nothing are passed over.
+QString replaceSeveralQuestion(const std::vector<EarlierSplit>& earlier);
 
 }  // namespace kt::split

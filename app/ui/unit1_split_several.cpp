@@ -1,5 +1,6 @@
 // TForm1: "Split several...", the active layout applied to several pictures.
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/file_filter.h"
 #include "app/save_in_setting.h"
@@ -8,6 +9,7 @@
 #include "app/ui/split_progress_dialog.h"
 #include "app/ui/unit1.h"
 #include "split/batch_split.h"
+#include "split/earlier_split.h"
 #include "split/workspace_split.h"
 
 namespace kt::app {
@@ -35,6 +37,13 @@ void TForm1::SplitSeveralClick() {
   batch.jobs = 2;
   batch.file.maxPixels = m_maxPixels;
   batch.file.adjust = adjustOptions();
+  // The files of earlier splits are replaced only when the user says so,
+  // one question for the batch; the pictures split take the loaded
+  // picture's size.
+  batch.earlier = kt::split::findEarlierSplits(batch, m_workspace.picture());
+  const bool anyEarlier = std::any_of(batch.earlier.begin(), batch.earlier.end(),
+                                      [](const kt::split::EarlierSplit& e) { return e.found(); });
+  if (anyEarlier && !Messages::confirm(kt::split::replaceSeveralQuestion(batch.earlier))) return;
   kt::split::BatchResult result;
   {
     SplitProgressDialog progress(this);

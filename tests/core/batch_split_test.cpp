@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/error.h"
 #include "rect_fixture.h"
 #include "split_test_support.h"
+#include "test_files.h"
 
 namespace kt::split {
 namespace {
@@ -75,6 +77,49 @@ TEST(BatchSplit, SecondPictureOfOneNameFailsAndTheFirstStays) {
   EXPECT_EQ(result.failed(), 1u);
   EXPECT_EQ(QDir(batch.pattern.startDir + QStringLiteral("/pic")).entryList(QDir::Files),
             (QStringList{QStringLiteral("pic_1_1.bmp"), QStringLiteral("pic_2_1.bmp")}));
+}
+
+// The earlier files of each picture's folder, found before the batch: the
+// stale pieces of a picture written go, those of a picture that fails (one
+// of another size than the sample) stay, and a repeated name's folder is
+// not counted twice.
+TEST(BatchSplit, StalePiecesGoOnlyForPicturesWritten) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out"));
+  BatchRequest batch = equalPieces(out, 8);
+  batch.layoutFor = [](QSize size) -> SplitLayout {
+    if (size != QSize(16, 8)) throw kt::Error("not of the loaded size");
+    return EqualLayout{8, 8};
+  };
+  batch.pictures = {savePicture(dir.filePath(QStringLiteral("a.png")), 16, 8),
+                    savePicture(dir.filePath(QStringLiteral("b.png")), 24, 8),
+                    savePicture(dir.filePath(QStringLiteral("c.png")), 16, 8),
+                    savePicture(dir.filePath(QStringLiteral("x/a.png")), 16, 8)};
+  for (const char* name : {"a", "b"}) {
+    const QString folder = out + QLatin1Char('/') + QLatin1String(name);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* piece : {"_1_1.bmp", "_3_1.bmp", "_1_2.bmp"}) {
+      kt::test::writeBytes(folder + QLatin1Char('/') + QLatin1String(name) + QLatin1String(piece),
+                           "earlier");
+    }
+  }
+  batch.earlier = findEarlierSplits(batch, patternPicture(16, 8));
+  ASSERT_EQ(batch.earlier.size(), 4u);
+  EXPECT_EQ(batch.earlier[0].replaced.size(), 1);
+  EXPECT_EQ(batch.earlier[0].stale.size(), 2);
+  EXPECT_EQ(batch.earlier[1].stale.size(), 2);  // taken as one of the sample's size
+  EXPECT_FALSE(batch.earlier[2].found());       // nothing there
+  EXPECT_FALSE(batch.earlier[3].found());       // a's folder is the first a's
+  EXPECT_TRUE(batch.earlier[3].folder.isEmpty());
+
+  const BatchResult result = runBatch(batch);
+  EXPECT_EQ(result.written(), 2u);
+  EXPECT_FALSE(result.hasWarnings());
+  EXPECT_EQ(QDir(out + QStringLiteral("/a")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("a_1_1.bmp"), QStringLiteral("a_2_1.bmp")}));
+  EXPECT_EQ(QDir(out + QStringLiteral("/b")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("b_1_1.bmp"), QStringLiteral("b_1_2.bmp"),
+                         QStringLiteral("b_3_1.bmp")}));
 }
 
 // Progress counts pictures and pieces to the end; a cancel begins no

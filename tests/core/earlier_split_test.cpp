@@ -202,3 +202,41 @@ TEST(EarlierSplit, ReplacedInTheSplitsOrderAndNoFolder) {
                 QDir::toNativeSeparators(start.filePath("pic/pic_1_2.jpg")).toStdString() +
                 " exists already");
 }
+
+// The one question before several pictures are split: how many pictures'
+// folders hold earlier files, the first three by name, the files in all.
+TEST(EarlierSplit, ReplaceSeveralQuestion) {
+  auto earlier = [](const QString& folder, qsizetype replaced, qsizetype stale) {
+    EarlierSplit e;
+    e.folder = folder;
+    for (qsizetype i = 0; i < replaced; ++i) e.replaced << folder + QStringLiteral("/r%1").arg(i);
+    for (qsizetype i = 0; i < stale; ++i) e.stale << folder + QStringLiteral("/s%1").arg(i);
+    return e;
+  };
+  const EarlierSplit nothing = earlier("/out/none", 0, 0);
+  const struct {
+    const char* name;
+    std::vector<EarlierSplit> earlier;
+    const char* question;
+  } cases[] = {
+      {"one, replaced only",
+       {nothing, earlier("/out/a", 3, 0), nothing},
+       "The folder of 1 picture holds the files of an earlier split:\n    /out/a\n"
+       "3 file(s) will be replaced; other files stay.\nReplace them?"},
+      {"two, with stale pieces",
+       {earlier("/out/a", 5, 0), earlier("/out/b", 0, 2)},
+       "The folders of 2 pictures hold the files of earlier splits:\n    /out/a\n    /out/b\n"
+       "5 file(s) will be replaced and 2 piece(s) that these splits do not make will be "
+       "removed; other files stay.\nReplace them?"},
+      {"five: three named",
+       {earlier("/out/a", 1, 1), earlier("/out/b", 1, 0), nothing, earlier("/out/c", 2, 0),
+        earlier("/out/d", 1, 0), earlier("/out/e", 1, 4)},
+       "The folders of 5 pictures hold the files of earlier splits:\n    /out/a\n    /out/b\n"
+       "    /out/c\n    and 2 more\n6 file(s) will be replaced and 5 piece(s) that these "
+       "splits do not make will be removed; other files stay.\nReplace them?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(replaceSeveralQuestion(c.earlier).toStdString(), c.question);
+  }
+}

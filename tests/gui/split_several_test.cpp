@@ -3,6 +3,7 @@
 // and one summary of what was written and what failed.
 
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,8 +21,19 @@ class SplitSeveralTest : public QObject {
   void cleanup();
   void linesGoToPicturesOfTheLoadedSizeOnly();
   void cancelledDialogSplitsNothing();
+  void secondSplitReplacesWhenTheUserSaysYes();
+  void secondSplitChangesNothingWhenTheUserSaysNo();
 
  private:
+  // Splits a.bmp and b.bmp into 5 by 3 pieces, then asks for 2 by 2 pieces
+  // into the same folders, the question answered with `answer`. Folder a
+  // holds a file of the user's too.
+  void splitTwice(kt::app::Messages::Answer answer);
+  QString folder(const char* name) const { return out() + QLatin1Char('/') + QLatin1String(name); }
+  QMap<QString, QByteArray> filesOf(const char* name) const;
+  // The files of folders a and b after the first split.
+  QMap<QString, QByteArray> m_firstA, m_firstB;
+
   kt::app::TForm1& form() { return m_session->form(); }
   QString out() const { return m_dir.filePath(QStringLiteral("out")); }
 
@@ -79,6 +91,84 @@ void SplitSeveralTest::cancelledDialogSplitsNothing() {
   QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);  // no answer: cancelled
   QVERIFY(m_session->messages.boxes.empty());
   QVERIFY(QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+QMap<QString, QByteArray> SplitSeveralTest::filesOf(const char* name) const {
+  QMap<QString, QByteArray> files;
+  for (const QString& file : QDir(folder(name)).entryList(QDir::Files | QDir::Hidden)) {
+    files.insert(file, readFile(folder(name) + QLatin1Char('/') + file));
+  }
+  return files;
+}
+
+void SplitSeveralTest::splitTwice(kt::app::Messages::Answer answer) {
+  m_session.reset();
+  m_session = std::make_unique<WindowSession>(answer);
+  m_session->startIn(out());
+  auto chooseCount = [this](int columns, int rows) {
+    if (!form().CheckBoxByCount->isChecked()) {
+      QTest::mouseClick(form().CheckBoxByCount, Qt::LeftButton);
+    }
+    form().SpinColumns->setValue(columns);
+    form().SpinRows->setValue(rows);
+  };
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
+  QTest::mouseClick(form().RadioButton2, Qt::LeftButton);  // BMP
+  const QString pictures =
+      QStringList{
+          writeBmp(m_dir, QStringLiteral("a.bmp"), patternPicture(40, 30).mirrored(true, false)),
+          writeBmp(m_dir, QStringLiteral("b.bmp"), patternPicture(40, 30).mirrored(false, true))}
+          .join(u'\n');
+  chooseCount(5, 3);
+  m_session->dialogs.answers.push_back(pictures);
+  QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);
+  // The first split asks nothing.
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{1});
+  QCOMPARE(QDir(folder("a")).entryList(QDir::Files).size(), 15);
+  QCOMPARE(QDir(folder("b")).entryList(QDir::Files).size(), 15);
+  QVERIFY(writeFile(m_dir, QStringLiteral("out/a/notes.txt"), "mine") != QString());
+  m_firstA = filesOf("a");
+  m_firstB = filesOf("b");
+  m_session->messages.boxes.clear();
+
+  chooseCount(2, 2);
+  m_session->dialogs.answers.push_back(pictures);
+  QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);
+  QVERIFY(!m_session->messages.boxes.empty());
+  QCOMPARE(m_session->messages.boxes.front().text,
+           QStringLiteral("The folders of 2 pictures hold the files of earlier splits:\n"
+                          "    %1\n    %2\n8 file(s) will be replaced and 22 piece(s) that "
+                          "these splits do not make will be removed; other files stay.\n"
+                          "Replace them?")
+               .arg(QDir::toNativeSeparators(folder("a")), QDir::toNativeSeparators(folder("b"))));
+}
+
+void SplitSeveralTest::secondSplitReplacesWhenTheUserSaysYes() {
+  splitTwice(kt::app::Messages::Answer::Yes);
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{2});  // the question, the summary
+  QVERIFY(m_session->messages.boxes.back().text.startsWith(QStringLiteral("2 of 2 pictures")));
+  const QStringList pieces{"_1_1.bmp", "_1_2.bmp", "_2_1.bmp", "_2_2.bmp"};
+  QStringList a{"notes.txt"};
+  QStringList b;
+  for (const QString& piece : pieces) {
+    a << QStringLiteral("a") + piece;
+    b << QStringLiteral("b") + piece;
+  }
+  a.sort();
+  QCOMPARE(QDir(folder("a")).entryList(QDir::Files, QDir::Name), a);
+  QCOMPARE(QDir(folder("b")).entryList(QDir::Files, QDir::Name), b);
+  QCOMPARE(QImage(folder("a") + QStringLiteral("/a_1_1.bmp")).size(), QSize(20, 15));
+  QCOMPARE(readFile(folder("a") + QStringLiteral("/notes.txt")), QByteArray("mine"));
+}
+
+void SplitSeveralTest::secondSplitChangesNothingWhenTheUserSaysNo() {
+  splitTwice(kt::app::Messages::Answer::No);
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{1});  // the question only
+  QCOMPARE(m_firstA.size(), 16);
+  QCOMPARE(filesOf("a"), m_firstA);
+  QCOMPARE(filesOf("b"), m_firstB);
+  QCOMPARE(QImage(folder("a") + QStringLiteral("/a_1_1.bmp")).size(), QSize(8, 10));
 }
 
 KT_GUI_TEST_MAIN(SplitSeveralTest)
