@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/completion_script.h"
 #include "cli/one_picture.h"
 #include "cli/printed_text.h"
 #include "cli/several_pictures.h"
@@ -33,6 +34,10 @@ int run(const QStringList& args) {
   }
   if (options.version) {
     std::printf("%s\n", kt::cli::versionText().toLocal8Bit().constData());
+    return 0;
+  }
+  if (options.completion != kt::cli::Shell::None) {
+    std::fputs(kt::cli::completionScript(options.completion).toUtf8().constData(), stdout);
     return 0;
   }
   kt::cli::checkPictureNames(options);

@@ -20,18 +20,23 @@ using O = SplitOptions;
 using G = GivenOption;
 using Place = SynopsisPlace;
 
+// The words of --layout and --completion, which the shell completion offers
+// too.
+constexpr Choice<LayoutChoice> kLayouts[] = {
+    {"equal", LayoutChoice::Equal}, {"lines", LayoutChoice::Lines}, {"rects", LayoutChoice::Rects}};
+constexpr Choice<Shell> kShells[] = {{"bash", Shell::Bash}, {"zsh", Shell::Zsh}};
+
+QStringList formatList() { return formatWords(QStringLiteral(" ")).split(u' '); }
+QStringList pageList() { return kt::pages::pageStyleWords(QStringLiteral(" ")).split(u' '); }
+
 const OptionRow kOptions[] = {
     {.name = "layout",
      .valueName = "L",
      .synopsis = "[--layout equal|lines|rects]",
      .help = "equal (default): a grid of equal pieces; lines: the cut lines of\n"
              "--lines; rects: the rectangles of --rects",
-     .take =
-         [](O& o, const G& g) {
-           o.layout = oneOf<LayoutChoice>(g, {{"equal", LayoutChoice::Equal},
-                                              {"lines", LayoutChoice::Lines},
-                                              {"rects", LayoutChoice::Rects}});
-         }},
+     .take = [](O& o, const G& g) { o.layout = oneOf<LayoutChoice>(g, kLayouts); },
+     .words = [] { return choiceWords<LayoutChoice>(kLayouts); }},
     {.name = "piece",
      .valueName = "WxH",
      .synopsis = "[--piece WxH [--remainder]]",
@@ -64,13 +69,15 @@ const OptionRow kOptions[] = {
      .valueName = "FILE",
      .synopsis = "[--lines FILE.tvl]",
      .help = "a line cutting file (.tvl)",
-     .take = [](O& o, const G& g) { o.linesFile = g.value; }},
+     .take = [](O& o, const G& g) { o.linesFile = g.value; },
+     .kind = ValueKind::LinesFile},
     {.name = "rects",
      .valueName = "FILE",
      .synopsis = "[--rects FILE.tvr]",
      .place = Place::NewLine,
      .help = "a rectangle cutting file (.tvr)",
-     .take = [](O& o, const G& g) { o.rectsFile = g.value; }},
+     .take = [](O& o, const G& g) { o.rectsFile = g.value; },
+     .kind = ValueKind::RectsFile},
     {.name = "format",
      .valueName = "F",
      .synopsis = "[--format FORMATS]",
@@ -80,7 +87,8 @@ const OptionRow kOptions[] = {
            const kt::pieces::PieceFormat* format = kt::pieces::findPieceFormat(g.value);
            if (format == nullptr) refuseChoice(g, formatWords(QStringLiteral(", ")));
            o.format = format->format();
-         }},
+         },
+     .words = formatList},
     {.name = "quality",
      .valueName = "N",
      .help = "JPEG and WebP quality, 10 to 100 (default 50)",
@@ -117,7 +125,8 @@ const OptionRow kOptions[] = {
            const kt::pages::PageStyleRow* page = kt::pages::findPageStyle(g.value);
            if (page == nullptr) refuseChoice(g, kt::pages::pageStyleWords(QStringLiteral(", ")));
            o.page = page->style;
-         }},
+         },
+     .words = pageList},
     {.name = "base-url",
      .valueName = "URL",
      .help = "with --page email: an absolute address put before every\n"
@@ -137,7 +146,8 @@ const OptionRow kOptions[] = {
      .help = "the folder in which the output folder is made, made itself\n"
              "with the folders above it when missing (default: the current\n"
              "folder)",
-     .take = [](O& o, const G& g) { o.outDir = g.value; }},
+     .take = [](O& o, const G& g) { o.outDir = g.value; },
+     .kind = ValueKind::Folder},
     {.name = "threads",
      .valueName = "N",
      .help = "threads that encode the pieces (default 0: one per core);\n"
@@ -208,6 +218,12 @@ const OptionRow kOptions[] = {
      .place = Place::None,
      .help = "print tilvara-split's version and exit",
      .take = [](O& o, const G&) { o.version = true; }},
+    {.name = "completion",
+     .valueName = "SHELL",
+     .place = Place::None,
+     .help = "print the shell's completion script (bash or zsh) and exit",
+     .take = [](O& o, const G& g) { o.completion = oneOf<Shell>(g, kShells); },
+     .words = [] { return choiceWords<Shell>(kShells); }},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <span>
 
 #include "cli/split_options.h"
@@ -19,6 +20,15 @@ enum class SynopsisPlace {
   SameLine,  // after the option before it
   NewLine,   // at the start of a new line
   None,      // not at all (another option's part holds it, or it needs none)
+};
+
+// What the shell completion offers as an option's value when it is not one
+// of a list of words.
+enum class ValueKind {
+  Text,       // nothing: a number, a size, an address
+  LinesFile,  // a line cutting file (*.tvl)
+  RectsFile,  // a rectangle cutting file (*.tvr)
+  Folder,
 };
 
 // One option of tilvara-split. The table of them is read by the parser
@@ -45,6 +55,10 @@ struct OptionRow {
   void (*take)(SplitOptions& options, const GivenOption& given) = nullptr;
   // A one-letter name ("h" for -h), not shown in --help; nullptr: none.
   const char* shortName = nullptr;
+  // The words the value is one of, as `take` reads them, for the shell
+  // completion; nullptr: a value of `kind`.
+  QStringList (*words)() = nullptr;
+  ValueKind kind = ValueKind::Text;
 };
 
 // Every option, in the order --help lists them.

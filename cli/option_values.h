@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "cli/option_table.h"
@@ -30,16 +30,26 @@ std::pair<int, int> numberPair(const GivenOption& given, const char* shape, cons
 // "--layout: 'x' is none of equal, lines, rects".
 [[noreturn]] void refuseChoice(const GivenOption& given, const QString& words);
 
+// A word an option takes and what it stands for.
+template <typename T>
+using Choice = std::pair<const char*, T>;
+
+// The words of the choices, in their order.
+template <typename T>
+QStringList choiceWords(std::span<const Choice<T>> choices) {
+  QStringList words;
+  for (const auto& choice : choices) words << QLatin1String(choice.first);
+  return words;
+}
+
 // The value among the words, each with what it stands for; refuseChoice
 // with the words otherwise.
 template <typename T>
-T oneOf(const GivenOption& given, std::initializer_list<std::pair<const char*, T>> choices) {
-  QStringList words;
+T oneOf(const GivenOption& given, std::span<const Choice<T>> choices) {
   for (const auto& [word, value] : choices) {
     if (given.value == QLatin1String(word)) return value;
-    words << QLatin1String(word);
   }
-  refuseChoice(given, words.join(QStringLiteral(", ")));
+  refuseChoice(given, choiceWords(choices).join(QStringLiteral(", ")));
 }
 
 // The words --format takes, joined by the separator ("jpeg|bmp|gif").

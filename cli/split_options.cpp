@@ -133,7 +133,7 @@ SplitOptions parseSplitOptions(const QStringList& args) {
                                                   : QString()});
   }
   if (refusal) refuse(*refusal);
-  if (o.help || o.version) return o;
+  if (o.help || o.version || o.completion != Shell::None) return o;
   checkTogether(o);
   return o;
 }

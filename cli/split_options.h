@@ -17,6 +17,9 @@ constexpr int kMaxJobs = 64;
 
 enum class LayoutChoice { Equal, Lines, Rects };
 
+// The shell whose completion script --completion prints; None: no script.
+enum class Shell { None, Bash, Zsh };
+
 // What the options say. Each option is a row of the table in
 // cli/option_table.cpp, which takes its value into a field here.
 struct SplitOptions {
@@ -54,7 +57,8 @@ struct SplitOptions {
   bool convertColors = true;  // --keep-colors: no conversion to sRGB
   bool quiet = false;
   bool help = false;
-  bool version = false;  // --version: print the program's name and version
+  bool version = false;            // --version: print the program's name and version
+  Shell completion = Shell::None;  // --completion SHELL: print its script
   // The most pieces a picture's split writes; a layout of more is refused.
   std::size_t maxPieces = kt::split::kDefaultMaxPieces;
 };

@@ -49,6 +49,7 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--layout", "x", "p.bmp"}, "--layout: 'x' is none of equal, lines, rects"},
       {{"--format", "tiff", "p.bmp"}, "--format: 'tiff' is none of jpeg, bmp, gif, png, webp"},
       {{"--page", "x", "p.bmp"}, "--page: 'x' is none of classic, responsive, email, map"},
+      {{"--completion", "fish"}, "--completion: 'fish' is none of bash, zsh"},
       {{"--base-url", "ftp://x", "p.bmp"},
        "--base-url: The base address 'ftp://x' is not an absolute http or https address, such as "
        "https://example.com/pictures/"},
@@ -111,6 +112,8 @@ TEST(SplitOptions, ArgumentsAreTakenInOrder) {
        {QStringList{"-h"}, QStringList{"--help", "--lossless", "--format", "bmp", "--remainder"}}) {
     EXPECT_TRUE(parseSplitOptions(args).help) << args.join(' ').toStdString();
   }
+  // So is a completion script, which needs no picture.
+  EXPECT_EQ(parseSplitOptions({"--completion", "zsh", "--lossless"}).completion, Shell::Zsh);
 }
 
 // The help and the parser are one table: every row is shown where the
