@@ -6,7 +6,8 @@
 # desktop gets a menu entry, the icon in the hicolor theme (drawn from the
 # program's own artwork by tools/make_icons.cpp), the file types of the
 # cutting files and the AppStream description; man gets a page for each
-# command. The package's dependencies come from dpkg-shlibdeps.
+# command, and bash and zsh the completion of tilvara-split. The package's
+# dependencies come from dpkg-shlibdeps.
 
 set(KT_PKG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/package)
 set(KT_PKG_OUT ${CMAKE_BINARY_DIR}/package)
@@ -49,7 +50,18 @@ foreach(pair "tilvara.1|${KT_PKG_DIR}/tilvara.1" "tilvara-split.1|${KT_PKG_OUT}/
     COMMENT "Compressing ${name}")
   list(APPEND KT_GZIPPED ${KT_PKG_OUT}/${name}.gz)
 endforeach()
-add_custom_target(package_files ALL DEPENDS ${KT_ICON_FILES} ${KT_GZIPPED})
+
+# The shell completions, which tilvara-split writes from its option table.
+set(KT_COMPLETIONS)
+foreach(shell bash zsh)
+  add_custom_command(
+    OUTPUT ${KT_PKG_OUT}/completion.${shell}
+    COMMAND tilvara-split --completion ${shell} > ${KT_PKG_OUT}/completion.${shell}
+    DEPENDS tilvara-split
+    COMMENT "Writing the ${shell} completion of tilvara-split")
+  list(APPEND KT_COMPLETIONS ${KT_PKG_OUT}/completion.${shell})
+endforeach()
+add_custom_target(package_files ALL DEPENDS ${KT_ICON_FILES} ${KT_GZIPPED} ${KT_COMPLETIONS})
 
 # The links on the PATH, relative so that they hold in the package's tree.
 file(CREATE_LINK ../${KT_LIBEXEC}/tilvara.exe ${KT_PKG_OUT}/tilvara SYMBOLIC)
@@ -69,6 +81,10 @@ foreach(size IN LISTS KT_ICON_SIZES)
 endforeach()
 install(FILES ${KT_PKG_OUT}/tilvara.1.gz ${KT_PKG_OUT}/tilvara-split.1.gz
         DESTINATION share/man/man1)
+install(FILES ${KT_PKG_OUT}/completion.bash DESTINATION share/bash-completion/completions
+        RENAME tilvara-split)
+install(FILES ${KT_PKG_OUT}/completion.zsh DESTINATION share/zsh/vendor-completions
+        RENAME _tilvara-split)
 install(FILES ${KT_PKG_DIR}/copyright ${KT_PKG_OUT}/changelog.gz
         DESTINATION share/doc/korvo-tilvara)
 

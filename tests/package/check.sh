@@ -80,7 +80,9 @@ status=0
 expect "tilvara keeps its window open" 124 "$status"
 for f in /usr/lib/korvo-tilvara/tilvara.hlp /usr/share/icons/hicolor/scalable/apps/korvo-tilvara.svg \
   /usr/share/icons/hicolor/48x48/apps/korvo-tilvara.png /usr/share/man/man1/tilvara.1.gz \
-  /usr/share/man/man1/tilvara-split.1.gz; do
+  /usr/share/man/man1/tilvara-split.1.gz \
+  /usr/share/bash-completion/completions/tilvara-split \
+  /usr/share/zsh/vendor-completions/_tilvara-split; do
   [[ -s "$f" ]] || fault "$f is missing"
 done
 
