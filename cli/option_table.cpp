@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "cli/option_values.h"
+#include "gif/gif_settings.h"
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
 #include "split/piece_pipeline.h"
@@ -115,6 +116,17 @@ const OptionRow kOptions[] = {
          [](O& o, const G&) {
            o.lossless = true;
            o.losslessAuto = true;
+         }},
+    {.name = "gif-compression",
+     .valueName = "C",
+     .synopsis = "[--gif-compression runs|lzw]",
+     .place = Place::NewLine,
+     .help = "GIF image data: runs (default): run-length codes; lzw: LZW\n"
+             "coding of the same palette and pixels, much smaller for photos",
+     .take =
+         [](O& o, const G& g) {
+           o.gifCompression = oneOf<kt::gif::GifCompression>(
+               g, {{"runs", kt::gif::GifCompression::Runs}, {"lzw", kt::gif::GifCompression::Lzw}});
          }},
     {.name = "page",
      .valueName = "P",

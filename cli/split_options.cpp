@@ -151,6 +151,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.format = options.format;
   request.quality = options.quality;
   request.lossless = options.lossless;
+  request.gifCompression = options.gifCompression;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
   request.threads = options.threads;

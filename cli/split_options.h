@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstddef>
 
+#include "gif/gif_settings.h"
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
 #include "split/picture_file_split.h"
@@ -43,6 +44,8 @@ struct SplitOptions {
   // --lossless=auto: JPEG pieces cut without loss where the layout allows,
   // else compressed again with a warning.
   bool losslessAuto = false;
+  // --gif-compression: how GIF pieces' image data are coded.
+  kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;            // e-mail page only
   QString outDir;             // empty: the current folder

@@ -71,6 +71,9 @@ class TGIFSubImage {
   const TGIFGraphicControlExtension* graphicControlExtension() const;
   bool transparent() const;
   bool hasExtensions() const { return !m_extensions.empty(); }
+  const std::vector<std::unique_ptr<TGIFGraphicControlExtension>>& extensions() const {
+    return m_extensions;
+  }
 
   // Extension blocks, then (unless the frame is empty) the image
   // descriptor, the colour table and the image data.

@@ -20,4 +20,8 @@ enum class TGIFCoding : uint8_t {
   RunLengthCodes = 1,  // TRLEEncoder
 };
 
+// How a piece's image data are compressed: our run-length codes (the
+// format's default) or giflib's LZW coding of the same palette and frame.
+enum class GifCompression : uint8_t { Runs, Lzw };
+
 }  // namespace kt::gif

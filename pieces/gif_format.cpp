@@ -1,10 +1,11 @@
 // GIF pieces: the piece is cut into a raster, reduced to a palette and
-// written with run-length image data.
+// written with run-length image data, or with giflib's LZW coding.
 #include <QImage>
 #include <algorithm>
 
 #include "gif/gif_exception.h"
 #include "gif/gif_image.h"
+#include "gif/lzw_stream.h"
 #include "pieces/piece_format.h"
 
 namespace kt::pieces {
@@ -52,7 +53,9 @@ class GifFormat final : public PieceFormat {
           "lines for GIF");
       throw;
     }
-    const std::vector<uint8_t> stream = gif.saveToBytes();
+    const std::vector<uint8_t> stream = encoding.gifCompression == kt::gif::GifCompression::Lzw
+                                            ? kt::gif::saveLzwBytes(gif)
+                                            : gif.saveToBytes();
     bytes.resize(static_cast<qsizetype>(stream.size()));
     std::copy(stream.begin(), stream.end(), bytes.begin());
   }

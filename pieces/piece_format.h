@@ -45,6 +45,7 @@ struct PieceEncoding {
   // The reduction of GIF pieces cut as direct-colour rasters.
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
   bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
+  kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
   const LosslessJpeg* jpegSource = nullptr;
 };

@@ -101,6 +101,8 @@ struct SplitRequest {
   // first piece, and says so in SplitResult::gifReductionSwitched. Null: a
   // default of this split's own.
   kt::gif::TReductionMethod* gifReduction = nullptr;
+  // GIF pieces: run-length image data (the default) or LZW.
+  kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   // Optional: the picture's rows are still arriving (its file is being
   // read). Pieces are encoded as their rows come in, but nothing is saved
   // before every row is there, so a picture that cannot be read to its

@@ -50,6 +50,7 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
   PieceEncoding encoding;
   encoding.quality = m_request.quality;
   encoding.lossless = m_request.lossless;
+  encoding.gifCompression = m_request.gifCompression;
   encoding.jpegSource = m_request.jpegSource.get();
   if (encoding.jpegSource != nullptr && encoding.lossless) {
     // The picture's rows are let go as soon as their pieces are cut.

@@ -207,6 +207,12 @@ QWidget* TForm1::buildOutputPanel() {
   CheckBoxLossless->setGeometry(150, 72, 70, 20);
   CheckBoxLossless->hide();
   connect(CheckBoxLossless, &QCheckBox::toggled, this, [this] { ShowLossless(); });
+  GifCompressionBox = new QComboBox(panel);
+  GifCompressionBox->addItem(QStringLiteral("Runs"));
+  GifCompressionBox->addItem(QStringLiteral("LZW"));
+  GifCompressionBox->setToolTip(
+      QStringLiteral("GIF image data: run-length codes, or LZW (much smaller for photos)"));
+  GifCompressionBox->setGeometry(76, 73, 66, 22);
   RadioButton1 = m_formatButtons.at(0).first;
   RadioButton2 = m_formatButtons.at(1).first;
   RadioButton3 = m_formatButtons.at(2).first;

@@ -111,6 +111,9 @@ class TForm1 : public QWidget {
   QSpinBox* SpinEdit5;
   // Lossless WebP coding; JPEG pieces cut from a JPEG picture's own data.
   QCheckBox* CheckBoxLossless;
+  // Beside the GIF button: the GIF pieces' image data, run-length codes
+  // (the first item) or LZW.
+  QComboBox* GifCompressionBox;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;

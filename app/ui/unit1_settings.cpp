@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/gif_compression_setting.h"
 #include "app/lossless_setting.h"
 #include "app/save_in_setting.h"
 #include "app/settings.h"
@@ -64,6 +65,7 @@ void TForm1::LoadSettings() {
   BaseUrlEdit->setText(s.baseUrl);
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
+  GifCompressionBox->setCurrentIndex(loadGifLzwSetting(losslessErrors) ? 1 : 0);
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -78,6 +80,7 @@ void TForm1::SaveSettings() {
       height(), width(), pos.x(), pos.y(), SpinEdit5->value(),
       PageSettings{kt::pages::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
+  saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

@@ -3,6 +3,7 @@
 #include "app/ui/messages.h"
 #include "app/ui/split_progress_dialog.h"
 #include "app/ui/unit1.h"
+#include "gif/gif_settings.h"
 #include "platform/browser.h"
 #include "split/workspace_split.h"
 #include "workspace/ui/picture_view.h"
@@ -33,6 +34,8 @@ kt::split::SplitRequest TForm1::splitRequest() const {
   request.quality = SpinEdit5->value();
   request.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled() &&
                      kt::pieces::pieceFormat(request.format).takesLossless();
+  request.gifCompression = GifCompressionBox->currentIndex() == 1 ? kt::gif::GifCompression::Lzw
+                                                                  : kt::gif::GifCompression::Runs;
   request.page = selectedPageStyle();
   request.baseUrl = BaseUrlEdit->text();
   request.maxPieces = m_maxPieces;

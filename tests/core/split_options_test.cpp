@@ -50,6 +50,7 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--format", "tiff", "p.bmp"}, "--format: 'tiff' is none of jpeg, bmp, gif, png, webp"},
       {{"--page", "x", "p.bmp"}, "--page: 'x' is none of classic, responsive, email, map"},
       {{"--completion", "fish"}, "--completion: 'fish' is none of bash, zsh"},
+      {{"--gif-compression", "zip", "p.bmp"}, "--gif-compression: 'zip' is none of runs, lzw"},
       {{"--base-url", "ftp://x", "p.bmp"},
        "--base-url: The base address 'ftp://x' is not an absolute http or https address, such as "
        "https://example.com/pictures/"},
