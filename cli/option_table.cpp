@@ -26,6 +26,8 @@ using Place = SynopsisPlace;
 constexpr Choice<LayoutChoice> kLayouts[] = {
     {"equal", LayoutChoice::Equal}, {"lines", LayoutChoice::Lines}, {"rects", LayoutChoice::Rects}};
 constexpr Choice<Shell> kShells[] = {{"bash", Shell::Bash}, {"zsh", Shell::Zsh}};
+constexpr Choice<kt::gif::GifCompression> kGifCompressions[] = {
+    {"runs", kt::gif::GifCompression::Runs}, {"lzw", kt::gif::GifCompression::Lzw}};
 
 QStringList formatList() { return formatWords(QStringLiteral(" ")).split(u' '); }
 QStringList pageList() { return kt::pages::pageStyleWords(QStringLiteral(" ")).split(u' '); }
@@ -125,9 +127,9 @@ const OptionRow kOptions[] = {
              "coding of the same palette and pixels, much smaller for photos",
      .take =
          [](O& o, const G& g) {
-           o.gifCompression = oneOf<kt::gif::GifCompression>(
-               g, {{"runs", kt::gif::GifCompression::Runs}, {"lzw", kt::gif::GifCompression::Lzw}});
-         }},
+           o.gifCompression = oneOf<kt::gif::GifCompression>(g, kGifCompressions);
+         },
+     .words = [] { return choiceWords<kt::gif::GifCompression>(kGifCompressions); }},
     {.name = "page",
      .valueName = "P",
      .synopsis = "[--page PAGES]",
