@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "jpeg/scan_count.h"
+
 namespace kt::jpeg {
 
 void CoefficientHooks::install(jpeg_decompress_struct& decoder) {
@@ -61,9 +63,14 @@ JBLOCKARRAY CoefficientHooks::accessBlocks(j_common_ptr cinfo, jvirt_barray_ptr 
 }
 
 // Called before each row of iMCUs is read: the rows before it are there.
+// The scan read has its number by then (libjpeg counts each SOS marker).
 void CoefficientHooks::readingProgress(j_common_ptr cinfo) {
   CoefficientHooks& h = of(cinfo);
   if (h.m_rows.stopped()) h.m_errors.stop();
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMostScans) {
+    h.m_tooManyScans = true;
+    h.m_errors.stop();
+  }
   if (h.m_layout.oneScan) {
     h.m_rows.rowsDone(
         static_cast<int>(std::min<long>(cinfo->progress->pass_counter, h.m_layout.rows)));

@@ -16,7 +16,8 @@ namespace kt::jpeg {
 // (HeldRows::takeSlot, which waits while the rows held are at their bound).
 // Its progress monitor, called before each row of iMCUs is read, tells the
 // held rows that the rows before it are there, and stops the reading with
-// a jump back (ErrorManager::stop) once it is asked to stop.
+// a jump back (ErrorManager::stop) once it is asked to stop, or once the
+// data have more scans than are read (kMostScans).
 class CoefficientHooks {
  public:
   CoefficientHooks(const RowLayout& layout, HeldRows& rows, ErrorManager& errors)
@@ -27,6 +28,8 @@ class CoefficientHooks {
   // Sets the hooks on a decoder that is created and has not read its
   // header; they take its client_data and progress.
   void install(jpeg_decompress_struct& decoder);
+  // Whether the reading was stopped at a scan beyond kMostScans.
+  bool tooManyScans() const { return m_tooManyScans; }
 
  private:
   static CoefficientHooks& of(j_common_ptr cinfo) {
@@ -46,6 +49,7 @@ class CoefficientHooks {
   decltype(jpeg_memory_mgr::access_virt_barray) m_accessArray = nullptr;
   std::array<char, MAX_COMPONENTS> m_arrays{};  // our arrays' handles: their addresses
   int m_arraysRequested = 0;
+  bool m_tooManyScans = false;
 };
 
 }  // namespace kt::jpeg

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "jpeg/scan_count.h"
 #include "platform/error.h"
 
 namespace kt::jpeg {
@@ -73,6 +74,10 @@ void CoefficientReading::read() {
 // Nothing with a destructor lives in this frame's reach of the jump.
 std::string CoefficientReading::readCoefficients() {
   if (setjmp(m_errors.jump())) {
+    if (m_hooks.tooManyScans()) {
+      return "The picture's JPEG data cannot be read: they hold more than " +
+             std::to_string(kMostScans) + " scans.";
+    }
     return std::string("The picture's JPEG data cannot be read: ") + m_errors.message();
   }
   m_source.err = m_errors.install();

@@ -25,6 +25,11 @@ bool JpegHeader::read(const Input& input, std::initializer_list<SavedMarker> sav
   return true;
 }
 
+// Arithmetic coding has no bound to give: a flat picture made with cjpeg
+// -arithmetic (and jpegtran -arithmetic) takes the same bytes at 1000 x 1000
+// as at 32767 x 32767 (grey 125 baseline, 206 progressive; colour 212 and
+// 368), as its coder's last zero bytes are left out and decoders read zeros
+// past the data. The picture budget is the bound of such files.
 int64_t mostPixelsOf(int64_t fileBytes, bool arithmeticCoding) {
   constexpr int64_t kMostPixelsPerByte = 1024;
   return arithmeticCoding ? kt::raster::kAnyNumberOfPixels : fileBytes * kMostPixelsPerByte;

@@ -50,7 +50,8 @@ class JpegHeader {
 // The most pixels JPEG data of `fileBytes` can describe: Huffman coding
 // spends at least one bit on each block of each component, and a block
 // covers at most 8 x 8 pixels scaled by the sampling factors, so no file
-// describes more than 1024 pixels a byte; arithmetic coding any number.
+// describes more than 1024 pixels a byte; arithmetic coding any number
+// (jpeg_header.cpp).
 int64_t mostPixelsOf(int64_t fileBytes, bool arithmeticCoding);
 
 }  // namespace kt::jpeg

@@ -7,6 +7,7 @@
 
 #include "jpeg/jpeg_errors.h"
 #include "jpeg/jpeg_header.h"
+#include "jpeg/scan_count.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_file.h"
@@ -45,6 +46,8 @@ struct Decoding {
   PictureChecks* checks = nullptr;
   // Receives the EXIF block and the colour profile.
   PictureMetadata* metadata = nullptr;
+  // The file's name, for a refusal of the decoding's own.
+  QString name;
 
   ~Decoding() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -105,7 +108,8 @@ void takeMetadata(const jpeg_decompress_struct& cinfo, PictureMetadata* metadata
 
 // Runs the library over the file's bytes. Returns false after a fatal
 // library error, with its text in job->errors.message(). May throw
-// kt::Error (from newPicture) outside any library call.
+// kt::Error (from newPicture, or refusing too many scans) outside any
+// library call.
 bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_decompress_struct* cinfo = &job->cinfo;
   cinfo->err = job->errors.install();
@@ -123,6 +127,19 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
     // coefficients take memory in proportion to the declared size).
     job->checks->declared(cinfo->image_width, cinfo->image_height,
                           mostPixelsOf(size, cinfo->arith_code != FALSE));
+  }
+  if (jpeg_has_multiple_scans(cinfo)) {
+    // Before the scans are read: the library reads them all in
+    // jpeg_start_decompress, each a pass over the whole picture.
+    const int scans = scanCount(QByteArrayView(bytes, size));
+    if (scans > kMostScans) {
+      throw Error(QStringLiteral("Cannot read JPEG file \"%1\": it is coded in %2 scans, more "
+                                 "than the %3 a picture is read in.")
+                      .arg(job->name)
+                      .arg(scans)
+                      .arg(kMostScans)
+                      .toStdString());
+    }
   }
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
@@ -169,6 +186,7 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
   job->progress = progress;
   job->checks = checks;
   job->metadata = metadata;
+  job->name = name;
   if (!decode(job.get(), bytes, size)) {
     throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
                     .arg(name, QString::fromLocal8Bit(job->errors.message()))

@@ -23,6 +23,7 @@
 #include "jpeg/jpeg_piece_writer.h"
 #include "jpeg/jpeg_quality.h"
 #include "jpeg/quant_table_change.h"
+#include "jpeg/scan_count.h"
 #include "platform/error.h"
 
 namespace kt::jpeg {
@@ -57,17 +58,27 @@ constexpr char kIccTag[] = "ICC_PROFILE";  // its terminating zero is part of th
 // An APP2 profile marker's head: the tag, the chunk's number and count.
 constexpr unsigned int kIccHead = sizeof kIccTag + 2;
 
-// The markers of JPEG data, for a picture of several scans (changedQuantTable).
-int changedTableOf(const jpeg::Input& input) {
-  if (input.path.isEmpty()) return changedQuantTable(input.bytes);
+// What the markers of JPEG data tell of a picture of several scans: the
+// quantisation table changed in use (changedQuantTable) and the scans.
+void takeMarkers(QByteArrayView data, JpegBlocks& blocks) {
+  blocks.changedTable = changedQuantTable(data);
+  blocks.scans = scanCount(data);
+}
+
+void takeMarkers(const jpeg::Input& input, JpegBlocks& blocks) {
+  if (input.path.isEmpty()) {
+    takeMarkers(QByteArrayView(input.bytes), blocks);
+    return;
+  }
   QFile file(input.path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
+  if (!file.open(QIODevice::ReadOnly)) return;
   const qint64 size = file.size();
   const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
   if (mapped != nullptr) {
-    return changedQuantTable(QByteArrayView(mapped, static_cast<qsizetype>(size)));
+    takeMarkers(QByteArrayView(mapped, static_cast<qsizetype>(size)), blocks);
+    return;
   }
-  return changedQuantTable(file.readAll());
+  takeMarkers(QByteArrayView(file.readAll()), blocks);
 }
 
 std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
@@ -108,7 +119,7 @@ std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
     }
   }
   if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) {
-    blocks.changedTable = changedTableOf(input);
+    takeMarkers(input, blocks);
   }
   return blocks;
 }
@@ -179,6 +190,14 @@ QString dataProblem(const JpegBlocks& blocks, const QString& file) {
                "component and cannot be cut from it.")
         .arg(name)
         .arg(blocks.changedTable);
+  }
+  if (blocks.scans > kMostScans) {
+    return QStringLiteral(
+               "The picture \"%1\" is coded in %2 scans, more than the %3 a picture is read in: "
+               "lossless JPEG pieces are not cut from it.")
+        .arg(name)
+        .arg(blocks.scans)
+        .arg(kMostScans);
   }
   if (blocks.profileBytes > kMostCopiedProfileBytes) {
     return QStringLiteral(

@@ -28,6 +28,8 @@ struct JpegBlocks {
   // A quantisation table defined anew while a component still uses its
   // old values (changedQuantTable); -1 when there is none.
   int changedTable = -1;
+  // The scans its markers hold (scanCount); refused beyond kMostScans.
+  int scans = 1;
   // The quality the picture was stored at, estimated from its luminance
   // quantisation table (estimatedQuality); 0 when it has none.
   int quality = 0;
@@ -46,8 +48,9 @@ constexpr qint64 kMostCopiedProfileBytes = qint64{64} * 1024;
 
 // Why no lossless JPEG piece can be cut from the picture of the file named,
 // whatever the layout (a sampling that decoders do not read, a
-// quantisation table changed while in use, a colour profile too large to
-// copy into every piece); empty when pieces can be cut.
+// quantisation table changed while in use, more scans than are read, a
+// colour profile too large to copy into every piece); empty when pieces can
+// be cut.
 QString dataProblem(const JpegBlocks& blocks, const QString& file);
 
 // Why a picture of this stored size and grid cannot be turned upright by

@@ -29,7 +29,9 @@ constexpr char kFormat[] = "WebP";
 
 // Lossy coding spends more than one bit on the modes of each macroblock of
 // 16 x 16 pixels, so a byte describes at most 1024 pixels; four times that
-// leaves room. Lossless coding may spend no bit at all on a pixel.
+// leaves room. Lossless coding may spend no bit at all on a pixel: cwebp
+// -lossless -z 0 writes a flat 16383 x 16383 picture in 38 bytes (-z 9 in
+// 10,304), so its bytes bound nothing and the picture budget does.
 constexpr int64_t kMostLossyPixelsPerByte = 4096;
 
 // 32-bit ARGB pixels are blue, green, red, alpha in memory on a
