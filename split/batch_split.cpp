@@ -1,6 +1,7 @@
 #include "split/batch_split.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -137,12 +138,21 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
   };
   PictureFileOptions file = batch.file;
   file.maxPixels = settings.maxPixels;
+  QElapsedTimer timer;
+  timer.start();
   try {
-    const PictureFileResult split = splitPictureFile(
+    PictureFileResult split = splitPictureFile(
         path, std::move(request),
-        [&batch](QSize size, QStringList&) { return batch.layoutFor(size); }, file);
+        [&batch, &outcome](QSize size, QStringList&) {
+          outcome.pictureSize = size;
+          return batch.layoutFor(size);
+        },
+        file);
     outcome.outputFolder = split.split.outputFolder;
     outcome.written = true;
+    outcome.files = std::move(split.split.files);
+    outcome.pixelSizes = std::move(split.split.pixelSizes);
+    outcome.pagePath = split.split.pagePath;
     for (const QString& warning : split.warnings) outcome.warnings << aboutPicture(path, warning);
     if (split.split.gifReductionSwitched) gifSwitched = true;
   } catch (const std::exception& e) {
@@ -159,6 +169,7 @@ BatchPicture splitOne(const BatchRequest& batch, std::size_t index, const JobSet
       outcome.warnings << aboutPicture(path, QString::fromStdString(userMessage(e)));
     }
   }
+  outcome.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   return outcome;
 }
 

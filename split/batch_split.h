@@ -63,6 +63,14 @@ struct BatchPicture {
   // picture.
   QStringList warnings;
   bool begun = false;  // false: the batch was cancelled before it
+  // What the split wrote (see SplitResult): the files with their pixel
+  // sizes, and the page (empty when none); empty unless written.
+  QStringList files;
+  std::vector<QSize> pixelSizes;
+  QString pagePath;
+  // The picture's size once it was read; null when it was not.
+  QSize pictureSize;
+  double seconds = 0;  // the wall time of its split
 };
 
 struct BatchResult {

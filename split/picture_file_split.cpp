@@ -15,7 +15,11 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
                                    const PictureLayoutFor& layoutFor,
                                    const PictureFileOptions& options) {
   QStringList warnings;
-  const auto layoutOfSize = [&](QSize size) { return layoutFor(size, warnings); };
+  QSize pictureSize;
+  const auto layoutOfSize = [&](QSize size) {
+    pictureSize = size;
+    return layoutFor(size, warnings);
+  };
   // Lossless JPEG pieces are cut from the picture's compressed data.
   std::optional<SplitLayout> layout;
   if (losslessJpegPieces(request)) {
@@ -51,7 +55,7 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
   }
   request.layout = std::move(*layout);
   if (options.noClobber) refuseToReplace(request);
-  PictureFileResult result{runSplit(request), {}};
+  PictureFileResult result{runSplit(request), pictureSize, {}};
   // The split waited for the whole picture, so its damage is known.
   const QString damage =
       reading ? reading->warning() : kt::picture::damageWarning(path, request.jpegSource->damage());

@@ -37,6 +37,9 @@ using PictureLayoutFor = std::function<SplitLayout(QSize, QStringList& warnings)
 
 struct PictureFileResult {
   SplitResult split;
+  // The picture's size as split (turned upright when its orientation was
+  // applied).
+  QSize pictureSize;
   // What the user should know about the files written, in this order: the
   // damage of a picture read only in part; the warnings given while the
   // split was made ready (a lossless fallback, the layout's), in the order

@@ -25,7 +25,8 @@ void splitRects(const PictureRows& picture, int pictureWidth, const RectGrid& gr
   for (const QByteArray& line : rectScriptLines()) run.appendLine(line);
   for (const QByteArray& line : rectBodyStartLines(pictureWidth)) run.appendLine(line);
 
-  run.saveFile("0" + extension, pieceFormat(run.request().format).spacer());
+  // The spacer is one pixel, whatever the format.
+  run.saveFile("0" + extension, pieceFormat(run.request().format).spacer(), QSize(1, 1));
 
   for (const QByteArray& line : rectTableLines(grid, rects, extension)) run.appendLine(line);
 

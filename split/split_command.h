@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -131,7 +132,10 @@ struct SplitResult {
   QString outputFolder;  // absolute path of startDir/pictureName
   QString pagePath;      // absolute path of the page; empty when none is written (BMP)
   QStringList files;     // every file written, pieces in the order saved, the page last
-  PageLines pageLines;   // the page's lines; empty when none is written
+  // The pixel size of each of `files`, in the same order, as the split
+  // planned it: a piece's area, the spacer's one pixel; null for the page.
+  std::vector<QSize> pixelSizes;
+  PageLines pageLines;                // the page's lines; empty when none is written
   bool gifReductionSwitched = false;  // the split switched SplitRequest::gifReduction
   // What the user should know about the page, such as the rollovers an
   // e-mail page leaves out; the files are written all the same.

@@ -42,7 +42,9 @@ void SplitRun::appendLine(const QByteArray& line) {
 void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout) {
   if (m_request.planOnly) {
     for (std::size_t i = 0; i < plan.count; ++i) {
-      m_result.files.append(QDir(m_result.outputFolder).filePath(plan.job(i).fileName));
+      const PieceJob job = plan.job(i);
+      m_result.files.append(QDir(m_result.outputFolder).filePath(job.fileName));
+      m_result.pixelSizes.emplace_back(job.width, job.height);
     }
     return;
   }
@@ -79,27 +81,31 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
           format.encode(picture, job, encoding, bytes);
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
-        [&](const PieceJob&, StagedFile& file) {
+        [&](const PieceJob& job, StagedFile& file) {
           commitPending();
           file.commit();
           m_result.files.append(file.path());
+          m_result.pixelSizes.emplace_back(job.width, job.height);
           ++saved;
         },
         m_request.threads, m_request.progress, m_request.arrival);
   } catch (...) {
     m_pending.clear();
+    m_pendingSizes.clear();
     if (readingFailed()) dropUnusedFolder();
     throw;
   }
   if (!complete) {
     m_pending.clear();
+    m_pendingSizes.clear();
     throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
   }
 }
 
-void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
+void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes, QSize pixelSize) {
   if (m_request.planOnly) {
     m_result.files.append(QDir(m_result.outputFolder).filePath(fileName));
+    m_result.pixelSizes.push_back(pixelSize);
     return;
   }
   // Nothing is written before the whole picture is there.
@@ -113,14 +119,17 @@ void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes) {
   }
   m_pending.emplace_back(QDir(m_result.outputFolder).filePath(fileName), bytes,
                          StagedFile::Way::Placed);
+  m_pendingSizes.push_back(pixelSize);
 }
 
 void SplitRun::commitPending() {
-  for (StagedFile& file : m_pending) {
-    file.commit();
-    m_result.files.append(file.path());
+  for (std::size_t i = 0; i < m_pending.size(); ++i) {
+    m_pending[i].commit();
+    m_result.files.append(m_pending[i].path());
+    m_result.pixelSizes.push_back(m_pendingSizes[i]);
   }
   m_pending.clear();
+  m_pendingSizes.clear();
 }
 
 bool SplitRun::readingFailed() const {
@@ -137,6 +146,7 @@ void SplitRun::dropUnusedFolder() {
   // A picture that could not be read to its end leaves no trace: not even
   // the output folder, when this split made it and nothing went into it.
   m_pending.clear();
+  m_pendingSizes.clear();
   if (m_madeFolder && m_result.files.isEmpty()) QDir().rmdir(m_result.outputFolder);
 }
 
@@ -148,6 +158,7 @@ SplitResult SplitRun::finish() {
     if (!m_request.planOnly)
       saveFileAtomically(m_result.pagePath, pageFileBytes(m_result.pageLines));
     m_result.files.append(m_result.pagePath);
+    m_result.pixelSizes.emplace_back();
   }
   return std::move(m_result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -49,7 +50,8 @@ class SplitRun {
   // are and committed with them, just before the first piece (or, with no
   // pieces, before the page): a split that fails or is cancelled before
   // that removes it again and leaves an earlier file of its name as it was.
-  void saveFile(const QString& fileName, const QByteArray& bytes);
+  // The file is a picture of pixelSize.
+  void saveFile(const QString& fileName, const QByteArray& bytes, QSize pixelSize);
 
   // Appends the Classic end lines and saves the page (JPEG and GIF), then
   // hands over what was written.
@@ -71,6 +73,7 @@ class SplitRun {
   SplitResult m_result;
   bool m_madeFolder = false;          // the output folder was made by this split
   std::vector<StagedFile> m_pending;  // saveFile's files, not yet committed
+  std::vector<QSize> m_pendingSizes;  // their pixel sizes
 };
 
 }  // namespace kt::split
