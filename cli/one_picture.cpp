@@ -1,7 +1,9 @@
 #include "cli/one_picture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 #include "cli/layout_choice.h"
@@ -9,6 +11,7 @@
 #include "cli/printed_text.h"
 #include "cli/progress_line.h"
 #include "cli/size_hint.h"
+#include "cli/split_report.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
 #include "split/picture_file_split.h"
@@ -27,10 +30,24 @@ int splitOnePicture(const SplitOptions& options) {
       return progress->update(saved, total);
     };
   }
-  makeOutFolder(options);
+  std::optional<SplitReport> report;
+  if (!options.report.isEmpty()) report.emplace(options.report);
+  PictureReport line;
+  line.picture = options.picture;
+  QElapsedTimer timer;
+  timer.start();
   std::optional<QSize> pictureSize;
+  // A failure is the picture's line of the report before it is printed.
+  const auto reportFailure = [&](const std::exception& e) {
+    if (!report) return;
+    line.size = pictureSize.value_or(QSize());
+    line.error = QString::fromStdString(kt::userMessage(e));
+    line.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    report->write(line);
+  };
   kt::split::PictureFileResult result;
   try {
+    makeOutFolder(options);
     result = kt::split::splitPictureFile(
         options.picture, std::move(request),
         [&options, &pictureSize](QSize size, QStringList& warnings) {
@@ -39,6 +56,7 @@ int splitOnePicture(const SplitOptions& options) {
         },
         pictureFileOptions(options));
   } catch (const kt::Error& e) {
+    reportFailure(e);
     // A piece size that does not divide the picture is answered with the
     // sizes that do and the options that take any size.
     const QString hint = pictureSize ? pieceSizeHint(options, *pictureSize) : QString();
@@ -49,11 +67,26 @@ int splitOnePicture(const SplitOptions& options) {
     std::fprintf(stderr, "tilvara-split: %s\ntilvara-split: hint: %s\n", kt::userMessage(e).c_str(),
                  hint.toLocal8Bit().constData());
     return 1;
+  } catch (const std::exception& e) {
+    reportFailure(e);
+    throw;
+  }
+  if (report) {
+    line.size = result.pictureSize;
+    line.folder = result.split.outputFolder;
+    line.page = result.split.pagePath;
+    line.files = result.split.files;
+    line.pixelSizes = result.split.pixelSizes;
+    line.warnings = result.warnings;
+    line.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    report->write(line);
   }
   progress.reset();
-  std::printf(
-      "%s\n",
-      printedPath(QDir::toNativeSeparators(result.split.outputFolder)).toLocal8Bit().constData());
+  if (!reportToStdout(options)) {
+    std::printf(
+        "%s\n",
+        printedPath(QDir::toNativeSeparators(result.split.outputFolder)).toLocal8Bit().constData());
+  }
   // Everything is written; what the user should know about it is a warning.
   for (const QString& warning : result.warnings) {
     std::fprintf(stderr, "tilvara-split: warning: %s\n",

@@ -218,6 +218,16 @@ const OptionRow kOptions[] = {
      .help = "write nothing when a file of the split is there already\n"
              "(default: replace the files of an earlier split)",
      .take = [](O& o, const G&) { o.noClobber = true; }},
+    {.name = "report",
+     .valueName = "FILE",
+     .help = "write what became of each picture to FILE as JSON Lines: one\n"
+             "object a picture, in the order given; - is standard output,\n"
+             "and then the folders are not printed",
+     .take =
+         [](O& o, const G& g) {
+           if (g.value.isEmpty()) refuse(QStringLiteral("%1: the file name is empty").arg(g.name));
+           o.report = g.value;
+         }},
     {.name = "quiet",
      .place = Place::NewLine,
      .help = "no progress line (it is shown only when standard error is a\n"

@@ -8,6 +8,7 @@
 #include "cli/out_folder.h"
 #include "cli/printed_text.h"
 #include "cli/progress_line.h"
+#include "cli/split_report.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
 #include "split/batch_split.h"
@@ -19,6 +20,27 @@ namespace {
 // A message on one line of stderr.
 void printLine(std::FILE* stream, const QString& text) {
   std::fprintf(stream, "%s\n", printedMessage(text).toLocal8Bit().constData());
+}
+
+// The picture's line of the report. The cutting file's warnings are every
+// picture's, as they would be of each picture split alone.
+PictureReport reportOf(const kt::split::BatchPicture& picture, const QStringList& layoutWarnings) {
+  PictureReport line;
+  line.picture = picture.picture;
+  line.size = picture.pictureSize;
+  line.folder = picture.outputFolder;
+  line.page = picture.pagePath;
+  line.files = picture.files;
+  line.pixelSizes = picture.pixelSizes;
+  line.seconds = picture.seconds;
+  if (picture.written) {
+    line.warnings = layoutWarnings + picture.warnings;
+  } else if (!picture.begun) {
+    line.error = QStringLiteral("not split: the batch was cancelled before it");
+  } else {
+    line.error = picture.message;
+  }
+  return line;
 }
 
 }  // namespace
@@ -47,6 +69,8 @@ int splitSeveral(const SplitOptions& options) {
   };
   batch.file = pictureFileOptions(options);
   batch.jobs = options.jobs;
+  std::optional<SplitReport> report;
+  if (!options.report.isEmpty()) report.emplace(options.report);
   makeOutFolder(options);
   std::optional<ProgressLine> progress;
   if (!options.quiet && kt::platform::stderrIsTerminal()) {
@@ -58,8 +82,13 @@ int splitSeveral(const SplitOptions& options) {
   const kt::split::BatchResult result = kt::split::runBatch(batch);
   progress.reset();
 
+  if (report) {
+    for (const kt::split::BatchPicture& picture : result.pictures) {
+      report->write(reportOf(picture, warnings));
+    }
+  }
   for (const kt::split::BatchPicture& picture : result.pictures) {
-    if (picture.written) {
+    if (picture.written && !reportToStdout(options)) {
       std::printf(
           "%s\n",
           printedPath(QDir::toNativeSeparators(picture.outputFolder)).toLocal8Bit().constData());

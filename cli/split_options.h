@@ -64,7 +64,15 @@ struct SplitOptions {
   Shell completion = Shell::None;  // --completion SHELL: print its script
   // The most pieces a picture's split writes; a layout of more is refused.
   std::size_t maxPieces = kt::split::kDefaultMaxPieces;
+  // --report FILE: a JSON line for each picture; "-" is standard output,
+  // and then the folders are not printed. Empty: no report.
+  QString report;
 };
+
+// Whether the report goes to standard output, in place of the folders.
+inline bool reportToStdout(const SplitOptions& options) {
+  return options.report == QLatin1String("-");
+}
 
 // Parses the arguments after the program name; throws kt::Error with a
 // message that names the first bad argument.
