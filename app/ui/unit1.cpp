@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   designFont.setPointSize(8);
   designFont.setStyleHint(QFont::SansSerif);
   setFont(designFont);
+  setMinimumSize(kDesignWidth, kDesignHeight);
   resize(kDesignWidth, kDesignHeight);
   buildUpperArea();
   buildLowerArea();
@@ -142,6 +143,7 @@ QWidget* TForm1::buildEqualPiecesPage() {
   connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
   connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox2Change(); });
   buildCountControls(Panel4);
+  Panel4->installEventFilter(this);
   return page;
 }
 

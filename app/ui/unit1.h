@@ -288,6 +288,9 @@ class TForm1 : public QWidget {
   // counter line's addition for a page.
   bool losslessJpegChosen() const;
   QString losslessCounter(kt::workspace::LayoutPage page) const;
+  // The counter lines wrap in the room their pages give them, and what lies
+  // below a counter moves down by the lines it takes beyond its first.
+  void placeCounters();
 
   TAboutBox* m_about = nullptr;
   kt::workspace::TForm2* m_form2 = nullptr;

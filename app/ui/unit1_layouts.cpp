@@ -65,6 +65,7 @@ void TForm1::showLayoutState() {
   Button11->setEnabled(rects.undoEnabled());
   Button10->setEnabled(rects.removeAllEnabled());
   Button8->setVisible(rects.saveShown());
+  placeCounters();
   Image1->update();
 }
 

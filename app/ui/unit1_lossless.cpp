@@ -1,6 +1,4 @@
 // TForm1: lossless JPEG pieces, cut from the loaded JPEG picture's own data.
-#include <algorithm>
-
 #include "app/ui/unit1.h"
 #include "jpeg/block_grid.h"
 #include "split/lossless_layout.h"
@@ -48,11 +46,6 @@ void TForm1::ShowLossless() {
   Edit7->setEnabled(!lossless);
   SpinEdit5->setEnabled(!lossless);
   m_workspace.setSnapGrid(lossless ? std::optional(m_pictureJpeg.grid()) : std::nullopt);
-  // The counters name the grid; they need the room.
-  for (QLabel* counter : {Label3, Label6, Label10}) {
-    counter->resize(lossless ? std::max(150, counter->parentWidget()->width() - 16) : 150,
-                    counter->height());
-  }
   if (m_workspace.hasPicture()) showEqualPieces();
   showLayoutState();
 }

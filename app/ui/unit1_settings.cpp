@@ -110,6 +110,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QPointF offset = watched == Image1 ? QPointF(Image1->pos()) : QPointF();
     return Panel8Wheel(wheel, wheel->position() + offset);
   }
+  if (watched == Panel4 && event->type() == QEvent::Resize) placeCounters();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QSignalBlocker>
-#include <algorithm>
 
 #include "app/file_filter.h"
 #include "app/ui/file_dialogs.h"
@@ -133,7 +132,7 @@ void TForm1::showEqualPieces() {
   Label3->setText(equal.counterText() + (problem.isEmpty()
                                              ? losslessCounter(LayoutPage::EqualPieces)
                                              : QStringLiteral("; ") + problem));
-  if (!problem.isEmpty()) Label3->resize(std::max(150, Panel4->width() - 16), Label3->height());
+  placeCounters();
   Image1->update();
   if (losslessJpegChosen()) {
     // Sizes whose pieces can be cut without loss.

@@ -2,7 +2,11 @@
 // quality off while it is checked, drawn lines and rectangles snapping to
 // the picture's block grid, and the counter line naming the grid.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +32,8 @@ class LosslessWindowTest : public QObject {
   void drawnLineSnapsToTheGrid();
   void drawnRectangleSnapsToTheGrid();
   void equalSizesOnTheGridAreMarked();
+  void counterHasRoomOfItsOwn_data();
+  void counterHasRoomOfItsOwn();
 
  private:
   kt::app::TForm1& form() { return m_session->form(); }
@@ -136,6 +142,70 @@ void LosslessWindowTest::equalSizesOnTheGridAreMarked() {
   QVERIFY2(f.Label3->text().startsWith(QStringLiteral("4 piece(s)")), qPrintable(f.Label3->text()));
   f.CheckBoxLossless->setChecked(false);
   QVERIFY(markedEntries(f.ComboBox2).isEmpty());
+}
+
+void LosslessWindowTest::counterHasRoomOfItsOwn_data() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<QString>("ending");
+  QTest::newRow("equal pieces")
+      << 0 << QStringLiteral("5500 piece(s); not lossless: x = 24 is off the 16 \u00d7 16 grid");
+  QTest::newRow("custom lines") << kLines
+                                << QStringLiteral(
+                                       "not lossless: x = 1001 is off the 16 \u00d7 16 grid");
+  QTest::newRow("custom pieces") << kRects
+                                 << QStringLiteral(
+                                        "not lossless: x = 1003 is off the 16 \u00d7 16 grid");
+}
+
+// The longest counter lines, off the grid at four-digit places, keep clear
+// of the page's other controls and show whole, wrapped where they must, at
+// the window's smallest size and at a large one.
+void LosslessWindowTest::counterHasRoomOfItsOwn() {
+  QFETCH(int, page);
+  QFETCH(QString, ending);
+  kt::app::TForm1& f = form();
+  const QString path = m_dir.filePath(QStringLiteral("large.jpg"));
+  QVERIFY(patternPicture(1200, 1100).save(path, "JPEG", 90));
+  loadThroughButton(f, m_session->dialogs, path);
+  clickTab(f, page);
+  // Drawn without the box, the cuts stay off the grid.
+  if (page == 0) {
+    for (const auto& [list, entry] : {std::pair(f.ComboBox1, QStringLiteral("24")),
+                                      std::pair(f.ComboBox2, QStringLiteral("10"))}) {
+      const int chosen = list->findText(entry);
+      QVERIFY(chosen >= 0);
+      list->setCurrentIndex(chosen);
+      emit list->activated(chosen);
+    }
+  } else if (page == kLines) {
+    drag(image(), QPoint(1001, 20), QPoint(1003, 900));
+    drag(image(), QPoint(20, 1051), QPoint(900, 1053));
+  } else {
+    hover(image(), QPoint(1003, 1005));
+    drag(image(), QPoint(1003, 1005), QPoint(1150, 1090));
+  }
+  f.CheckBoxLossless->setChecked(true);
+  QLabel* counter = page == 0 ? f.Label3 : page == kLines ? f.Label6 : f.Label10;
+  QVERIFY2(counter->text().endsWith(ending), qPrintable(counter->text()));
+  QWidget* sheet = f.PageControl1->widget(page);
+  for (const QSize size : {f.minimumSize(), QSize(1600, 1000)}) {
+    f.resize(size);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.size(), size);
+    const QRect place(counter->mapTo(sheet, QPoint(0, 0)), counter->size());
+    QVERIFY2(sheet->rect().contains(place), qPrintable(counter->text()));
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+      if (control == counter || control->isAncestorOf(counter) || !control->isVisible()) continue;
+      const QRect other(control->mapTo(sheet, QPoint(0, 0)), control->size());
+      QVERIFY2(!place.intersects(other), qPrintable(control->metaObject()->className()));
+      QVERIFY2(other.bottom() <= sheet->rect().bottom(), qPrintable(control->objectName()));
+    }
+    const QRect room = counter->contentsRect();
+    const QRect text =
+        QFontMetrics(counter->font())
+            .boundingRect(room, Qt::TextWordWrap | counter->alignment(), counter->text());
+    QVERIFY2(room.contains(text), qPrintable(counter->text()));
+  }
 }
 
 KT_GUI_TEST_MAIN(LosslessWindowTest)
