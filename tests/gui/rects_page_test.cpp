@@ -40,6 +40,7 @@ class RectsPageTest : public QObject {
   void undoAndRemoveAll();
   void outlinesShowOnlyOnThisPage();
   void propertiesDialog();
+  void propertiesDialogOpensInTheAddressField();
   void doubleClickOutsideOrOnAnEdgeOpensNothing();
   void rectangleFileRoundTrip();
   void missingRectangleFileIsRefused();
@@ -339,6 +340,42 @@ void RectsPageTest::propertiesDialog() {
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   QCOMPARE(f.workspace().rects().rect(2).url, QStringLiteral("b.htm"));
   QCOMPARE(f.workspace().rects().rect(1).url, QStringLiteral("http://example.org/a"));
+}
+
+// Closed from Cancel and opened again, the dialog starts in the address field
+// with its text selected, so a space typed there is text, not a press of
+// Cancel.
+void RectsPageTest::propertiesDialogOpensInTheAddressField() {
+  start();
+  kt::workspace::TForm2& dialog = m_session->windows().properties();
+  drawRect(QPoint(20, 20), QPoint(140, 60));
+  auto open = [&] {
+    hover(image(), QPoint(80, 40));
+    doubleClick(image(), QPoint(80, 40));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.Edit1);
+  };
+  open();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("first.htm"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(!dialog.isVisible());
+
+  open();
+  for (int i = 0; i < 8 && QApplication::focusWidget() != dialog.CancelButton; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(QApplication::focusWidget(), dialog.CancelButton);
+  QTest::keyClick(dialog.CancelButton, Qt::Key_Space);
+  QVERIFY(!dialog.isVisible());
+
+  open();
+  QCOMPARE(dialog.Edit1->text(), QStringLiteral("first.htm"));
+  QCOMPARE(dialog.Edit1->selectedText(), QStringLiteral("first.htm"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a page.htm"));
+  QVERIFY(dialog.isVisible());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(form().workspace().rects().rect(1).url, QStringLiteral("a page.htm"));
 }
 
 void RectsPageTest::doubleClickOutsideOrOnAnEdgeOpensNothing() {

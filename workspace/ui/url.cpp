@@ -1,5 +1,6 @@
 #include "workspace/ui/url.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -16,6 +17,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
   Edit3 = new QLineEdit(this);
   Label2 = new QLabel(QStringLiteral("OnMouseOver Image:"), this);
   Edit2 = new QLineEdit(this);
+  Edit1->installEventFilter(this);
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Label1->setGeometry(16, 16, 340, 16);
   Edit1->setGeometry(16, 34, 340, 22);
@@ -46,8 +48,25 @@ void TForm2::openFor(const RectProperties& rect) {
   Edit1->setText(rect.url);
   Edit2->setText(rect.MOImg);
   Edit3->setText(rect.ALT);
+  // A hidden window keeps its last focused control: without this, a dialog
+  // closed from Cancel opened again on Cancel, and a space typed there
+  // pressed it.
+  m_openedAfresh = true;
+  Edit1->setFocus(Qt::OtherFocusReason);
+  Edit1->selectAll();
   show();
   raise();
+  activateWindow();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  // The window's activation may come after openFor and clear the selection:
+  // the address is selected again as the focus arrives.
+  if (watched == Edit1 && event->type() == QEvent::FocusIn && m_openedAfresh) {
+    m_openedAfresh = false;
+    Edit1->selectAll();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::Button1Click() {

@@ -19,7 +19,8 @@ class TForm2 : public QWidget {
   explicit TForm2(QWidget* parent = nullptr);
 
   // Fills the dialog for a rectangle and shows it; an open dialog is
-  // refilled and its unsaved edits are lost.
+  // refilled and its unsaved edits are lost. It opens with the focus in the
+  // address field, its text selected so typing replaces it.
   void openFor(const RectProperties& rect);
   void Button1Click();
 
@@ -34,6 +35,12 @@ class TForm2 : public QWidget {
   QPushButton* Button1;
   // Closes the dialog as its close box does, storing nothing.
   QPushButton* CancelButton;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool m_openedAfresh = false;
 
  signals:
   // OK: the texts for the record numbered n.
