@@ -17,25 +17,32 @@ constexpr QFileDevice::Permissions kExecuteBits =
 
 }  // namespace
 
-bool CopyOneFile(const QString& source, const QString& destination) {
+bool CopyOneFile(const QString& source, const QString& destination, QString* reason) {
+  const auto fail = [reason](const QString& why) {
+    if (reason != nullptr) *reason = why;
+    return false;
+  };
   QFile in(source);
-  if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+  if (!QFileInfo(source).isFile()) return fail(QStringLiteral("the source is not a file"));
+  if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
   const QString target = QFileInfo(destination).absoluteFilePath();
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
   std::array<char, kBlockSize> block{};
   for (;;) {
     const qint64 got = in.read(block.data(), kBlockSize);
     if (got < 0 || (got > 0 && out.write(block.data(), got) != got)) {
+      const QString why = got < 0 ? in.errorString() : out.errorString();
       out.cancelWriting();  // the destructor drops the partial copy
-      return false;
+      return fail(why);
     }
     if (got < kBlockSize) break;
   }
-  if (!out.commit()) return false;
+  if (!out.commit()) return fail(out.errorString());
   const QFileDevice::Permissions execute = in.permissions() & kExecuteBits;
-  if (execute != QFileDevice::Permissions()) {
-    return QFile::setPermissions(target, QFile::permissions(target) | execute);
+  if (execute != QFileDevice::Permissions() &&
+      !QFile::setPermissions(target, QFile::permissions(target) | execute)) {
+    return fail(QStringLiteral("its execute permission could not be set"));
   }
   return true;
 }

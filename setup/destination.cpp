@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/error.h"
+#include "setup/make_folders.h"
 #include "setup/uninstall_record.h"
 
 namespace kt::setup {
@@ -43,23 +44,11 @@ void checkDestination(const QString& destinationText) {
   }
 }
 
-bool makeDestinationFolders(const QString& destinationText, InstallLog& log) {
-  const QStringList components =
-      destinationDirectory(destinationText).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString reached = QStringLiteral("/");
-  qsizetype next = 0;
-  while (next < components.size() && QFileInfo(reached + components[next]).isDir()) {
-    reached += components[next++] + QLatin1Char('/');
-  }
-  for (; next < components.size(); ++next) {
-    const QString folder = reached + components[next];
-    if (!QDir().mkdir(folder)) {
-      log.folderFailed(folder);
-      return false;
-    }
-    reached = folder + QLatin1Char('/');
-  }
-  return true;
+bool makeDestinationFolders(const QString& destinationText, InstallLog& log, QStringList* made) {
+  const FolderMaking making = makeFolders(destinationDirectory(destinationText));
+  if (made != nullptr) *made = making.made;
+  if (!making.complete()) log.folderFailed(making.failedFolder, making.reason);
+  return making.complete();
 }
 
 QStringList programGroups(const QString& programsFolder) {

@@ -25,9 +25,11 @@ void checkDestination(const QString& destinationText);
 
 // Makes the destination folder one component at a time: the leading part
 // that exists is walked, the rest is made in order, stopping at the first
-// folder that cannot be made (noted in the log). Returns whether the whole
-// folder exists afterwards.
-bool makeDestinationFolders(const QString& destinationText, InstallLog& log);
+// folder that cannot be made (noted in the log with the system's reason).
+// Returns whether the whole folder exists afterwards; made, when given,
+// receives the folders that were made, in order.
+bool makeDestinationFolders(const QString& destinationText, InstallLog& log,
+                            QStringList* made = nullptr);
 
 // The folders directly inside the programs folder, the existing program
 // groups: names starting with a point are left out, the rest sorted without

@@ -8,6 +8,7 @@
 #include "platform/shell_folders.h"
 #include "setup/copy_one_file.h"
 #include "setup/destination.h"
+#include "setup/make_folders.h"
 #include "setup/shortcut.h"
 #include "setup/uninstall_record.h"
 
@@ -48,11 +49,21 @@ QString writeIcon(const QString& folder, const QByteArray& png, InstallLog& log)
   QString path = folder + QLatin1String(kIconFile);
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(png) != png.size() || !out.commit()) {
-    log.fileFailed(path);
+    log.fileFailed(path, out.errorString());
     return QString();
   }
   recordValue(QLatin1String(kIconRecord), path, log);
   return path;
+}
+
+// Makes the desktop folder when it is missing, as the desktop does when it
+// sets up the user's folders. Returns whether it is there for the launcher;
+// when it cannot be made the launcher is skipped, and the log says why.
+bool prepareDesktopFolder(const QString& desktop, InstallLog& log) {
+  const FolderMaking making = makeFolders(desktop);
+  if (making.complete()) return true;
+  log.desktopSkipped(desktop, making.failedFolder, making.reason);
+  return false;
 }
 
 }  // namespace
@@ -88,7 +99,9 @@ void checkGroupName(const InstallOptions& options) {
   }
 }
 
-QStringList install(const InstallOptions& options) {
+QStringList install(const InstallOptions& options) { return installWithCauses(options).failures; }
+
+InstallOutcome installWithCauses(const InstallOptions& options) {
   checkDestination(options.destinationText);
   checkGroupName(options);
   InstallLog log;
@@ -100,13 +113,16 @@ QStringList install(const InstallOptions& options) {
   const ShortcutFolders shortcuts{options.desktopFolder,
                                   options.programsFolder + QLatin1Char('/') + options.groupName,
                                   options.groupName, icon, options.workingFolder};
+  const bool desktopWanted =
+      options.makeDesktopShortcut && prepareDesktopFolder(options.desktopFolder, log);
   for (const InstalledFile& file : installedFileSet()) {
     const QString source = findSourceFile(options.sourceFolder, file.source);
     if (source.isEmpty()) continue;
     const QString installed = folder + QLatin1String(file.installed);
-    const bool copied = CopyOneFile(source, installed);
-    if (!copied) log.fileFailed(installed);
-    if (file.desktopRecord != nullptr && options.makeDesktopShortcut) {
+    QString reason;
+    const bool copied = CopyOneFile(source, installed, &reason);
+    if (!copied) log.fileFailed(installed, reason);
+    if (file.desktopRecord != nullptr && desktopWanted) {
       MakeShortcut(installed, ShortcutPlace::Desktop, QLatin1String(file.desktopRecord),
                    options.groupName, shortcuts, log);
     }
@@ -118,7 +134,7 @@ QStringList install(const InstallOptions& options) {
     // Only a file that the installer wrote is recorded for removal.
     if (copied) recordValue(QLatin1String(file.record), installed, log);
   }
-  return log.failures();
+  return {log.failures(), log.causes()};
 }
 
 QString completionTitle(const QStringList& failures) {
@@ -130,6 +146,12 @@ QString completionText(const QStringList& failures) {
   if (failures.isEmpty()) return QStringLiteral("Korvo Tilvara has been succesfully installed.");
   return QStringLiteral("Korvo Tilvara could not be installed completely:\n") +
          failures.join(QLatin1Char('\n'));
+}
+
+QString completionMessage(const InstallOutcome& outcome) {
+  QString text = completionText(outcome.failures);
+  if (outcome.failures.isEmpty() || outcome.causes.isEmpty()) return text;
+  return text + QStringLiteral("\n\n") + outcome.causes.join(QLatin1Char('\n'));
 }
 
 bool runInstalledProgram(const QString& destinationText, const QString& workingFolder,

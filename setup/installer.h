@@ -55,12 +55,24 @@ void checkGroupName(const InstallOptions& options);
 // holds, with its shortcuts, the uninstall entry for the program and its
 // record value. A step that fails does not stop the others. Returns the
 // failed steps, one line each (empty when the installation is complete). Throws, before doing
-// anything, when the destination or the group name is unusable.
+// anything, when the destination or the group name is unusable. A missing
+// desktop folder is made first; when it cannot be made the desktop launcher
+// is skipped, and that is a failed step.
 QStringList install(const InstallOptions& options);
+
+// What install() did: the failed steps and, in the same order, their causes
+// (the step, the file or folder, the system's reason).
+struct InstallOutcome {
+  QStringList failures;
+  QStringList causes;
+};
+InstallOutcome installWithCauses(const InstallOptions& options);
 
 // The completion page's title and message for the failures of install().
 QString completionTitle(const QStringList& failures);
 QString completionText(const QStringList& failures);
+// The message with the causes of the failures after the failed steps.
+QString completionMessage(const InstallOutcome& outcome);
 
 // The completion page's Yes: starts the installed program in workingFolder,
 // as its launchers do. Returns whether it started.

@@ -60,13 +60,21 @@ bool isProgram(const QString& target) {
   return target.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
 }
 
-bool writeLauncher(const QString& path, const QString& text) {
+// Returns an empty text when the launcher is written, else the reason.
+QString writeLauncher(const QString& path, const QString& text) {
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  const auto reason = [&out] {
+    const QString why = out.errorString();
+    return why.isEmpty() ? QStringLiteral("Unknown error") : why;
+  };
+  if (!out.open(QIODevice::WriteOnly)) return reason();
   const QByteArray bytes = text.toUtf8();
-  if (out.write(bytes) != bytes.size() || !out.commit()) return false;
+  if (out.write(bytes) != bytes.size() || !out.commit()) return reason();
   // Desktops start a launcher on the desktop only when it is executable.
-  return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+  if (!QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner)) {
+    return QStringLiteral("its execute permission could not be set");
+  }
+  return QString();
 }
 
 }  // namespace
@@ -102,8 +110,9 @@ void MakeShortcut(const QString& target, ShortcutPlace place, const QString& rec
   if (place == ShortcutPlace::Group) QDir().mkpath(folders.group);
   const QString path = shortcutPath(target, place, folders);
   const QString& shown = place == ShortcutPlace::Desktop ? folders.groupName : name;
-  if (!writeLauncher(path, desktopEntryText(target, shown, folders))) {
-    log.shortcutFailed(path);
+  const QString reason = writeLauncher(path, desktopEntryText(target, shown, folders));
+  if (!reason.isEmpty()) {
+    log.shortcutFailed(path, reason);
     return;
   }
   if (place == ShortcutPlace::Group) recordValue(QStringLiteral("32"), folders.group, log);

@@ -156,9 +156,9 @@ void Tfs2::CancelButtonClick() {
 }
 
 void Tfs2::InstallButtonClick() {
-  const QStringList failures = install(installOptions());
+  const InstallOutcome outcome = installWithCauses(installOptions());
   if (m_completionPage != nullptr) {
-    m_completionPage->showResult(failures);
+    m_completionPage->showResult(outcome);
     m_completionPage->show();
   }
   hide();

@@ -58,9 +58,9 @@ Tfs3::Tfs3(QWidget* parent) : QWidget(parent) {
   connect(NoButton, &QPushButton::clicked, this, &Tfs3::NoButtonClick);
 }
 
-void Tfs3::showResult(const QStringList& failures) {
-  TitleLabel->setText(completionTitle(failures));
-  MessageLabel->setText(completionText(failures));
+void Tfs3::showResult(const InstallOutcome& outcome) {
+  TitleLabel->setText(completionTitle(outcome.failures));
+  MessageLabel->setText(completionMessage(outcome));
 }
 
 void Tfs3::showEvent(QShowEvent* event) {

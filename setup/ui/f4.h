@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "setup/installer.h"
 #include "setup/process_starter.h"
 
 namespace kt::setup {
@@ -21,8 +22,9 @@ class Tfs3 : public QWidget {
 
   void setDestinationPage(const Tfs2* page) { m_destinationPage = page; }
   void setProcessStarter(ProcessStarter start) { m_start = std::move(start); }
-  // Shows the outcome of Install: the success text, or the failed steps.
-  void showResult(const QStringList& failures);
+  // Shows the outcome of Install: the success text, or the failed steps
+  // with their causes.
+  void showResult(const InstallOutcome& outcome);
 
   QLabel* TitleLabel;
   QLabel* MessageLabel;

@@ -194,6 +194,8 @@ class SetupFormsTest : public QObject {
     QVERIFY(setup.completion()->MessageLabel->text().startsWith(
         "Korvo Tilvara could not be installed completely:\nFolder: " + m_box->root() +
         "/blocker\nFile: "));
+    QVERIFY(setup.completion()->MessageLabel->text().contains(
+        "\n\nThe folder " + m_box->root() + "/blocker could not be made: File exists.\n"));
   }
 
   void folderPickerFillsTheDestination() {
