@@ -154,7 +154,7 @@ QString zshScript() {
       "\n"
       "_arguments \\\n");
   for (const OptionRow& row : optionTable()) {
-    QString spec = optionName(row) + QLatin1Char('[') + zshDescription(row) + QLatin1Char(']');
+    QString argument = optionName(row) + QLatin1Char('[') + zshDescription(row) + QLatin1Char(']');
     if (row.valueName != nullptr) {
       QString action = QStringLiteral(" ");
       if (row.words != nullptr) {
@@ -164,9 +164,9 @@ QString zshScript() {
       } else if (row.kind == ValueKind::Folder) {
         action = QStringLiteral("_files -/");
       }
-      spec += QLatin1Char(':') + QLatin1String(row.valueName) + QLatin1Char(':') + action;
+      argument += QLatin1Char(':') + QLatin1String(row.valueName) + QLatin1Char(':') + action;
     }
-    script += QStringLiteral("  '%1' \\\n").arg(spec);
+    script += QStringLiteral("  '%1' \\\n").arg(argument);
   }
   QStringList extensions;
   for (const char* extension : kPictureExtensions) extensions << QLatin1String(extension);

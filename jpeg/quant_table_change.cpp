@@ -10,54 +10,31 @@
 #include <map>
 #include <optional>
 
+#include "jpeg/jpeg_markers.h"
+
 namespace kt::jpeg {
 
 namespace {
 
 constexpr int kTables = 4;
-constexpr uint8_t kMarker = 0xFF;
-constexpr uint8_t kSoi = 0xD8;
-constexpr uint8_t kEoi = 0xD9;
-constexpr uint8_t kSos = 0xDA;
-constexpr uint8_t kDqt = 0xDB;
 
 // The start of frame markers: C0 to CF but for DHT (C4), JPG (C8) and DAC (CC).
 bool isFrameStart(uint8_t code) {
   return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
 
-// Markers without a length: TEM and the restart markers.
-bool standsAlone(uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); }
-
 class Walk {
  public:
   explicit Walk(QByteArrayView data) : m_data(data) {}
 
   std::optional<int> changedTable() {
-    if (m_data.size() < 2 || byte(0) != kMarker || byte(1) != kSoi) return std::nullopt;
-    qsizetype at = 2;
-    while (at + 1 < m_data.size()) {
-      if (byte(at) != kMarker) return std::nullopt;
-      const uint8_t code = byte(at + 1);
-      if (code == kMarker) {  // a fill byte
-        ++at;
-        continue;
-      }
-      at += 2;
-      if (code == kEoi) break;
-      if (standsAlone(code)) continue;
-      if (at + 2 > m_data.size()) return std::nullopt;
-      const qsizetype length = qsizetype{byte(at)} << 8 | byte(at + 1);
-      if (length < 2 || at + length > m_data.size()) return std::nullopt;
-      const QByteArrayView segment = m_data.sliced(at + 2, length - 2);
-      at += length;
-      if (code == kDqt && !defineTables(segment)) return std::nullopt;
-      if (isFrameStart(code) && !takeFrame(segment)) return std::nullopt;
-      if (code == kSos) {
-        if (!startScan(segment)) return std::nullopt;
-        at = afterScanData(at);
-      }
-    }
+    const bool walked = walkMarkers(m_data, [this](uint8_t code, QByteArrayView segment) {
+      if (code == kDqt) return defineTables(segment);
+      if (isFrameStart(code)) return takeFrame(segment);
+      if (code == kSos) return startScan(segment);
+      return true;
+    });
+    if (!walked) return std::nullopt;
     for (const auto& [component, values] : m_taken) {
       const int table = m_tableOf[component];
       if (values != m_tables[static_cast<std::size_t>(table)]) return table;
@@ -67,8 +44,6 @@ class Walk {
 
  private:
   using Values = std::array<uint16_t, 64>;
-
-  uint8_t byte(qsizetype at) const { return static_cast<uint8_t>(m_data[at]); }
 
   bool defineTables(QByteArrayView segment) {
     qsizetype at = 0;
@@ -111,17 +86,6 @@ class Walk {
       m_taken.try_emplace(component, m_tables[static_cast<std::size_t>(table->second)]);
     }
     return true;
-  }
-
-  // The next marker after a scan's coded data (stuffed zeros and restart
-  // markers are part of the data).
-  qsizetype afterScanData(qsizetype at) const {
-    for (; at + 1 < m_data.size(); ++at) {
-      if (byte(at) != kMarker) continue;
-      const uint8_t next = byte(at + 1);
-      if (next != 0 && next != kMarker && !(next >= 0xD0 && next <= 0xD7)) return at;
-    }
-    return m_data.size();
   }
 
   QByteArrayView m_data;
