@@ -122,6 +122,10 @@ bool compress(jpeg_compress_struct* cinfo, ErrorManager* err, MemoryDestination*
       batch[i] = const_cast<JSAMPROW>(rows->row(top + i));
     }
     jpeg_write_scanlines(cinfo, batch, count);
+    // The library has taken these rows into its own buffers.
+    if (rows->picture != nullptr) {
+      rows->picture->letGoAbove(rows->top + static_cast<int>(cinfo->next_scanline));
+    }
   }
   jpeg_finish_compress(cinfo);
   jpeg_destroy_compress(cinfo);
@@ -145,7 +149,15 @@ void compressRows(const RowSource& rows, int quality, QByteArray& stream) {
   dest.pub.term_destination = termDestination;
   dest.stream = &stream;
 
-  if (!compress(&cinfo, &err, &dest, &rows, quality & 0xFF)) {
+  bool compressed = false;
+  try {
+    compressed = compress(&cinfo, &err, &dest, &rows, quality & 0xFF);
+  } catch (...) {
+    // A row that could not be had (a streamed picture whose reading failed).
+    jpeg_destroy_compress(&cinfo);
+    throw;
+  }
+  if (!compressed) {
     if (dest.outOfMemory) throw kt::Error("Out of memory while expanding memory stream");
     throw EJPEG(kt::formatMessage("JPEG error #%d", std::to_string(err.code())));
   }
@@ -169,6 +181,7 @@ void encodeJpeg(const kt::raster::PictureRows& picture, const QRect& area, int q
   // JPEG has no transparency: a picture with alpha shows over white.
   if (picture.hasAlpha()) {
     const kt::raster::WholePicture flat(kt::raster::composedOverWhite(picture, area));
+    picture.letGoAbove(area.top() + area.height());
     encodeJpeg(flat, flat.rect(), quality, stream);
     return;
   }

@@ -1,5 +1,7 @@
 #include "jpeg/jpeg_reader.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "jpeg/jpeg_errors.h"
 #include "jpeg/jpeg_header.h"
+#include "jpeg/jpeg_input.h"
 #include "jpeg/scan_count.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
@@ -46,6 +49,10 @@ struct Decoding {
   PictureChecks* checks = nullptr;
   // Receives the EXIF block and the colour profile.
   PictureMetadata* metadata = nullptr;
+  // For rows handed on rather than kept: asked where they go once the size
+  // is known. The file is then read in chunks through the feed.
+  const RowsOfPicture* rowsOf = nullptr;
+  Feed feed;
   // The file's name, for a refusal of the decoding's own.
   QString name;
 
@@ -106,16 +113,61 @@ void takeMetadata(const jpeg_decompress_struct& cinfo, PictureMetadata* metadata
   }
 }
 
-// Runs the library over the file's bytes. Returns false after a fatal
-// library error, with its text in job->errors.message(). May throw
-// kt::Error (from newPicture, or refusing too many scans) outside any
-// library call.
+// The scans of the JPEG file at the path (scanCount), its bytes mapped
+// only while they are counted; 0 when it cannot be read.
+int scansOfFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const qint64 size = file.size();
+  const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  if (mapped != nullptr) return scanCount(QByteArrayView(mapped, static_cast<qsizetype>(size)));
+  return scanCount(QByteArrayView(file.readAll()));
+}
+
+// Hands the decoded rows on to the sink, a batch at a time. Returns false
+// when the sink stops the reading.
+bool decodeIntoSink(jpeg_decompress_struct* cinfo, kt::raster::RowSink& sink, bool cmyk,
+                    std::vector<JSAMPLE>& cmykRow) {
+  const JDIMENSION width = cinfo->output_width;
+  JSAMPROW rows[kRowBatch];
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const JDIMENSION top = cinfo->output_scanline;
+    if (cmyk) {
+      uint32_t* out = sink.rowToFill(static_cast<int>(top));
+      if (out == nullptr) return false;
+      rows[0] = cmykRow.data();
+      if (jpeg_read_scanlines(cinfo, rows, 1) == 1) {
+        cmykToPicture(rows[0], out, width, cinfo->saw_Adobe_marker);
+      }
+    } else {
+      const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, cinfo->output_height - top);
+      for (JDIMENSION i = 0; i < batch; ++i) {
+        rows[i] = reinterpret_cast<JSAMPROW>(sink.rowToFill(static_cast<int>(top + i)));
+        if (rows[i] == nullptr) return false;
+      }
+      jpeg_read_scanlines(cinfo, rows, batch);
+    }
+    sink.rowsFilled(static_cast<int>(cinfo->output_scanline));
+  }
+  return true;
+}
+
+// Runs the library over the file's bytes (or, with rows handed on, over
+// the file read through the feed). Returns false after a fatal library
+// error, with its text in job->errors.message(). May throw kt::Error (from
+// newPicture, or refusing too many scans) outside any library call.
 bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_decompress_struct* cinfo = &job->cinfo;
   cinfo->err = job->errors.install();
   if (setjmp(job->errors.jump())) return false;
   jpeg_create_decompress(cinfo);
-  jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
+  if (job->rowsOf != nullptr && size > 0) {
+    if (!job->feed.attach(cinfo, Input::ofFile(job->name), Feed::kDataChunk)) {
+      throw Error(cannotReadFile(job->name, job->feed.error()));
+    }
+  } else {
+    jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(size));
+  }
   if (job->metadata != nullptr) {
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
@@ -131,7 +183,8 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   if (jpeg_has_multiple_scans(cinfo)) {
     // Before the scans are read: the library reads them all in
     // jpeg_start_decompress, each a pass over the whole picture.
-    const int scans = scanCount(QByteArrayView(bytes, size));
+    const int scans =
+        job->rowsOf != nullptr ? scansOfFile(job->name) : scanCount(QByteArrayView(bytes, size));
     if (scans > kMostScans) {
       throw Error(QStringLiteral("Cannot read JPEG file \"%1\": it is coded in %2 scans, more "
                                  "than the %3 a picture is read in.")
@@ -146,6 +199,15 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   jpeg_start_decompress(cinfo);
 
   const JDIMENSION width = cinfo->output_width;
+  if (job->rowsOf != nullptr) {
+    kt::raster::RowSink* sink =
+        (*job->rowsOf)(static_cast<int>(width), static_cast<int>(cinfo->output_height));
+    if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
+    if (sink == nullptr || !decodeIntoSink(cinfo, *sink, cmyk, job->cmykRow)) return true;
+    jpeg_finish_decompress(cinfo);
+    if (job->checks != nullptr) job->errors.noteDamage(*job->checks);
+    return true;
+  }
   job->picture = newPicture(width, cinfo->output_height);
   uchar* const base = job->picture.bits();
   if (job->progress != nullptr) job->progress->pictureMade(job->picture);
@@ -176,6 +238,13 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   return true;
 }
 
+// Throws the library's fatal error as the reader's kt::Error.
+[[noreturn]] void failDecoding(const QString& name, const Decoding& job) {
+  throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
+                  .arg(name, QString::fromLocal8Bit(job.errors.message()))
+                  .toStdString());
+}
+
 QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
                    PictureChecks* checks, PictureMetadata* metadata) {
   // An empty file still goes to the library, which names the fault.
@@ -187,11 +256,7 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
   job->checks = checks;
   job->metadata = metadata;
   job->name = name;
-  if (!decode(job.get(), bytes, size)) {
-    throw Error(QStringLiteral("Cannot read JPEG file \"%1\": %2")
-                    .arg(name, QString::fromLocal8Bit(job->errors.message()))
-                    .toStdString());
-  }
+  if (!decode(job.get(), bytes, size)) failDecoding(name, *job);
   return std::move(job->picture);
 }
 
@@ -201,6 +266,26 @@ QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* 
                     PictureMetadata* metadata) {
   const PictureFile file(path);
   return decodeBytes(path, file.data(), file.size(), progress, checks, metadata);
+}
+
+void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf, PictureChecks* checks,
+                    PictureMetadata* metadata) {
+  // Opened first to fail as readJpegFile does.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw Error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+  }
+  const qint64 size = file.size();
+  file.close();
+  auto job = std::make_unique<Decoding>();
+  job->checks = checks;
+  job->metadata = metadata;
+  job->name = path;
+  job->rowsOf = &rowsOf;
+  // An empty file goes to the library as readJpegFile gives it, which names the fault.
+  static const uchar kNoBytes[1] = {};
+  if (!decode(job.get(), kNoBytes, static_cast<qsizetype>(size))) failDecoding(path, *job);
 }
 
 QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks,

@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
+#include "raster/row_sink.h"
 
 namespace kt::jpeg {
 
@@ -39,7 +41,21 @@ class JpegProgress {
 QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
                     PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 
-// The same for a file's bytes in memory.
+// Where the rows of a JPEG file that are handed on as they are decoded
+// go: asked once the header is read, with the picture's size, before any
+// row is decoded. Null stops the reading.
+using RowsOfPicture = std::function<kt::raster::RowSink*(int width, int height)>;
+
+// Decodes a JPEG file as readJpegFile does, with the same pixels, but
+// reads the file in chunks and hands every row on to the sink that
+// `rowsOf` gives, keeping none of them: the reading's memory does not grow
+// with the picture (except for a progressive file's coefficients). The
+// sink stops the reading by giving no row to fill; the function then
+// returns without the picture's end.
+void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf,
+                    PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
+
+// The same as readJpegFile for a file's bytes in memory.
 QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
                   PictureMetadata* metadata = nullptr);
 

@@ -73,7 +73,9 @@ void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64
                               " bytes can hold.",
                           PictureTooLarge::Reason::FileSize);
   }
-  const int64_t allowed = budget.maxPixels > 0 ? budget.maxPixels : defaultMaxPixels();
+  const int64_t allowed = budget.maxPixels > 0 ? budget.maxPixels
+                          : budget.streamed    ? kMaxPicturePixels
+                                               : defaultMaxPixels();
   if (pixels > allowed) {
     throw PictureTooLarge("The picture \"" + shown(file) + "\" is " + sizeText(width, height) +
                               ", more than the " + megapixels(allowed) + " (" + memory(allowed) +

@@ -33,6 +33,10 @@ struct PictureBudget {
   int64_t maxPixels = 0;  // 0: defaultMaxPixels()
   // The user chose to load it anyway: only the program's hard limits stay.
   bool anyway = false;
+  // The picture is read while it is cut and never held whole: the memory
+  // does not limit it, only maxPixels when set (and the hard limits, and
+  // what its file can hold).
+  bool streamed = false;
 };
 
 // A picture whose declared size is beyond the budget, or beyond what its

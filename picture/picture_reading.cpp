@@ -2,13 +2,66 @@
 
 #include <QFileInfo>
 #include <utility>
+#include <vector>
+
+#include "raster/picture_memory.h"
 
 namespace kt::picture {
 
 using kt::jpeg::readJpegFile;
+using kt::raster::RowSink;
+using kt::raster::StreamedRows;
+
+// Rows handed on with their colours converted, each batch once it is filled.
+class PictureReading::ConvertedRows final : public RowSink {
+ public:
+  ConvertedRows(RowSink& to, const ColourConversion* colours, int width)
+      : m_to(to),
+        m_colours(colours != nullptr && colours->active() ? colours : nullptr),
+        m_width(width) {}
+  uint32_t* rowToFill(int y) override {
+    uint32_t* row = m_to.rowToFill(y);
+    if (row != nullptr && m_colours != nullptr) m_rows.push_back(row);
+    return row;
+  }
+  void rowsFilled(int rows) override {
+    for (uint32_t* row : m_rows) {
+      m_colours->convertRows(reinterpret_cast<uchar*>(row), qsizetype{m_width} * 4, m_width, 1);
+    }
+    m_rows.clear();
+    m_to.rowsFilled(rows);
+  }
+
+ private:
+  RowSink& m_to;
+  const ColourConversion* m_colours;
+  int m_width;
+  std::vector<uint32_t*> m_rows;
+};
+
+namespace {
+
+// The rows of a picture held whole, filled where they are; stops when told.
+class PictureFilling final : public RowSink {
+ public:
+  PictureFilling(QImage& picture, std::function<bool()> goOn)
+      : m_bits(picture.bits()), m_stride(picture.bytesPerLine()), m_goOn(std::move(goOn)) {}
+  uint32_t* rowToFill(int y) override {
+    if (y % kt::raster::StreamedRows::kChunkRows == 0 && !m_goOn()) return nullptr;
+    return reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
+  }
+  void rowsFilled(int) override {}
+
+ private:
+  uchar* m_bits;
+  qsizetype m_stride;
+  std::function<bool()> m_goOn;
+};
+
+}  // namespace
 
 PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
-                               const AdjustOptions& adjust)
+                               const AdjustOptions& adjust, Hold hold)
     : m_path(path), m_strict(strict), m_adjust(adjust) {
   m_picture.ext = pictureExtension(path);
   m_picture.name = pictureName(path);
@@ -17,12 +70,24 @@ PictureReading::PictureReading(const QString& path, const PictureBudget& budget,
     if (m_strict && !m_picture.warning.isEmpty()) {
       throw PictureDamaged(m_picture.warning.toStdString());
     }
+    m_size = m_picture.image.size();
     m_rows = m_picture.image.height();
     m_finished = true;
     return;
   }
-  m_checks = loadChecks(path, QFileInfo(path).size(), budget);
-  m_thread = std::thread([this, path] { decode(path); });
+  const qint64 fileBytes = QFileInfo(path).size();
+  m_checks = loadChecks(path, fileBytes, budget);
+  if (hold == Hold::Streamed) {
+    // The metadata are in before the size is checked: a picture that is
+    // turned upright is held whole, and its budget is the memory's.
+    m_checks.declared = [this, path, fileBytes, budget](int64_t width, int64_t height,
+                                                        int64_t mostPixels) {
+      PictureBudget streamed = budget;
+      streamed.streamed = !turnsUpright();
+      checkDeclaredSize(path, width, height, fileBytes, mostPixels, streamed);
+    };
+  }
+  m_thread = std::thread([this, path, hold] { decode(path, hold); });
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_made || m_finished; });
   if (!m_made) {
@@ -36,16 +101,53 @@ PictureReading::~PictureReading() {
   {
     const std::lock_guard lock(m_mutex);
     m_stop = true;
+    if (m_stream) m_stream->stop();
   }
   if (m_thread.joinable()) m_thread.join();
 }
 
-void PictureReading::decode(const QString& path) {
+bool PictureReading::turnsUpright() const {
+  return m_adjust.orient && exifOrientation(m_metadata.exif) != 1;
+}
+
+RowSink* PictureReading::rowsOf(int width, int height) {
+  if (turnsUpright()) {
+    // Turned once whole, and made known only then.
+    m_wholeFirst = true;
+    m_decoded = kt::raster::newPicture(width, height);
+    m_filling = std::make_unique<PictureFilling>(m_decoded, [this] {
+      const std::lock_guard lock(m_mutex);
+      return !m_stop;
+    });
+    return m_filling.get();
+  }
+  if (m_adjust.convertColors && !m_metadata.icc.isEmpty()) {
+    m_colours = std::make_unique<ColourConversion>(m_metadata.icc, m_path);
+  }
+  {
+    const std::lock_guard lock(m_mutex);
+    if (m_stop) return nullptr;
+    m_stream = std::make_unique<StreamedRows>(width, height, false);
+    m_filling = std::make_unique<ConvertedRows>(*m_stream, m_colours.get(), width);
+    m_size = QSize(width, height);
+    m_made = true;
+  }
+  m_changed.notify_all();
+  return m_filling.get();
+}
+
+void PictureReading::decode(const QString& path, Hold hold) {
   std::exception_ptr error;
   QString warning;
   QImage turned;
   try {
-    readJpegFile(path, this, &m_checks, &m_metadata);
+    if (hold == Hold::Streamed) {
+      kt::jpeg::streamJpegFile(
+          path, [this](int width, int height) { return rowsOf(width, height); }, &m_checks,
+          &m_metadata);
+    } else {
+      readJpegFile(path, this, &m_checks, &m_metadata);
+    }
     warning = damageWarning(path, m_checks);
     if (m_wholeFirst) {
       AdjustedPicture adjusted = adjustPicture(std::move(m_decoded), m_metadata, m_adjust, path);
@@ -65,11 +167,15 @@ void PictureReading::decode(const QString& path) {
     m_picture.warning = warning;
     if (!error && m_wholeFirst) {
       m_picture.image = std::move(turned);
+      m_size = m_picture.image.size();
       m_made = true;
     }
-    if (!error) m_rows = m_picture.image.height();
+    if (!error) m_rows = m_size.height();
     m_finished = true;
   }
+  // Pieces waiting for a streamed picture's rows hear of the end (and of a
+  // failure) from the rows.
+  if (m_stream) m_stream->finish(error);
   m_changed.notify_all();
 }
 
@@ -88,6 +194,7 @@ void PictureReading::pictureMade(const QImage& picture) {
   {
     const std::lock_guard lock(m_mutex);
     m_picture.image = picture;
+    m_size = picture.size();
     m_made = true;
   }
   m_changed.notify_all();

@@ -10,6 +10,8 @@
 #include "jpeg/jpeg_reader.h"
 #include "picture/picture_loader.h"
 #include "raster/picture_arrival.h"
+#include "raster/row_sink.h"
+#include "raster/streamed_rows.h"
 
 namespace kt::picture {
 
@@ -23,6 +25,12 @@ using kt::raster::PictureMetadata;
 // is a JPEG file whose picture is to be turned upright (its top rows come
 // last). Colours are converted to sRGB row by row as they arrive.
 //
+// A streamed reading (Hold::Streamed) of a JPEG file keeps no picture: its
+// rows go to streamedRows(), which holds only those that the pieces of a
+// split still need, and the picture's budget is only the one the user set
+// (PictureBudget::streamed). A picture to be turned upright is held whole
+// all the same.
+//
 //   PictureReading reading(path);
 //   use reading.picture() (its image shares the pixels being filled),
 //   reading only the rows below reading.rowsReady() ...
@@ -35,27 +43,38 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   // A strict reading fails on damaged data (PictureDamaged) where a
   // tolerant one reads them as far as they go and gives a warning. The
   // picture is adjusted as loadPicture adjusts it.
+  enum class Hold { Whole, Streamed };
   explicit PictureReading(const QString& path, const PictureBudget& budget = {},
-                          bool strict = false, const AdjustOptions& adjust = {});
+                          bool strict = false, const AdjustOptions& adjust = {},
+                          Hold hold = Hold::Whole);
   // Stops the decoding where it is and waits for the thread.
   ~PictureReading() override;
   PictureReading(const PictureReading&) = delete;
   PictureReading& operator=(const PictureReading&) = delete;
 
+  // The picture's names, and its pixels unless they are streamed.
   const LoadedPicture& picture() const { return m_picture; }
+  // The picture's size.
+  QSize size() const { return m_size; }
+  // The rows of a streamed picture; null when the picture is held whole.
+  kt::raster::StreamedRows* streamedRows() const { return m_stream.get(); }
   // The warning of a picture read with damaged data or a colour profile
   // that could not be used; empty when all was well. Known once
   // waitForAll() has returned.
   QString warning();
 
-  int rowCount() const override { return m_picture.image.height(); }
+  int rowCount() const override { return m_size.height(); }
   int rowsReady() override;
   void waitForAll() override;
 
  private:
+  class ConvertedRows;
   void pictureMade(const QImage& picture) override;
   bool rowsDecoded(int rows) override;
-  void decode(const QString& path);
+  void decode(const QString& path, Hold hold);
+  // Where a streamed reading puts the rows of a picture of this size.
+  kt::raster::RowSink* rowsOf(int width, int height);
+  bool turnsUpright() const;
 
   QString m_path;
   bool m_strict;
@@ -70,6 +89,11 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   std::unique_ptr<ColourConversion> m_colours;
   int m_converted = 0;
   LoadedPicture m_picture;
+  QSize m_size;
+  // A streamed reading's rows, and what fills them (with the colours
+  // converted).
+  std::unique_ptr<kt::raster::StreamedRows> m_stream;
+  std::unique_ptr<kt::raster::RowSink> m_filling;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_made = false;

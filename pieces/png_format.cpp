@@ -228,6 +228,8 @@ class PngFormat final : public PieceFormat {
     encodePng(
         job.width, job.height, alpha,
         [&](int y, uint8_t* out) {
+          // The rows above are coded: a streamed picture may let them go.
+          if (y % 16 == 0) picture.letGoAbove(job.top + y);
           const QRgb* in = picture.row(job.top + y) + job.left;
           for (int x = 0; x < job.width; ++x) {
             *out++ = static_cast<uint8_t>(qRed(in[x]));

@@ -20,6 +20,13 @@ class PictureArrival {
   // Whether the reading keeps a core busy while it runs, so that work on the
   // rows that are there should leave it one.
   virtual bool takesACore() const { return true; }
+  // Whether a reader of a row that is not there yet waits for it, and the
+  // rows are held only while pieces need them (a picture streamed from its
+  // file): the pieces may then be handed out before their rows are there.
+  virtual bool waitsForRows() const { return false; }
+  // The pieces not begun yet will not be read: their rows need not be held
+  // (a split that stops early), so that the reading can go on to its end.
+  virtual void releasePlanned() {}
 };
 
 }  // namespace kt::raster

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace kt::raster {
 
@@ -25,9 +27,26 @@ class PictureRows {
   virtual bool hasAlpha() const = 0;
   virtual const uint32_t* row(int y) const = 0;
 
-  // No piece reads the rows above `y` any more: a reading that holds rows
-  // may let them go. After this, only rows from `y` down may be read.
-  virtual void letGoAbove(int y) { (void)y; }
+  // Told by the reader of one piece's rows (pieceRows) that it reads no
+  // row above `y` any more, so that a reading that holds rows may let them
+  // go; from then on it reads only rows from `y` down. Encoders that take
+  // their rows from the top say so as they go; others need not.
+  virtual void letGoAbove(int y) const { (void)y; }
+
+  // Whether the rows are read while the pieces are cut and held only while
+  // pieces need them (StreamedRows): the pieces that will be cut must then
+  // be given to expect() first, and each piece read through pieceRows().
+  virtual bool streams() const { return false; }
+  // The areas of the pieces that will be cut, each once, roughly in this
+  // order; once, before the first piece.
+  virtual void expect(const std::vector<QRect>& areas) const { (void)areas; }
+  // The rows of one expected piece, read through a reader of its own that
+  // holds them until it is destroyed or lets them go (letGoAbove); null
+  // when the picture is read itself.
+  virtual std::unique_ptr<PictureRows> pieceRows(const QRect& area) const {
+    (void)area;
+    return nullptr;
+  }
 
   QRect rect() const { return {0, 0, width(), height()}; }
 };

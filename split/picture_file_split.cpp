@@ -46,12 +46,19 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
   } else {
     kt::picture::PictureBudget budget;
     budget.maxPixels = options.maxPixels;
-    reading.emplace(path, budget, options.strict, options.adjust);
+    // A JPEG picture is streamed: only the rows its pieces still need are held.
+    reading.emplace(path, budget, options.strict, options.adjust,
+                    kt::picture::PictureReading::Hold::Streamed);
     const kt::picture::LoadedPicture& loaded = reading->picture();
     request.pictureName = loaded.name;
-    if (!layout) layout = layoutOfSize(loaded.image.size());
-    request.picture = loaded.image;
-    request.arrival = &*reading;
+    if (!layout) layout = layoutOfSize(reading->size());
+    if (kt::raster::StreamedRows* rows = reading->streamedRows()) {
+      request.rows = rows;
+      request.arrival = rows;
+    } else {
+      request.picture = loaded.image;
+      request.arrival = &*reading;
+    }
   }
   request.layout = std::move(*layout);
   if (options.noClobber) refuseToReplace(request);

@@ -46,6 +46,39 @@ std::size_t piecesPerThread(const PiecePlan& plan) {
                                  kPiecesPerThread, kMostPiecesPerThread);
 }
 
+// The worker threads for a plan whose picture is streamed: one for each
+// piece that reads the same rows as others at once, when those pieces'
+// rows would take more memory than the reading runs ahead, so that every
+// piece of a band is read while its rows come (a worker waiting for rows
+// takes no core); else as many as asked.
+std::size_t streamingThreads(const PiecePlan& plan, std::size_t workers) {
+  if (plan.count == 0) return workers;
+  std::vector<std::pair<int, int>> edges;  // (row, +1 at a top, -1 at a bottom)
+  edges.reserve(2 * plan.count);
+  int left = std::numeric_limits<int>::max();
+  int right = 0;
+  int tallest = 0;
+  for (std::size_t i = 0; i < plan.count; ++i) {
+    const PieceJob job = plan.job(i);
+    edges.emplace_back(job.top, 1);
+    edges.emplace_back(job.top + job.height, -1);
+    left = std::min(left, job.left);
+    right = std::max(right, job.left + job.width);
+    tallest = std::max(tallest, job.height);
+  }
+  constexpr std::int64_t kBandBytes = std::int64_t{32} << 20;
+  if (std::int64_t{right - std::min(left, right)} * tallest * 4 <= kBandBytes) return workers;
+  std::sort(edges.begin(), edges.end());
+  int open = 0;
+  int most = 0;
+  for (const auto& [row, step] : edges) {
+    open += step;
+    most = std::max(most, open);
+  }
+  return std::clamp<std::size_t>(static_cast<std::size_t>(most), workers,
+                                 static_cast<std::size_t>(kMaxWorkerThreads));
+}
+
 // How often a piece that takes long lets the progress callback run.
 constexpr std::chrono::milliseconds kProgressTick{50};
 
@@ -228,12 +261,29 @@ bool runOnCallingThread(const PiecePlan& plan, const StageJob& stage, const Comm
   return true;
 }
 
+// Tells a streamed picture, when a run ends, that the pieces not begun
+// will not be read, so that the pieces still being read get their rows
+// and the workers can be joined.
+class PlannedRelease {
+ public:
+  explicit PlannedRelease(kt::raster::PictureArrival* arrival) : m_arrival(arrival) {}
+  ~PlannedRelease() {
+    if (m_arrival != nullptr) m_arrival->releasePlanned();
+  }
+  PlannedRelease(const PlannedRelease&) = delete;
+  PlannedRelease& operator=(const PlannedRelease&) = delete;
+
+ private:
+  kt::raster::PictureArrival* m_arrival;
+};
+
 // A run on worker threads. The calling thread loops over four steps: look
 // for new rows (while the picture arrives), hand out the pieces whose rows
-// are there, wait a moment for the next piece in order, and take it: commit
-// it, or hold its staged file until the last row is there. Even a single
-// piece goes to a worker, so that the progress callback keeps running while
-// it is encoded.
+// are there (of a streamed picture, every piece: its worker waits for its
+// rows), wait a moment for the next piece in order, and take it: commit it,
+// or hold its staged file until the last row is there. Even a single piece
+// goes to a worker, so that the progress callback keeps running while it
+// is encoded.
 class PlanRun {
  public:
   PlanRun(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
@@ -242,14 +292,19 @@ class PlanRun {
         m_commit(commit),
         m_progress(progress),
         m_arrival(arrival),
-        m_workers(workers),
-        m_window(workers * piecesPerThread(plan)),
-        m_batch(m_window > workers * kPiecesPerThread ? m_window / 4 : 1),
-        m_pool(stage, m_window, std::min(workers, std::max<std::size_t>(plan.count, 1))),
+        m_streams(arrival != nullptr && arrival->waitsForRows()),
+        m_workers(m_streams && workers > 1 ? streamingThreads(plan, workers) : workers),
+        m_window(m_workers * piecesPerThread(plan)),
+        m_batch(m_window > m_workers * kPiecesPerThread ? m_window / 4 : 1),
+        m_pool(stage, m_window, std::min(m_workers, std::max<std::size_t>(plan.count, 1))),
+        m_release(m_streams ? arrival : nullptr),
         m_arrived(arrival == nullptr) {
     // While the picture arrives one worker fewer takes pieces, so that the
-    // reading keeps a core.
-    if (!m_arrived && arrival->takesACore()) m_pool.setActiveWorkers(workers - 1);
+    // reading keeps a core. The workers of a streamed picture wait for its
+    // rows, taking no core meanwhile, and each piece of a band needs one.
+    if (!m_arrived && arrival->takesACore() && !m_streams) {
+      m_pool.setActiveWorkers(workers - 1);
+    }
   }
 
   // True when every piece is committed, false when the progress callback
@@ -289,7 +344,7 @@ class PlanRun {
   void handOut() {
     for (; m_next < m_plan.count && m_next < m_taken + m_window; ++m_next) {
       if (!m_pending) m_pending = m_plan.job(m_next);
-      if (m_pending->top + m_pending->height > m_rows) break;
+      if (!m_streams && m_pending->top + m_pending->height > m_rows) break;
       m_pool.submit(m_next, std::move(*m_pending));
       m_pending.reset();
     }
@@ -350,10 +405,13 @@ class PlanRun {
   const CommitJob& m_commit;
   CommitProgress& m_progress;
   kt::raster::PictureArrival* m_arrival;
+  const bool m_streams;  // the picture is streamed: its rows are waited for
   const std::size_t m_workers;
   const std::size_t m_window;
   const std::size_t m_batch;  // pieces waited for at once
   EncoderPool m_pool;
+  // Before the pool joins its workers.
+  PlannedRelease m_release;
 
   bool m_arrived;
   int m_rows = std::numeric_limits<int>::max();  // rows there, from the top
@@ -374,7 +432,12 @@ bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob&
                   int threads, const SplitProgress& progress, kt::raster::PictureArrival* arrival) {
   CommitProgress committed(progress, plan.count);
   const auto workers = static_cast<std::size_t>(workerThreadCount(threads));
-  if (workers == 1) return runOnCallingThread(plan, stage, commit, committed, arrival);
+  // A streamed picture's pieces wait for their rows on a worker, so that
+  // the calling thread goes on telling the progress callback.
+  const bool streams = arrival != nullptr && arrival->waitsForRows();
+  if (workers == 1 && !streams) {
+    return runOnCallingThread(plan, stage, commit, committed, arrival);
+  }
   return PlanRun(plan, stage, commit, workers, committed, arrival).run();
 }
 

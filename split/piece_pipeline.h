@@ -47,6 +47,15 @@ int workerThreadCount(int requested);
 // is committed before every row is: a picture that cannot be read to its
 // end throws its error with nothing committed. While the picture arrives,
 // one core is left to the reading.
+//
+// A streamed picture (an arrival that waitsForRows) is read while its
+// pieces are cut: pieces are handed out without waiting for their rows,
+// which their workers wait for, and even one thread runs on a worker, so
+// that the progress callback keeps being told. Where the pieces of a band
+// would hold many rows, more workers than asked run, one a piece of the
+// band (up to kMaxWorkerThreads): they wait for rows most of the time, and
+// the band's rows go as its pieces are coded. When the run ends early, the
+// pieces not begun are let go (releasePlanned) before the workers finish.
 bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
                   int threads, const SplitProgress& progress,
                   kt::raster::PictureArrival* arrival = nullptr);

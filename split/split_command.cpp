@@ -48,6 +48,7 @@ bool styled(const SplitRun& run) { return styled(run.request()); }
 // from the picture's JPEG data.
 QSize pictureSize(const SplitRequest& request) {
   if (losslessJpegPieces(request) && request.jpegSource) return request.jpegSource->size();
+  if (request.rows != nullptr) return {request.rows->width(), request.rows->height()};
   return request.picture.size();
 }
 
@@ -186,6 +187,13 @@ SplitResult runSplit(const SplitRequest& request) {
   const PageStyleRow& style = pageStyle(request.page);
   if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
   if (losslessJpegPieces(request)) return runLossless(request);
+  if (request.rows != nullptr) {
+    const kt::raster::WholePicture noPixels{QImage()};
+    const PictureRows& rows = request.planOnly ? noPixels : *request.rows;
+    return std::visit(
+        [&](const auto& layout) { return runLayout(rows, pictureSize(request), request, layout); },
+        request.layout);
+  }
   // Pieces are cut from 32-bit rows; other formats are converted once, not
   // per piece, but an arriving picture cannot be converted before it is there.
   const bool direct = request.picture.format() == QImage::Format_RGB32 ||

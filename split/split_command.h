@@ -16,6 +16,7 @@
 #include "pieces/piece_format.h"
 #include "platform/error.h"
 #include "raster/picture_arrival.h"
+#include "raster/picture_rows.h"
 #include "split/split_progress.h"
 #include "workspace/equal_cuts.h"
 #include "workspace/tmrect.h"
@@ -71,6 +72,10 @@ using SplitLayout = std::variant<EqualLayout, LinesLayout, RectsLayout>;
 // must not change the picture while this request holds it.
 struct SplitRequest {
   QImage picture;
+  // Optional: the picture's rows when they are not `picture`'s, such as a
+  // picture streamed from its file (raster/streamed_rows.h); the split then
+  // takes the picture's size from them, and `picture` may be null.
+  const kt::raster::PictureRows* rows = nullptr;
   QString startDir;
   QString pictureName;
   Format format = Format::Jpeg;

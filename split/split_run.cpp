@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRect>
+#include <memory>
 #include <vector>
 
 #include "pieces/piece_format.h"
@@ -54,7 +55,8 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
   encoding.lossless = m_request.lossless;
   encoding.gifCompression = m_request.gifCompression;
   encoding.jpegSource = m_request.jpegSource.get();
-  if (encoding.jpegSource != nullptr && encoding.lossless) {
+  const bool lossless = encoding.jpegSource != nullptr && encoding.lossless;
+  if (lossless || picture.streams()) {
     // The picture's rows are let go as soon as their pieces are cut.
     std::vector<QRect> areas;
     areas.reserve(plan.count);
@@ -62,7 +64,11 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
       const PieceJob job = plan.job(i);
       areas.emplace_back(job.left, job.top, job.width, job.height);
     }
-    encoding.jpegSource->expect(areas);
+    if (lossless) {
+      encoding.jpegSource->expect(areas);
+    } else {
+      picture.expect(areas);
+    }
   }
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
@@ -78,7 +84,10 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
     complete = runPiecePlan(
         plan,
         [&](const PieceJob& job, QByteArray& bytes) {
-          format.encode(picture, job, encoding, bytes);
+          // A streamed picture's rows are read through a reader of the piece's own.
+          const std::unique_ptr<PictureRows> rows =
+              picture.pieceRows(QRect(job.left, job.top, job.width, job.height));
+          format.encode(rows ? *rows : picture, job, encoding, bytes);
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob& job, StagedFile& file) {
@@ -108,8 +117,10 @@ void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes, QSize 
     m_result.pixelSizes.push_back(pixelSize);
     return;
   }
-  // Nothing is written before the whole picture is there.
-  if (m_request.arrival != nullptr) {
+  // Nothing is written before the whole picture is there. A streamed
+  // picture is read while its pieces are cut, so its file waits with them
+  // (finish() and the first piece's commit come once every row is there).
+  if (m_request.arrival != nullptr && !m_request.arrival->waitsForRows()) {
     try {
       m_request.arrival->waitForAll();
     } catch (...) {
@@ -151,6 +162,14 @@ void SplitRun::dropUnusedFolder() {
 }
 
 SplitResult SplitRun::finish() {
+  if (!m_request.planOnly && !m_pending.empty() && m_request.arrival != nullptr) {
+    try {
+      m_request.arrival->waitForAll();
+    } catch (...) {
+      dropUnusedFolder();
+      throw;
+    }
+  }
   commitPending();
   if (writesPage()) {
     if (classicPage()) m_result.pageLines += pageEndLines();

@@ -14,6 +14,7 @@
 
 #include "platform/error.h"
 #include "split/split_command.h"
+#include "workspace/tmrect.h"
 
 namespace kt::split::testing {
 
@@ -43,6 +44,17 @@ inline QByteArray rgbBytes(const QImage& image) {
     }
   }
   return out;
+}
+
+// A rectangle from (x1, y1) to (x2, y2) that links to "next.htm".
+inline kt::workspace::TMRect linkedRect(int x1, int y1, int x2, int y2) {
+  kt::workspace::TMRect r;
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  r.url = QStringLiteral("next.htm");
+  return r;
 }
 
 inline QByteArray readFile(const QString& path) {

@@ -29,7 +29,6 @@ using kt::pieces::PieceJob;
 using namespace kt::split;
 using namespace kt::split::testing;
 using kt::gif::TReductionMethod;
-using kt::workspace::TMRect;
 
 namespace {
 
@@ -47,21 +46,11 @@ QImage picture() {
   return image;
 }
 
-TMRect rect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.url = QStringLiteral("next.htm");
-  return r;
-}
-
 const SplitLayout kEqual = EqualLayout{12, 9};  // 64 pieces
 const SplitLayout kLines =
     LinesLayout{{"x10", "x33", "x50", "y7", "y40", "y41", "y80"}};  // 20 pieces
-const SplitLayout kRects = RectsLayout{
-    {rect(5, 5, 30, 20), rect(40, 10, 90, 30), rect(10, 40, 50, 70), rect(60, 45, 95, 71)}};
+const SplitLayout kRects = RectsLayout{{linkedRect(5, 5, 30, 20), linkedRect(40, 10, 90, 30),
+                                        linkedRect(10, 40, 50, 70), linkedRect(60, 45, 95, 71)}};
 
 // gifReduction: the run-wide GIF reduction default the split keeps, as a
 // front does; null for one of the split's own.
@@ -224,7 +213,7 @@ TEST(SplitThreads, FailingPieceInTheMiddle) {
   };
   const std::vector<Case> cases = {
       {"colours",
-       RectsLayout{{rect(20, 20, 40, 40)}},
+       RectsLayout{{linkedRect(20, 20, 40, 40)}},
        Format::Gif,
        colourful,
        nullptr,

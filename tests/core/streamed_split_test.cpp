@@ -1,0 +1,178 @@
+// A split of a picture streamed while it is read: the files of the whole
+// picture, byte for byte, while only the rows that pieces still need are
+// held; a reading that fails, or a cancel, leaves nothing.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "platform/error.h"
+#include "raster/streamed_rows.h"
+#include "split/split_command.h"
+#include "split_test_support.h"
+
+using kt::raster::StreamedRows;
+using namespace kt::split;
+using namespace kt::split::testing;
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 2048;
+// The reading runs ahead by its fewest chunks.
+constexpr int kAhead = StreamedRows::kAheadChunks * StreamedRows::kChunkRows;
+// Rows a reader holds past what it has coded (it lets go a chunk at a
+// time), and the chunk being filled.
+constexpr int kSlack = 2 * StreamedRows::kChunkRows;
+
+// Fills streamed rows from a picture on a thread of its own, as a file's
+// reading does; with `failAfter`, the reading fails once that many rows
+// are filled; with `pause`, it waits before that row until told to go on.
+class Reading {
+ public:
+  struct Pause {
+    int row = -1;
+    std::atomic<bool> goOn{false};
+  };
+  Reading(const QImage& source, StreamedRows& rows, int failAfter = -1, Pause* pause = nullptr)
+      : m_rows(rows),
+        m_thread([this, source, failAfter, pause] { read(source, failAfter, pause); }) {}
+  ~Reading() {
+    m_rows.stop();
+    m_thread.join();
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  void read(const QImage& source, int failAfter, Pause* pause) {
+    for (int y = 0; y < source.height(); ++y) {
+      while (pause != nullptr && y == pause->row && !pause->goOn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (y == failAfter) {
+        m_rows.finish(std::make_exception_ptr(kt::Error("the file ends too soon")));
+        return;
+      }
+      uint32_t* row = m_rows.rowToFill(y);
+      if (row == nullptr) return;
+      std::memcpy(row, source.constScanLine(y), static_cast<std::size_t>(source.width()) * 4);
+      m_rows.rowsFilled(y + 1);
+    }
+    m_rows.finish(nullptr);
+  }
+
+  StreamedRows& m_rows;
+  std::thread m_thread;
+};
+
+SplitRequest request(const QString& startDir, const SplitLayout& layout, Format format,
+                     int threads) {
+  SplitRequest r;
+  r.startDir = startDir;
+  r.pictureName = QStringLiteral("pic");
+  r.format = format;
+  r.quality = 75;
+  r.layout = layout;
+  r.threads = threads;
+  return r;
+}
+
+const SplitLayout kEqual = EqualLayout{32, 256};  // 2 columns, bands of 256 rows
+const SplitLayout kLines = LinesLayout{{"y20", "x300", "x301", "x900", "x1500"}};
+const SplitLayout kRects = RectsLayout{{linkedRect(0, 0, 40, 200), linkedRect(10, 150, 63, 700),
+                                        linkedRect(5, 1000, 60, 1100), linkedRect(0, 1900, 63, 2047)}};
+
+}  // namespace
+
+// Each case: the layout, the format, the threads, and the most rows the
+// reading may hold: pieces that are coded from the top (JPEG, PNG) let
+// their rows go as they go; pieces coded whole (GIF) hold their band, and
+// so does a second piece of a band that one thread has not begun.
+TEST(StreamedSplit, SameFilesAsTheWholePictureWhileHoldingFewRows) {
+  const QImage source = patternPicture(kWidth, kHeight);
+  const struct {
+    const char* name;
+    const SplitLayout& layout;
+    Format format;
+    int threads;
+    int mostRows;
+  } cases[] = {
+      {"equal jpeg", kEqual, Format::Jpeg, 4, kAhead + kSlack},
+      {"equal png", kEqual, Format{"png"}, 4, kAhead + kSlack},
+      {"equal jpeg, one thread", kEqual, Format::Jpeg, 1, 256 + kAhead + kSlack},
+      {"equal gif", kEqual, Format::Gif, 4, 256 + kAhead + kSlack},
+      {"lines jpeg", kLines, Format::Jpeg, 4, kAhead + kSlack},
+      {"lines bmp", kLines, Format::Bmp, 3, 600 + kAhead + kSlack},
+      {"rects jpeg", kRects, Format::Jpeg, 4, kAhead + 50 + kSlack},
+      {"rects webp", kRects, Format{"webp"}, 2, 551 + kAhead + kSlack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir whole;
+    QTemporaryDir streamed;
+    SplitRequest a = request(whole.path(), c.layout, c.format, c.threads);
+    a.picture = source;
+    const SplitResult expected = runSplit(a);
+
+    StreamedRows rows(kWidth, kHeight, false, 0);
+    const Reading reading(source, rows);
+    SplitRequest b = request(streamed.path(), c.layout, c.format, c.threads);
+    b.rows = &rows;
+    b.arrival = &rows;
+    const SplitResult got = runSplit(b);
+
+    ASSERT_EQ(got.files.size(), expected.files.size());
+    for (int i = 0; i < expected.files.size(); ++i) {
+      EXPECT_EQ(QFileInfo(got.files[i]).fileName(), QFileInfo(expected.files[i]).fileName());
+      EXPECT_EQ(readFile(got.files[i]), readFile(expected.files[i]))
+          << expected.files[i].toStdString();
+    }
+    EXPECT_LE(rows.mostRowsHeld(), c.mostRows);
+    EXPECT_LT(rows.mostRowsHeld(), kHeight / 2);
+  }
+}
+
+// The pieces are held until the last row is read: a reading that fails
+// leaves no piece and no page, nor the output folder the split made; so
+// does a cancel while the picture is read.
+TEST(StreamedSplit, FailedReadingOrCancelWritesNothing) {
+  const QImage source = patternPicture(kWidth, kHeight);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    for (const SplitLayout* layout : {&kEqual, &kRects}) {
+      QTemporaryDir start;
+      StreamedRows rows(kWidth, kHeight, false, 0);
+      const Reading reading(source, rows, 1500);
+      SplitRequest r = request(start.path(), *layout, Format::Jpeg, threads);
+      r.rows = &rows;
+      r.arrival = &rows;
+      EXPECT_EQ(errorOf(r), "the file ends too soon");
+      EXPECT_TRUE(QDir(start.path()).isEmpty());
+    }
+
+    // The reading goes on only once the user has cancelled.
+    QTemporaryDir start;
+    StreamedRows rows(kWidth, kHeight, false, 0);
+    Reading::Pause pause;
+    pause.row = 1000;
+    const Reading reading(source, rows, -1, &pause);
+    SplitRequest r = request(start.path(), kEqual, Format::Jpeg, threads);
+    r.rows = &rows;
+    r.arrival = &rows;
+    r.progress = [&pause](std::size_t, std::size_t) {
+      pause.goOn = true;
+      return false;
+    };
+    EXPECT_THROW(runSplit(r), SplitCancelled);
+    EXPECT_EQ(QDir(start.filePath("pic")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+  }
+}
