@@ -201,7 +201,7 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   const JDIMENSION width = cinfo->output_width;
   if (job->rowsOf != nullptr) {
     kt::raster::RowSink* sink =
-        (*job->rowsOf)(static_cast<int>(width), static_cast<int>(cinfo->output_height));
+        (*job->rowsOf)(static_cast<int>(width), static_cast<int>(cinfo->output_height), false);
     if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
     if (sink == nullptr || !decodeIntoSink(cinfo, *sink, cmyk, job->cmykRow)) return true;
     jpeg_finish_decompress(cinfo);
@@ -272,10 +272,7 @@ void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf, PictureChe
                     PictureMetadata* metadata) {
   // Opened first to fail as readJpegFile does.
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Error(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-  }
+  kt::raster::openPictureFile(file);
   const qint64 size = file.size();
   file.close();
   auto job = std::make_unique<Decoding>();

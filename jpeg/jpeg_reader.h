@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-#include <functional>
 
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
@@ -41,17 +40,13 @@ class JpegProgress {
 QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
                     PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 
-// Where the rows of a JPEG file that are handed on as they are decoded
-// go: asked once the header is read, with the picture's size, before any
-// row is decoded. Null stops the reading.
-using RowsOfPicture = std::function<kt::raster::RowSink*(int width, int height)>;
+using kt::raster::RowsOfPicture;
 
 // Decodes a JPEG file as readJpegFile does, with the same pixels, but
 // reads the file in chunks and hands every row on to the sink that
-// `rowsOf` gives, keeping none of them: the reading's memory does not grow
-// with the picture (except for a progressive file's coefficients). The
-// sink stops the reading by giving no row to fill; the function then
-// returns without the picture's end.
+// `rowsOf` gives (a picture without alpha), keeping none of them: the reading's memory does not
+// grow with the picture (except for a progressive file's coefficients). The sink stops the reading
+// by giving no row to fill; the function then returns without the picture's end.
 void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf,
                     PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 

@@ -56,6 +56,23 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
   return readBmpFile(path, checks);
 }
 
+bool streamPictureFile(const QString& path, PictureFormat format,
+                       const kt::raster::RowsOfPicture& rowsOf, PictureChecks* checks,
+                       PictureMetadata* metadata) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      kt::jpeg::streamJpegFile(path, rowsOf, checks, metadata);
+      return true;
+    case PictureFormat::Png:
+      return streamPngFile(path, rowsOf, checks, metadata);
+    case PictureFormat::Webp:
+    case PictureFormat::Gif:
+    case PictureFormat::Bitmap:
+      break;
+  }
+  return false;
+}
+
 PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget) {
   PictureChecks checks;
   checks.tolerateDamage = true;

@@ -6,6 +6,7 @@
 #include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
 #include "raster/picture_metadata.h"
+#include "raster/row_sink.h"
 
 namespace kt::picture {
 
@@ -47,6 +48,15 @@ PictureFormat pictureFormat(const QString& ext);
 // Reads the file with the reader of `format`; checks and metadata as the
 // readers take them (the bitmap reader has no metadata).
 QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                       PictureMetadata* metadata);
+
+// Reads the file as readPictureFile does, with the same pixels, checks and
+// messages, handing its rows on from the top to the sink that `rowsOf`
+// gives as they are decoded (streamJpegFile, streamPngFile). False when the
+// file's rows do not come so (its format has no such reader; an interlaced
+// PNG file): nothing is then checked, and the file is to be read whole.
+bool streamPictureFile(const QString& path, PictureFormat format,
+                       const kt::raster::RowsOfPicture& rowsOf, PictureChecks* checks,
                        PictureMetadata* metadata);
 
 // Reads the picture file. Throws kt::Error on any failure ("Bitmap image is

@@ -61,11 +61,11 @@ class PictureFilling final : public RowSink {
 }  // namespace
 
 PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
-                               const AdjustOptions& adjust, Hold hold)
-    : m_path(path), m_strict(strict), m_adjust(adjust) {
+                               const AdjustOptions& adjust, Hold hold, std::int64_t aheadBytes)
+    : m_path(path), m_budget(budget), m_strict(strict), m_adjust(adjust), m_aheadBytes(aheadBytes) {
   m_picture.ext = pictureExtension(path);
   m_picture.name = pictureName(path);
-  if (!isJpegExtension(m_picture.ext)) {
+  if (hold == Hold::Whole && !isJpegExtension(m_picture.ext)) {
     m_picture = loadPicture(path, budget, adjust);
     if (m_strict && !m_picture.warning.isEmpty()) {
       throw PictureDamaged(m_picture.warning.toStdString());
@@ -107,14 +107,14 @@ PictureReading::~PictureReading() {
 }
 
 bool PictureReading::turnsUpright() const {
-  return m_adjust.orient && exifOrientation(m_metadata.exif) != 1;
+  return m_adjust.orient && (m_metadata.exifAfterPixels || exifOrientation(m_metadata.exif) != 1);
 }
 
-RowSink* PictureReading::rowsOf(int width, int height) {
+RowSink* PictureReading::rowsOf(int width, int height, bool alpha) {
   if (turnsUpright()) {
     // Turned once whole, and made known only then.
     m_wholeFirst = true;
-    m_decoded = kt::raster::newPicture(width, height);
+    m_decoded = kt::raster::newPicture(width, height, alpha);
     m_filling = std::make_unique<PictureFilling>(m_decoded, [this] {
       const std::lock_guard lock(m_mutex);
       return !m_stop;
@@ -127,7 +127,7 @@ RowSink* PictureReading::rowsOf(int width, int height) {
   {
     const std::lock_guard lock(m_mutex);
     if (m_stop) return nullptr;
-    m_stream = std::make_unique<StreamedRows>(width, height, false);
+    m_stream = std::make_unique<StreamedRows>(width, height, alpha, m_aheadBytes);
     m_filling = std::make_unique<ConvertedRows>(*m_stream, m_colours.get(), width);
     m_size = QSize(width, height);
     m_made = true;
@@ -141,15 +141,24 @@ void PictureReading::decode(const QString& path, Hold hold) {
   QString warning;
   QImage turned;
   try {
+    bool fromTheTop = true;
     if (hold == Hold::Streamed) {
-      kt::jpeg::streamJpegFile(
-          path, [this](int width, int height) { return rowsOf(width, height); }, &m_checks,
-          &m_metadata);
+      fromTheTop = streamPictureFile(
+          path, pictureFormat(m_picture.ext),
+          [this](int width, int height, bool alpha) { return rowsOf(width, height, alpha); },
+          &m_checks, &m_metadata);
     } else {
       readJpegFile(path, this, &m_checks, &m_metadata);
     }
     warning = damageWarning(path, m_checks);
-    if (m_wholeFirst) {
+    if (!fromTheTop) {
+      // Nothing was read: the picture is read whole, as loadPicture reads
+      // it, and made known once read.
+      LoadedPicture whole = loadPicture(path, m_budget, m_adjust);
+      m_wholeFirst = true;
+      turned = std::move(whole.image);
+      warning = whole.warning;
+    } else if (m_wholeFirst) {
       AdjustedPicture adjusted = adjustPicture(std::move(m_decoded), m_metadata, m_adjust, path);
       turned = std::move(adjusted.image);
       warning = joinWarnings(warning, adjusted.warning);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -25,11 +26,14 @@ using kt::raster::PictureMetadata;
 // is a JPEG file whose picture is to be turned upright (its top rows come
 // last). Colours are converted to sRGB row by row as they arrive.
 //
-// A streamed reading (Hold::Streamed) of a JPEG file keeps no picture: its
-// rows go to streamedRows(), which holds only those that the pieces of a
-// split still need, and the picture's budget is only the one the user set
-// (PictureBudget::streamed). A picture to be turned upright is held whole
-// all the same.
+// A streamed reading (Hold::Streamed) of a file whose rows come from the
+// top (JPEG, PNG that is not interlaced: streamPictureFile) keeps no
+// picture: its rows go to streamedRows(), which holds only those that the
+// pieces of a split still need, and the picture's budget is only the one
+// the user set (PictureBudget::streamed). A picture to be turned upright
+// (or whose EXIF block follows its pixels, so that whether it is turned is
+// known only at the end) is held whole all the same, and so is every other
+// file, read as loadPicture reads it before the constructor returns.
 //
 //   PictureReading reading(path);
 //   use reading.picture() (its image shares the pixels being filled),
@@ -43,10 +47,13 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   // A strict reading fails on damaged data (PictureDamaged) where a
   // tolerant one reads them as far as they go and gives a warning. The
   // picture is adjusted as loadPicture adjusts it.
+  // `aheadBytes`: how far a streamed reading runs ahead of the rows held
+  // (StreamedRows; tests take less).
   enum class Hold { Whole, Streamed };
   explicit PictureReading(const QString& path, const PictureBudget& budget = {},
                           bool strict = false, const AdjustOptions& adjust = {},
-                          Hold hold = Hold::Whole);
+                          Hold hold = Hold::Whole,
+                          std::int64_t aheadBytes = kt::raster::StreamedRows::kAheadBytes);
   // Stops the decoding where it is and waits for the thread.
   ~PictureReading() override;
   PictureReading(const PictureReading&) = delete;
@@ -73,12 +80,14 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   bool rowsDecoded(int rows) override;
   void decode(const QString& path, Hold hold);
   // Where a streamed reading puts the rows of a picture of this size.
-  kt::raster::RowSink* rowsOf(int width, int height);
+  kt::raster::RowSink* rowsOf(int width, int height, bool alpha);
   bool turnsUpright() const;
 
   QString m_path;
+  PictureBudget m_budget;
   bool m_strict;
   AdjustOptions m_adjust;
+  std::int64_t m_aheadBytes;
   PictureChecks m_checks;
   // Filled by the decoder before it makes the picture.
   PictureMetadata m_metadata;

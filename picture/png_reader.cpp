@@ -2,22 +2,23 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "picture/picture_budget.h"
+#include "picture/png_input.h"
 #include "picture/reader_support.h"
-#include "raster/picture_file.h"
 #include "raster/picture_memory.h"
 #include "raster/picture_metadata.h"
 
 namespace kt::picture {
 
+using kt::raster::ImageRows;
 using kt::raster::newPicture;
-using kt::raster::PictureFile;
+using kt::raster::RowSink;
 namespace {
 
 using namespace reading;
@@ -78,58 +79,6 @@ void readMetadata(spng_ctx* ctx, PictureMetadata* metadata) {
   }
 }
 
-// The file's chunks as far as they go: whether one holds pixel data, and
-// where the data end inside a chunk, at `cutChunk` (-1 when they do not).
-struct ChunkWalk {
-  bool pixelData = false;
-  int64_t cutChunk = -1;
-};
-
-ChunkWalk walkChunks(const uchar* data, std::size_t size) {
-  ChunkWalk walk;
-  std::size_t at = 8;
-  while (at < size) {
-    if (size - at < 12) {
-      walk.cutChunk = static_cast<int64_t>(at);
-      break;
-    }
-    const uint32_t length = uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 |
-                            uint32_t{data[at + 2]} << 8 | data[at + 3];
-    const uchar* type = data + at + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) walk.pixelData = true;
-    if (size - at - 12 < length) {
-      walk.cutChunk = static_cast<int64_t>(at);
-      break;
-    }
-    if (std::memcmp(type, "IEND", 4) == 0) break;
-    at += 12 + std::size_t{length};
-  }
-  return walk;
-}
-
-// A file cut short inside a chunk, made whole for the library, which
-// refuses a chunk that reaches beyond the data: the cut chunk holds what
-// is there (pixel data) or is left out (any other), and the file ends
-// after it. Its checksum is not there to check.
-std::vector<uchar> mended(const uchar* data, std::size_t size, std::size_t cutChunk) {
-  std::vector<uchar> bytes(data, data + cutChunk);
-  if (size - cutChunk > 8 && std::memcmp(data + cutChunk + 4, "IDAT", 4) == 0) {
-    const auto length = static_cast<uint32_t>(size - cutChunk - 8);
-    const uchar header[8] = {static_cast<uchar>(length >> 24),
-                             static_cast<uchar>(length >> 16),
-                             static_cast<uchar>(length >> 8),
-                             static_cast<uchar>(length),
-                             'I',
-                             'D',
-                             'A',
-                             'T'};
-    bytes.insert(bytes.end(), header, header + 8);
-    bytes.insert(bytes.end(), data + cutChunk + 8, data + size);
-    bytes.insert(bytes.end(), 4, uchar{0});
-  }
-  return bytes;
-}
-
 // The library's faults that concern the pixel data themselves.
 bool pixelFault(int code) {
   switch (code) {
@@ -146,130 +95,220 @@ bool pixelFault(int code) {
   }
 }
 
-// Decodes the rows into the picture, converted to 32-bit ARGB. Returns 0,
-// or the library's fault and, in `rowsRead`, the rows above it that are
-// whole (none of an interlaced picture); the rows from there on are filler.
-int decodeRows(spng_ctx* ctx, QImage& picture, bool interlaced, int* rowsRead) {
+// One reading of a PNG file: its bytes, the library's context over them,
+// and what the header says of the pixels.
+struct PngReading {
+  QString name;
+  PngInput& input;
+  PictureChecks* checks;
+  PictureMetadata* metadata;
+  Context ctx{};
+  spng_ihdr ihdr{};
+  bool alpha = false;
+  bool interlaced = false;
+
+  int width() const { return static_cast<int>(ihdr.width); }
+  int height() const { return static_cast<int>(ihdr.height); }
+};
+
+// Reads the file up to its pixel data: refuses a file that is not a PNG
+// file with pixel data, or whose header or chunks before the pixels are
+// not valid; hands on the metadata found there.
+void open(PngReading& png) {
+  if (!png.input.hasSignature()) {
+    png.input.checkReads();
+    refuse(kFormat, png.name, "it is not a PNG file");
+  }
+  const PngChunks walk = png.input.walk();
+  png.input.checkReads();
+  if (!walk.pixelData) {
+    refuse(kFormat, png.name,
+           walk.cutChunk >= 0 ? "the file ends before its pixels" : "it holds no pixels");
+  }
+  png.ctx.reset(spng_ctx_new(0));
+  if (!png.ctx) throw std::bad_alloc();
+  spng_ctx* ctx = png.ctx.get();
+  spng_set_chunk_limits(ctx, kChunkLimit, kCacheLimit);
+  if (walk.cutChunk >= 0) {
+    png.input.mendAt(static_cast<std::size_t>(walk.cutChunk));
+    spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_DISCARD);
+  }
+  if (png.input.attach(ctx) != 0) throw std::bad_alloc();
+
+  if (const int code = spng_get_ihdr(ctx, &png.ihdr)) {
+    png.input.checkReads();
+    refuse(kFormat, png.name, "its header is not valid (" + libraryText(code) + ")");
+  }
+  spng_trns trns{};
+  const int trnsCode = spng_get_trns(ctx, &trns);
+  png.input.checkReads();
+  if (trnsCode != 0 && trnsCode != SPNG_ECHUNKAVAIL) {
+    refuse(kFormat, png.name,
+           "its chunks before the pixels are not valid (" + libraryText(trnsCode) + ")");
+  }
+  png.alpha = trnsCode == 0 || png.ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+              png.ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  png.interlaced = png.ihdr.interlace_method != 0;
+  readMetadata(ctx, png.metadata);
+  if (png.metadata != nullptr) png.metadata->exifAfterPixels = walk.exifAfterPixels;
+}
+
+// The declared size to the checks, before the pixels are allocated.
+void declare(const PngReading& png) {
+  if (png.checks == nullptr || !png.checks->declared) return;
+  const int64_t bitsPerPixel = int64_t{png.ihdr.bit_depth} * channels(png.ihdr.color_type);
+  png.checks->declared(
+      png.ihdr.width, png.ihdr.height,
+      static_cast<int64_t>(png.input.size()) * kMostDeflateRatio * 8 / bitsPerPixel);
+}
+
+// A read of the file that failed, and a fault of the library in anything
+// but the pixel data, refuse the file.
+void refuseFault(const PngReading& png, int fault) {
+  png.input.checkReads();
+  if (fault != 0 && !pixelFault(fault)) {
+    refuse(kFormat, png.name, "its chunks are not valid (" + libraryText(fault) + ")");
+  }
+}
+
+// Starts decoding the pixels as 32-bit RGBA. Returns 0, or a fault of the
+// pixel data, from which on every row is filler.
+int startDecoding(const PngReading& png) {
+  const int fault = spng_decode_image(png.ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                                      SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+  refuseFault(png, fault);
+  return fault;
+}
+
+// Decodes the rows of a picture that is not interlaced into the sink, from
+// the top, as 32-bit ARGB, after a start that gave `fault`. The first fault
+// of the pixel data is left in `fault`, and in `rowsRead` the rows above it
+// that are whole; the rows from there on are filler. False when the sink
+// stops the reading.
+bool decodeRows(const PngReading& png, RowSink& sink, int& fault, int& rowsRead) {
+  const int width = png.width();
+  const uint32_t fill = filler(png.alpha);
+  rowsRead = 0;
+  for (int y = 0; y < png.height(); ++y) {
+    uint32_t* out = sink.rowToFill(y);
+    if (out == nullptr) return false;
+    if (fault == 0) {
+      const int code = spng_decode_row(png.ctx.get(), out, static_cast<std::size_t>(width) * 4);
+      if (code == 0 || code == SPNG_EOI) {
+        rgbaToArgbRow(reinterpret_cast<uchar*>(out), width);
+      } else {
+        fault = code;
+        rowsRead = y;
+      }
+    }
+    if (fault != 0) std::fill(out, out + width, fill);
+    sink.rowsFilled(y + 1);
+  }
+  refuseFault(png, fault);
+  return true;
+}
+
+// Decodes the seven passes of an interlaced picture into it, converted to
+// 32-bit ARGB once all are in, after a start that gave `fault`. Returns
+// the first fault of the pixel data; the pixels no pass reached are then
+// filler.
+int decodePasses(const PngReading& png, QImage& picture, int fault) {
   const int width = picture.width();
   const int height = picture.height();
-  *rowsRead = 0;
-  int fault = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
-                                SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
   if (fault != 0) {
     fillArea(picture, 0, width, 0, height);
     return fault;
   }
-  if (interlaced) prefill(picture);
+  prefill(picture);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   for (;;) {
     spng_row_info row{};
-    int code = spng_get_row_info(ctx, &row);
+    int code = spng_get_row_info(png.ctx.get(), &row);
     if (code == 0) {
-      if (row.row_num >= static_cast<uint32_t>(height)) {
-        code = SPNG_EINTERNAL;
-      } else {
-        uchar* out = picture.scanLine(static_cast<int>(row.row_num));
-        code = spng_decode_row(ctx, out, rowBytes);
-        if (!interlaced && (code == 0 || code == SPNG_EOI)) rgbaToArgbRow(out, width);
-      }
+      code = row.row_num >= static_cast<uint32_t>(height)
+                 ? SPNG_EINTERNAL
+                 : spng_decode_row(png.ctx.get(), picture.scanLine(static_cast<int>(row.row_num)),
+                                   rowBytes);
     }
     if (code == SPNG_EOI) break;
     if (code != 0) {
       fault = code;
-      if (!interlaced) *rowsRead = static_cast<int>(row.row_num);
       break;
     }
   }
-  if (interlaced) {
-    for (int y = 0; y < height; ++y) rgbaToArgbRow(picture.scanLine(y), width);
-  } else if (fault != 0) {
-    fillArea(picture, 0, width, *rowsRead, height);
-  }
+  for (int y = 0; y < height; ++y) rgbaToArgbRow(picture.scanLine(y), width);
+  refuseFault(png, fault);
   return fault;
 }
 
-QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, PictureChecks* checks,
-                   PictureMetadata* metadata) {
-  static const uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0) {
-    refuse(kFormat, name, "it is not a PNG file");
-  }
-  const auto length = static_cast<std::size_t>(size);
-  const ChunkWalk walk = walkChunks(data, length);
-  if (!walk.pixelData) {
-    refuse(kFormat, name,
-           walk.cutChunk >= 0 ? "the file ends before its pixels" : "it holds no pixels");
-  }
-  const Context ctx(spng_ctx_new(0));
-  if (!ctx) throw std::bad_alloc();
-  spng_set_chunk_limits(ctx.get(), kChunkLimit, kCacheLimit);
-  std::vector<uchar> whole;
-  if (walk.cutChunk >= 0) {
-    whole = mended(data, length, static_cast<std::size_t>(walk.cutChunk));
-    spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_DISCARD);
-    spng_set_png_buffer(ctx.get(), whole.data(), whole.size());
-  } else {
-    spng_set_png_buffer(ctx.get(), data, length);
-  }
-
-  spng_ihdr ihdr{};
-  if (const int code = spng_get_ihdr(ctx.get(), &ihdr)) {
-    refuse(kFormat, name, "its header is not valid (" + libraryText(code) + ")");
-  }
-  spng_trns trns{};
-  const int trnsCode = spng_get_trns(ctx.get(), &trns);
-  if (trnsCode != 0 && trnsCode != SPNG_ECHUNKAVAIL) {
-    refuse(kFormat, name,
-           "its chunks before the pixels are not valid (" + libraryText(trnsCode) + ")");
-  }
-  const bool alpha = trnsCode == 0 || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  if (checks != nullptr && checks->declared) {
-    const int64_t bitsPerPixel = int64_t{ihdr.bit_depth} * channels(ihdr.color_type);
-    checks->declared(ihdr.width, ihdr.height,
-                     static_cast<int64_t>(size) * kMostDeflateRatio * 8 / bitsPerPixel);
-  }
-  QImage picture = newPicture(ihdr.width, ihdr.height, alpha);
-  const bool interlaced = ihdr.interlace_method != 0;
-
-  readMetadata(ctx.get(), metadata);
-  int rowsRead = 0;
-  const int fault = decodeRows(ctx.get(), picture, interlaced, &rowsRead);
-  if (fault != 0 && !pixelFault(fault)) {
-    refuse(kFormat, name, "its chunks are not valid (" + libraryText(fault) + ")");
-  }
+// The end of the reading: a fault of the pixel data is damage; else the
+// chunks after the pixels are read, which may hold the EXIF block.
+void finish(const PngReading& png, int fault, int rowsRead) {
   if (fault != 0) {
-    const std::string where = interlaced ? "before its last pass"
-                                         : "after " + std::to_string(rowsRead) + " of its " +
-                                               std::to_string(picture.height()) + " rows";
+    const std::string where = png.interlaced ? "before its last pass"
+                                             : "after " + std::to_string(rowsRead) + " of its " +
+                                                   std::to_string(png.height()) + " rows";
     const std::string what =
         fault == SPNG_EOF || fault == SPNG_IO_EOF
             ? "the file ends " + where
             : "the pixel data are damaged " + where + " (" + libraryText(fault) + ")";
-    damaged(checks, kFormat, name, what, true, fillerName(picture));
-    return picture;
+    damaged(png.checks, kFormat, png.name, what, true, fillerName(png.alpha));
+    return;
   }
-  // Chunks after the pixels may hold the EXIF block; a fault there (the
-  // pixel data's checksum, a damaged chunk, the file's end) leaves the
-  // pixels whole.
-  if (const int code = spng_decode_chunks(ctx.get())) {
-    damaged(checks, kFormat, name,
+  // A fault after the pixels (the pixel data's checksum, a damaged chunk,
+  // the file's end) leaves the pixels whole.
+  if (const int code = spng_decode_chunks(png.ctx.get())) {
+    png.input.checkReads();
+    damaged(png.checks, kFormat, png.name,
             "the file is damaged after its pixels (" + libraryText(code) + ")", false, {});
   }
-  readMetadata(ctx.get(), metadata);
+  readMetadata(png.ctx.get(), png.metadata);
+}
+
+QImage decodeWhole(const QString& name, PngInput& input, PictureChecks* checks,
+                   PictureMetadata* metadata) {
+  PngReading png{name, input, checks, metadata};
+  open(png);
+  declare(png);
+  QImage picture = newPicture(png.ihdr.width, png.ihdr.height, png.alpha);
+  int fault = startDecoding(png);
+  int rowsRead = 0;
+  if (png.interlaced) {
+    fault = decodePasses(png, picture, fault);
+  } else {
+    ImageRows rows(picture);
+    decodeRows(png, rows, fault, rowsRead);
+  }
+  finish(png, fault, rowsRead);
   return picture;
 }
 
 }  // namespace
 
 QImage readPngFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
-  const PictureFile file(path);
-  return decodeBytes(path, file.data(), file.size(), checks, metadata);
+  PngInput input(path);
+  return decodeWhole(path, input, checks, metadata);
 }
 
 QImage decodePng(const uchar* data, qsizetype size, PictureChecks* checks,
                  PictureMetadata* metadata) {
-  return decodeBytes(memoryName(), data, size, checks, metadata);
+  PngInput input(data, static_cast<std::size_t>(std::max<qsizetype>(size, 0)));
+  return decodeWhole(memoryName(), input, checks, metadata);
+}
+
+bool streamPngFile(const QString& path, const RowsOfPicture& rowsOf, PictureChecks* checks,
+                   PictureMetadata* metadata) {
+  PngInput input(path);
+  PngReading png{path, input, checks, metadata};
+  open(png);
+  if (png.interlaced) return false;
+  declare(png);
+  int fault = startDecoding(png);
+  RowSink* sink = rowsOf(png.width(), png.height(), png.alpha);
+  int rowsRead = 0;
+  if (sink == nullptr || !decodeRows(png, *sink, fault, rowsRead)) return true;
+  finish(png, fault, rowsRead);
+  return true;
 }
 
 }  // namespace kt::picture

@@ -5,11 +5,13 @@
 
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
+#include "raster/row_sink.h"
 
 namespace kt::picture {
 
 using kt::raster::PictureChecks;
 using kt::raster::PictureMetadata;
+using kt::raster::RowsOfPicture;
 
 // Decodes a PNG file with libspng: every bit depth and colour type,
 // interlaced or not; 16-bit channels keep their high byte. A picture with
@@ -21,12 +23,25 @@ using kt::raster::PictureMetadata;
 // picture with alpha) and noted in checks, else they throw kt::Error, as
 // every file that is not a readable PNG does, naming the file and the
 // fault. The embedded colour profile (iCCP, inflated) and EXIF block
-// (eXIf) go to metadata when given.
+// (eXIf) go to metadata when given. The file is read a block at a time.
 QImage readPngFile(const QString& path, PictureChecks* checks = nullptr,
                    PictureMetadata* metadata = nullptr);
 
 // The same for a file's bytes in memory.
 QImage decodePng(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
                  PictureMetadata* metadata = nullptr);
+
+// Reads a PNG file as readPngFile does, with the same pixels, checks and
+// messages, but hands every row on, from the top, to the sink that `rowsOf`
+// gives, keeping none of them: the reading's memory does not grow with the
+// picture. The sink stops the reading by giving no row to fill; the
+// function then returns without the picture's end. An interlaced file,
+// whose rows come in seven passes over the picture, is not read past its
+// header (and its declared size is not checked): false, for it is to be
+// read whole. The metadata found before the pixels are there before the
+// sink is asked for; an EXIF block after them (exifAfterPixels) only once
+// the function returns.
+bool streamPngFile(const QString& path, const RowsOfPicture& rowsOf,
+                   PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 
 }  // namespace kt::picture

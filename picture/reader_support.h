@@ -27,11 +27,11 @@ inline QString memoryName() { return QStringLiteral("(memory)"); }
 
 // A part of the picture that the data do not reach: grey where the picture
 // is opaque, transparent where it has alpha.
-inline uint32_t filler(const QImage& picture) {
-  return picture.hasAlphaChannel() ? 0x00000000u : 0xFF808080u;
-}
+inline uint32_t filler(bool alpha) { return alpha ? 0x00000000u : 0xFF808080u; }
+inline const char* fillerName(bool alpha) { return alpha ? "transparent" : "grey"; }
+inline uint32_t filler(const QImage& picture) { return filler(picture.hasAlphaChannel()); }
 inline const char* fillerName(const QImage& picture) {
-  return picture.hasAlphaChannel() ? "transparent" : "grey";
+  return fillerName(picture.hasAlphaChannel());
 }
 
 // Fills rows from..to-1 of the columns left..left+width-1 (inside the

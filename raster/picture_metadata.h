@@ -12,6 +12,10 @@ namespace kt::raster {
 struct PictureMetadata {
   QByteArray icc;   // ICC profile (JPEG APP2 chunks joined, PNG iCCP inflated, WebP ICCP)
   QByteArray exif;  // EXIF block as stored (JPEG APP1 payload, PNG eXIf, WebP EXIF chunk)
+  // The EXIF block comes after the pixels (a PNG file's eXIf chunk may):
+  // a reader that hands the rows on as it decodes them has it only once
+  // they are all read.
+  bool exifAfterPixels = false;
 };
 
 }  // namespace kt::raster

@@ -19,7 +19,7 @@ struct StreamedRows::Shared {
   // Counts what readers wait for (rows filled, the end, a stop), so that
   // they wait without the lock.
   std::atomic<unsigned> events{0};
-  std::atomic<bool> over{false};  // finished or stopped
+  std::atomic<bool> over{false};                    // finished or stopped
   std::vector<std::unique_ptr<uint32_t[]>> chunks;  // each chunk's rows while held
   std::vector<std::unique_ptr<uint32_t[]>> spare;   // chunks let go, to be used again
   int freedChunks = 0;                              // the chunks above this one are let go

@@ -19,6 +19,7 @@
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
 #include "split_test_support.h"
+#include "test_profiles.h"
 
 using kt::jpeg::readJpegFile;
 using kt::picture::AdjustOptions;
@@ -34,6 +35,8 @@ using kt::split::testing::readFile;
 using kt::split::testing::runTool;
 using kt::split::testing::toolExists;
 using kt::split::testing::writeFile;
+using kt::test::adobeRgbProfile;
+using kt::test::profileBytes;
 
 namespace {
 
@@ -108,41 +111,14 @@ bool stripped(const QString& in, const QString& out) {
   return code == 0;
 }
 
-QByteArray profileBytes(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  QByteArray bytes(static_cast<qsizetype>(size), '\0');
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-// Matrix-and-curve RGB profiles of the two wide-gamut spaces photos come in.
-// A large one takes more than one JPEG marker (64 KiB each).
-QByteArray adobeRgbProfile(bool large = false) {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  if (large) {
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", std::string(150000, 'c').c_str());
-    cmsWriteTag(profile, cmsSigCopyrightTag, text);
-    cmsMLUfree(text);
-  }
-  const QByteArray bytes = profileBytes(profile);
-  cmsFreeToneCurve(gamma);
-  return bytes;
-}
-
+// The other wide-gamut space photos come in (beside adobeRgbProfile).
 QByteArray displayP3Profile() {
   const cmsCIExyY white = {0.3127, 0.3290, 1.0};
   const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
   const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
   cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
   cmsToneCurve* curves[3] = {curve, curve, curve};
-  const QByteArray bytes = profileBytes(cmsCreateRGBProfile(&white, &primaries, curves));
+  QByteArray bytes = profileBytes(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(curve);
   return bytes;
 }
@@ -151,7 +127,7 @@ QByteArray srgbProfile() { return profileBytes(cmsCreate_sRGBProfile()); }
 
 QByteArray greyProfile() {
   cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  const QByteArray bytes = profileBytes(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+  QByteArray bytes = profileBytes(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
   cmsFreeToneCurve(gamma);
   return bytes;
 }

@@ -1,6 +1,7 @@
 // A split of a picture streamed while it is read: the files of the whole
 // picture, byte for byte, while only the rows that pieces still need are
-// held; a reading that fails, or a cancel, leaves nothing.
+// held; a reading that fails, or a cancel, leaves nothing. Picture files of
+// each kind a reader streams split as when they are loaded whole.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,19 @@
 #include <string>
 #include <thread>
 
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
+#include "picture_files.h"
 #include "platform/error.h"
 #include "raster/streamed_rows.h"
+#include "split/picture_file_split.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "test_profiles.h"
 
+using kt::picture::PictureReading;
 using kt::raster::StreamedRows;
+using kt::test::PngKind;
 using namespace kt::split;
 using namespace kt::split::testing;
 
@@ -87,8 +95,9 @@ SplitRequest request(const QString& startDir, const SplitLayout& layout, Format 
 
 const SplitLayout kEqual = EqualLayout{32, 256};  // 2 columns, bands of 256 rows
 const SplitLayout kLines = LinesLayout{{"y20", "x300", "x301", "x900", "x1500"}};
-const SplitLayout kRects = RectsLayout{{linkedRect(0, 0, 40, 200), linkedRect(10, 150, 63, 700),
-                                        linkedRect(5, 1000, 60, 1100), linkedRect(0, 1900, 63, 2047)}};
+const SplitLayout kRects =
+    RectsLayout{{linkedRect(0, 0, 40, 200), linkedRect(10, 150, 63, 700),
+                 linkedRect(5, 1000, 60, 1100), linkedRect(0, 1900, 63, 2047)}};
 
 }  // namespace
 
@@ -174,5 +183,129 @@ TEST(StreamedSplit, FailedReadingOrCancelWritesNothing) {
     EXPECT_THROW(runSplit(r), SplitCancelled);
     EXPECT_EQ(QDir(start.filePath("pic")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList());
+  }
+}
+
+namespace {
+
+// Two columns of pieces, in bands of an eighth of the picture.
+SplitLayout bandsOf(QSize size) { return EqualLayout{size.width() / 2, size.height() / 8}; }
+
+// The files of a split, in order: their names and bytes.
+QList<QPair<QString, QByteArray>> filesOf(const SplitResult& result) {
+  QList<QPair<QString, QByteArray>> files;
+  for (const QString& file : result.files)
+    files.append({QFileInfo(file).fileName(), readFile(file)});
+  return files;
+}
+
+// The message of what `read` throws, "" when it does not.
+template <typename Read>
+std::string failureOf(Read read) {
+  try {
+    read();
+  } catch (const kt::Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+}  // namespace
+
+// Each case: a picture file and whether its reading streams (else the
+// picture is held whole: its rows come in passes, or it is turned upright
+// once read). Its split, with PNG pieces so that alpha shows, gives the
+// files and the warning of the picture loaded whole, while the rows held
+// stay a few chunks; a budget below its size refuses it as the loader
+// does, before the pieces are cut; a strict split of a damaged file fails
+// at the end with the damage and writes nothing.
+TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
+  constexpr int kFileWidth = 48;
+  constexpr int kFileHeight = 1024;
+  const auto png = [](const PngKind& kind) {
+    return kt::test::pngFile(kFileWidth, kFileHeight, kind);
+  };
+  const QByteArray rgb = png({});
+  const QByteArray turned = kt::test::exifOrientationBlock(6);
+  const QByteArray upright = kt::test::exifOrientationBlock(1);
+  QByteArray corrupt = rgb;
+  corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x5A);
+  const struct {
+    const char* name;
+    QByteArray file;
+    bool streams;
+    bool damaged = false;
+  } cases[] = {
+      {"grey.png", png({.colourType = SPNG_COLOR_TYPE_GRAYSCALE}), true},
+      {"grey1.png", png({.colourType = SPNG_COLOR_TYPE_GRAYSCALE, .depth = 1}), true},
+      {"grey-trns.png", png({.colourType = SPNG_COLOR_TYPE_GRAYSCALE, .transparency = true}), true},
+      {"grey-alpha.png", png({.colourType = SPNG_COLOR_TYPE_GRAYSCALE_ALPHA}), true},
+      {"palette-trns.png",
+       png({.colourType = SPNG_COLOR_TYPE_INDEXED, .depth = 4, .transparency = true}), true},
+      {"rgb.png", rgb, true},
+      {"rgb16.png", png({.depth = 16}), true},
+      {"rgba.png", png({.colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA}), true},
+      {"rgba16.png", png({.colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, .depth = 16}), true},
+      {"adobe-rgb.png", png({.icc = kt::test::adobeRgbProfile()}), true},
+      {"interlaced.png", png({.colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, .interlaced = true}),
+       false},
+      {"turned.png", png({.exif = turned}), false},
+      {"turned-after-pixels.png", png({.exifAfterPixels = turned}), false},
+      // The library keeps the first EXIF block: upright.
+      {"upright-then-turned.png", png({.exif = upright, .exifAfterPixels = turned}), true},
+      {"cut-short.png", rgb.left(rgb.size() * 3 / 5), true, true},
+      {"corrupt.png", corrupt, true, true},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QLatin1String(c.name));
+    ASSERT_TRUE(writeFile(path, c.file));
+    const kt::picture::LoadedPicture loaded = kt::picture::loadPicture(path);
+    ASSERT_FALSE(loaded.image.isNull());
+    EXPECT_EQ(!loaded.warning.isEmpty(), c.damaged) << loaded.warning.toStdString();
+    QTemporaryDir whole;
+    SplitRequest a = request(whole.path(), bandsOf(loaded.image.size()), Format{"png"}, 4);
+    a.picture = loaded.image;
+    const SplitResult expected = runSplit(a);
+
+    PictureReading reading(path, {}, false, {}, PictureReading::Hold::Streamed, 0);
+    QTemporaryDir streamed;
+    SplitRequest b = request(streamed.path(), bandsOf(reading.size()), Format{"png"}, 4);
+    StreamedRows* rows = reading.streamedRows();
+    EXPECT_EQ(rows != nullptr, c.streams);
+    if (rows != nullptr) {
+      b.rows = rows;
+      b.arrival = rows;
+    } else {
+      b.picture = reading.picture().image;
+      b.arrival = &reading;
+    }
+    EXPECT_EQ(filesOf(runSplit(b)), filesOf(expected));
+    EXPECT_EQ(reading.warning(), loaded.warning);
+    if (rows != nullptr) {
+      EXPECT_LT(rows->mostRowsHeld(), kFileHeight / 2);
+    }
+
+    kt::picture::PictureBudget tight;
+    tight.maxPixels = kFileWidth * kFileHeight - 1;
+    const std::string refusal = failureOf([&] { kt::picture::loadPicture(path, tight); });
+    EXPECT_NE(refusal, "");
+    EXPECT_EQ(
+        failureOf([&] { PictureReading(path, tight, false, {}, PictureReading::Hold::Streamed); }),
+        refusal);
+
+    if (c.damaged) {
+      QTemporaryDir out;
+      PictureFileOptions strict;
+      strict.strict = true;
+      SplitRequest r = request(out.path(), kEqual, Format::Jpeg, 4);
+      EXPECT_EQ(failureOf([&] {
+                  splitPictureFile(
+                      path, r, [](QSize size, QStringList&) { return bandsOf(size); }, strict);
+                }),
+                loaded.warning.toStdString());
+      EXPECT_TRUE(QDir(out.path()).isEmpty());
+    }
   }
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <spng.h>
+
+#include <QFile>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kt::picture {
+
+// What a walk over a PNG file's chunks finds, from their headers alone:
+// whether one holds pixel data, where the data end inside a chunk
+// (`cutChunk`, -1 when they do not), and whether the EXIF block the
+// library takes is in an eXIf chunk after the pixel data, so that it is
+// known only once the pixels are read.
+struct PngChunks {
+  bool pixelData = false;
+  int64_t cutChunk = -1;
+  bool exifAfterPixels = false;
+};
+
+// The bytes of a PNG file as libspng reads them (spng_set_png_stream):
+// from memory, or from the file a block at a time, so that no more of a
+// file of any size is held than one block.
+//
+// A file cut short inside a chunk is mended for the library (mendAt), which
+// refuses a chunk that reaches beyond the data: the cut chunk holds what is
+// there (pixel data) or is left out (any other), and the file ends after
+// it, with a checksum of zeros, as there is none to check.
+class PngInput {
+ public:
+  // The bytes in memory, not copied; they must outlive the input.
+  PngInput(const uchar* data, std::size_t size);
+  // The file, opened here; throws kt::Error naming it when it cannot be.
+  explicit PngInput(const QString& path);
+  PngInput(const PngInput&) = delete;
+  PngInput& operator=(const PngInput&) = delete;
+
+  // The file's size.
+  std::size_t size() const { return m_size; }
+  // Whether the file starts with the PNG signature.
+  bool hasSignature();
+  // The file's chunks, walked from the signature on.
+  PngChunks walk();
+  // From now on the library reads the file mended at the chunk that starts
+  // at `cutChunk`, the one the data end in.
+  void mendAt(std::size_t cutChunk);
+  // Sets the library's source to this input.
+  int attach(spng_ctx* ctx);
+  // Throws kt::Error naming the file once a read of it has failed (which
+  // the library saw as the end of its input).
+  void checkReads() const;
+
+ private:
+  // A stretch of the bytes the library reads: of the file, or the mended
+  // chunk's header or checksum.
+  struct Part {
+    std::size_t from = 0;  // in the file, unless `own`
+    std::size_t length = 0;
+    bool own = false;
+    std::array<uchar, 8> bytes{};
+  };
+
+  static int read(spng_ctx* ctx, void* user, void* out, std::size_t length);
+  // `length` bytes of the file from `at`; false when they are not all there.
+  bool readAt(std::size_t at, uchar* out, std::size_t length);
+  // The next bytes of the library's reading, in order, from the parts.
+  bool readNext(uchar* out, std::size_t length);
+
+  const uchar* m_data = nullptr;  // null for a file
+  QFile m_file;
+  std::size_t m_size = 0;
+  std::vector<Part> m_parts;
+  std::size_t m_part = 0;      // the part being read
+  std::size_t m_inPart = 0;    // bytes of it read
+  std::size_t m_unread = 0;    // bytes of all the parts not read yet
+  std::vector<uchar> m_block;  // the file's bytes from m_blockAt
+  std::size_t m_blockAt = 0;
+  bool m_failed = false;
+};
+
+}  // namespace kt::picture

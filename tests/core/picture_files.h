@@ -1,0 +1,164 @@
+#pragma once
+
+// Picture files written at test time, in the kinds a reader tells apart,
+// for tests that read them back: PNG (libspng) of every colour type, with
+// transparent colours, a profile, an EXIF block before or after the pixels,
+// interlaced; an EXIF block that gives an orientation. The pixels are
+// patterns of the position, with some alpha at 0, so that every row and
+// channel differs.
+
+#include <spng.h>
+
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace kt::test {
+
+// A TIFF block of one IFD entry: the EXIF orientation (1 to 8).
+inline QByteArray exifOrientationBlock(int orientation) {
+  const char bytes[] = {'M', 'M', 0,   42, 0, 0, 0, 8,  0, 1,
+                        0x01, 0x12, 0, 3,  0, 0, 0, 1,  0, static_cast<char>(orientation),
+                        0,   0,    0, 0,  0, 0};
+  return {bytes, sizeof bytes};
+}
+
+struct PngKind {
+  uint8_t colourType = SPNG_COLOR_TYPE_TRUECOLOR;
+  uint8_t depth = 8;
+  bool interlaced = false;
+  // A tRNS chunk: the palette's alpha (some 0, some partial), or the grey
+  // or RGB colour of sample value 0 transparent.
+  bool transparency = false;
+  QByteArray icc = {};
+  QByteArray exif = {};  // before the pixels
+  // An eXIf chunk after the pixel data (after the one before them, if any).
+  QByteArray exifAfterPixels = {};
+};
+
+namespace png_files {
+
+// Samples a pixel, by colour type: grey, -, RGB, palette index, grey and
+// alpha, -, RGB and alpha.
+constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+
+// Sample `c` of pixel (x, y); the last channel of a type with alpha is 0
+// now and then.
+inline uint32_t sample(int x, int y, int c, int channels, bool hasAlpha, uint32_t top) {
+  if (hasAlpha && c == channels - 1 && (x + 5 * y) % 7 == 0) return 0;
+  return static_cast<uint32_t>(x * 37 + y * 11 + c * 89 + (x * y) % 23) % (top + 1);
+}
+
+inline void check(int code) {
+  if (code != 0) throw std::runtime_error(spng_strerror(code));
+}
+
+// The PNG file of the kind, with one EXIF block before the pixels at most.
+inline QByteArray encode(int width, int height, const PngKind& kind, const QByteArray& exif) {
+  const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                           spng_ctx_free);
+  check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(width);
+  ihdr.height = static_cast<uint32_t>(height);
+  ihdr.bit_depth = kind.depth;
+  ihdr.color_type = kind.colourType;
+  ihdr.interlace_method = kind.interlaced ? 1 : 0;
+  check(spng_set_ihdr(ctx.get(), &ihdr));
+  const bool palette = kind.colourType == SPNG_COLOR_TYPE_INDEXED;
+  const uint32_t top = (uint32_t{1} << kind.depth) - 1;
+  if (palette) {
+    spng_plte plte{};
+    plte.n_entries = top + 1;
+    for (uint32_t i = 0; i <= top; ++i) {
+      plte.entries[i] = {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i * 11),
+                         static_cast<uint8_t>(i * 91), 0};
+    }
+    check(spng_set_plte(ctx.get(), &plte));
+  }
+  if (kind.transparency) {
+    spng_trns trns{};
+    if (palette) {
+      trns.n_type3_entries = top + 1;
+      for (uint32_t i = 0; i <= top; ++i) trns.type3_alpha[i] = static_cast<uint8_t>(i * 53);
+    }
+    check(spng_set_trns(ctx.get(), &trns));
+  }
+  if (!kind.icc.isEmpty()) {
+    spng_iccp iccp{};
+    std::strcpy(iccp.profile_name, "test");
+    iccp.profile_len = static_cast<std::size_t>(kind.icc.size());
+    iccp.profile = const_cast<char*>(kind.icc.constData());
+    check(spng_set_iccp(ctx.get(), &iccp));
+  }
+  if (!exif.isEmpty()) {
+    spng_exif block{};
+    block.length = static_cast<std::size_t>(exif.size());
+    block.data = const_cast<char*>(exif.constData());
+    check(spng_set_exif(ctx.get(), &block));
+  }
+  // The samples packed as the file holds them, 16-bit ones in the
+  // machine's order (SPNG_FMT_PNG).
+  const int channels = kChannels[kind.colourType];
+  const bool hasAlpha = kind.colourType == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                        kind.colourType == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  const std::size_t rowBytes = (std::size_t{1} * width * channels * kind.depth + 7) / 8;
+  std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    unsigned char* row = pixels.data() + rowBytes * static_cast<std::size_t>(y);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const uint32_t v = sample(x, y, c, channels, hasAlpha, top);
+        const std::size_t bit = (std::size_t{1} * x * channels + c) * kind.depth;
+        if (kind.depth == 16) {
+          const auto value = static_cast<uint16_t>(v);
+          std::memcpy(row + bit / 8, &value, 2);
+        } else {
+          row[bit / 8] |= static_cast<unsigned char>(v << (8 - kind.depth - bit % 8));
+        }
+      }
+    }
+  }
+  check(spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE));
+  std::size_t size = 0;
+  int error = 0;
+  void* bytes = spng_get_png_buffer(ctx.get(), &size, &error);
+  check(error);
+  QByteArray file(static_cast<const char*>(bytes), static_cast<qsizetype>(size));
+  std::free(bytes);
+  return file;
+}
+
+// The whole chunk (length, type, data, checksum) of the first of `type`.
+inline QByteArray chunkOf(const QByteArray& png, const char* type) {
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto length = static_cast<qsizetype>(
+        uint32_t{static_cast<uint8_t>(png[at])} << 24 |
+        uint32_t{static_cast<uint8_t>(png[at + 1])} << 16 |
+        uint32_t{static_cast<uint8_t>(png[at + 2])} << 8 | static_cast<uint8_t>(png[at + 3]));
+    if (png.mid(at + 4, 4) == type) return png.mid(at, length + 12);
+    at += length + 12;
+  }
+  return {};
+}
+
+}  // namespace png_files
+
+inline QByteArray pngFile(int width, int height, const PngKind& kind) {
+  QByteArray file = png_files::encode(width, height, kind, kind.exif);
+  if (!kind.exifAfterPixels.isEmpty()) {
+    // libspng writes its EXIF block before the pixels: that of a file of its
+    // own goes in just before IEND, the last 12 bytes.
+    const QByteArray after = png_files::chunkOf(
+        png_files::encode(width, height, PngKind{}, kind.exifAfterPixels), "eXIf");
+    file.insert(file.size() - 12, after);
+  }
+  return file;
+}
+
+}  // namespace kt::test
