@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "picture/picture_budget.h"
 #include "platform/error.h"
@@ -15,6 +16,7 @@ namespace kt::picture {
 
 using kt::raster::newPicture;
 using kt::raster::PictureFile;
+using kt::raster::RowSink;
 namespace {
 
 // Compression codes of the info header.
@@ -95,6 +97,14 @@ struct Layout {
   uint32_t colour(uint32_t index) const {
     if (index >= colours) return badColour(index);
     return palette[index];
+  }
+
+  // The same, with an index beyond the table left in `bad` (the first of
+  // a row) for the caller to note, and black.
+  uint32_t colour(uint32_t index, int64_t& bad) const {
+    if (index < colours) return palette[index];
+    if (bad < 0) bad = index;
+    return kBlack;
   }
 
   // An index beyond the table is black in a tolerant reading.
@@ -214,13 +224,53 @@ int64_t rowsPresent(uint64_t size, const Layout& l) {
   return std::min<int64_t>(l.height, static_cast<int64_t>((bytes - lastRow) / rowStride(l)) + 1);
 }
 
-// Decodes the first `rows` rows in file order; the others are black.
-void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
-  const uint64_t stride = rowStride(l);
+// Converts one stored row of uncompressed pixels. Returns the first colour
+// index beyond the table that a pixel names (those pixels are black), or -1.
+int64_t convertRow(const uchar* src, uint32_t* dst, const Layout& l) {
   const int w = static_cast<int>(l.width);
   const Channel& red = l.red;
   const Channel& green = l.green;
   const Channel& blue = l.blue;
+  int64_t bad = -1;
+  switch (l.bits) {
+    case 1:
+      for (int x = 0; x < w; ++x) dst[x] = l.colour((src[x >> 3] >> (7 - (x & 7))) & 1, bad);
+      break;
+    case 4:
+      for (int x = 0; x < w; ++x) {
+        dst[x] = l.colour((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF, bad);
+      }
+      break;
+    case 8:
+      for (int x = 0; x < w; ++x) dst[x] = l.colour(src[x], bad);
+      break;
+    case 16:
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = u16(src + 2 * std::ptrdiff_t{x});
+        dst[x] = rgb(red(p), green(p), blue(p));
+      }
+      break;
+    case 24:
+      for (int x = 0; x < w; ++x, src += 3) dst[x] = rgb(src[2], src[1], src[0]);
+      break;
+    case 32:
+      if (l.compression == kRgb) {
+        for (int x = 0; x < w; ++x, src += 4) dst[x] = rgb(src[2], src[1], src[0]);
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const uint32_t p = u32(src + 4 * std::ptrdiff_t{x});
+          dst[x] = rgb(red(p), green(p), blue(p));
+        }
+      }
+      break;
+  }
+  return bad;
+}
+
+// Decodes the first `rows` rows in file order; the others are black. The
+// first index beyond the colour table in file order is the damage noted.
+void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
+  const uint64_t stride = rowStride(l);
   uchar* out = image.bits();
   const qsizetype outStride = image.bytesPerLine();
   for (int64_t i = 0; i < l.height; ++i) {
@@ -228,39 +278,11 @@ void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
     const int64_t y = l.topDown ? i : l.height - 1 - i;
     auto* dst = reinterpret_cast<uint32_t*>(out + y * outStride);
     if (i >= rows) {
-      std::fill(dst, dst + w, kBlack);
+      std::fill(dst, dst + l.width, kBlack);
       continue;
     }
-    switch (l.bits) {
-      case 1:
-        for (int x = 0; x < w; ++x) dst[x] = l.colour((src[x >> 3] >> (7 - (x & 7))) & 1);
-        break;
-      case 4:
-        for (int x = 0; x < w; ++x) dst[x] = l.colour((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
-        break;
-      case 8:
-        for (int x = 0; x < w; ++x) dst[x] = l.colour(src[x]);
-        break;
-      case 16:
-        for (int x = 0; x < w; ++x) {
-          const uint32_t p = u16(src + 2 * std::ptrdiff_t{x});
-          dst[x] = rgb(red(p), green(p), blue(p));
-        }
-        break;
-      case 24:
-        for (int x = 0; x < w; ++x, src += 3) dst[x] = rgb(src[2], src[1], src[0]);
-        break;
-      case 32:
-        if (l.compression == kRgb) {
-          for (int x = 0; x < w; ++x, src += 4) dst[x] = rgb(src[2], src[1], src[0]);
-        } else {
-          for (int x = 0; x < w; ++x) {
-            const uint32_t p = u32(src + 4 * std::ptrdiff_t{x});
-            dst[x] = rgb(red(p), green(p), blue(p));
-          }
-        }
-        break;
-    }
+    const int64_t bad = convertRow(src, dst, l);
+    if (bad >= 0) l.badColour(static_cast<uint32_t>(bad));
   }
 }
 
@@ -337,6 +359,85 @@ void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
   }
 }
 
+bool isRle(const Layout& l) { return l.compression == kRle8 || l.compression == kRle4; }
+
+// The pixel data against the file's `length` before the pixels are
+// allocated: the declared size to the checks, and the uncompressed rows
+// that are there (all of a run-length picture's), the others noted as
+// damage or refused. Returns the rows there, in file order.
+int64_t checkPixels(const Layout& l, uint64_t length, PictureChecks* checks) {
+  const bool rle = isRle(l);
+  const int64_t rows = rle ? l.height : rowsPresent(length, l);
+  if (rows < l.height && l.damage == nullptr) invalid();
+  if (checks != nullptr && checks->declared) {
+    // A run code of two bytes covers at most 255 pixels; uncompressed rows
+    // hold a fixed number of bits a pixel.
+    const uint64_t pixelBytes = length - l.pixelOffset;
+    const uint64_t most = rle ? pixelBytes / 2 * 255 : pixelBytes * 8 / l.bits;
+    checks->declared(l.width, l.height, static_cast<int64_t>(std::min<uint64_t>(most, INT64_MAX)));
+  }
+  if (rows < l.height) {
+    l.damage->noteDamage("the file ends after " + std::to_string(rows) + " of its " +
+                             std::to_string(l.height) + " rows",
+                         true, "black");
+  }
+  return rows;
+}
+
+// The headers and the colour table lie in the first bytes of a file: 14 of
+// the file header, at most 124 of the info header and 12 of bit masks, and
+// at most 256 entries of 4 bytes.
+constexpr uint64_t kHeadBytes = 2048;
+
+// The stored rows of an uncompressed bitmap file, read from the file a
+// batch at a time in the order they are asked for: the file's order, or
+// the reverse for a picture stored bottom-up, whose top row is the file's
+// last.
+class StoredRows {
+ public:
+  // Rows are read this many bytes at a time, at least one row.
+  static constexpr uint64_t kBatchBytes = uint64_t{1} << 20;
+
+  StoredRows(kt::raster::PictureFileReader& file, const Layout& l, int64_t present)
+      : m_file(file),
+        m_offset(l.pixelOffset),
+        m_stride(rowStride(l)),
+        m_rowBytes((static_cast<uint64_t>(l.width) * l.bits + 7) / 8),
+        m_present(present),
+        m_batch(std::max<int64_t>(1, static_cast<int64_t>(kBatchBytes / m_stride))),
+        m_backwards(!l.topDown),
+        m_bytes(static_cast<std::size_t>((m_batch - 1) * m_stride + m_rowBytes)) {}
+
+  // Row `i` in file order (below `present`); null when it cannot be read.
+  const uchar* row(int64_t i) {
+    if (i < m_first || i >= m_first + m_count) {
+      // The batch from i on, or up to i when the rows are read backwards.
+      m_first = m_backwards ? std::max<int64_t>(0, i - m_batch + 1) : i;
+      m_count = std::min(m_batch, m_present - m_first);
+      const std::size_t length = static_cast<std::size_t>((m_count - 1) * m_stride + m_rowBytes);
+      if (!m_file.read(
+              static_cast<std::size_t>(m_offset + static_cast<uint64_t>(m_first) * m_stride),
+              m_bytes.data(), length)) {
+        m_count = 0;
+        return nullptr;
+      }
+    }
+    return m_bytes.data() + static_cast<uint64_t>(i - m_first) * m_stride;
+  }
+
+ private:
+  kt::raster::PictureFileReader& m_file;
+  uint64_t m_offset;
+  uint64_t m_stride;
+  uint64_t m_rowBytes;
+  int64_t m_present;
+  int64_t m_batch;
+  bool m_backwards;
+  std::vector<uchar> m_bytes;
+  int64_t m_first = 0;
+  int64_t m_count = 0;
+};
+
 }  // namespace
 
 QImage decodeBmp(const uchar* data, qsizetype size) { return decodeBmp(data, size, nullptr); }
@@ -346,26 +447,11 @@ QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
   const auto length = static_cast<uint64_t>(size);
   Layout layout = readLayout(data, length);
   layout.damage = tolerant(checks);
-  const bool rle = layout.compression == kRle8 || layout.compression == kRle4;
-  const int64_t rows = rle ? layout.height : rowsPresent(length, layout);
-  if (rows < layout.height && layout.damage == nullptr) invalid();
-  if (checks != nullptr && checks->declared) {
-    // A run code of two bytes covers at most 255 pixels; uncompressed rows
-    // hold a fixed number of bits a pixel.
-    const uint64_t pixelBytes = length - layout.pixelOffset;
-    const uint64_t most = rle ? pixelBytes / 2 * 255 : pixelBytes * 8 / layout.bits;
-    checks->declared(layout.width, layout.height,
-                     static_cast<int64_t>(std::min<uint64_t>(most, INT64_MAX)));
-  }
+  const int64_t rows = checkPixels(layout, length, checks);
   QImage image = newPicture(layout.width, layout.height);
-  if (rle) {
+  if (isRle(layout)) {
     decodeRle(data, length, layout, image);
   } else {
-    if (rows < layout.height) {
-      layout.damage->noteDamage("the file ends after " + std::to_string(rows) + " of its " +
-                                    std::to_string(layout.height) + " rows",
-                                true, "black");
-    }
     decodeRows(data, layout, rows, image);
   }
   return image;
@@ -374,6 +460,46 @@ QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
 QImage readBmpFile(const QString& path, PictureChecks* checks) {
   const PictureFile file(path);
   return decodeBmp(file.data(), file.size(), checks);
+}
+
+bool streamBmpFile(const QString& path, const RowsOfPicture& rowsOf, PictureChecks* checks) {
+  kt::raster::PictureFileReader file(path);
+  const uint64_t length = file.size();
+  if (length == 0) invalid();
+  std::vector<uchar> head(static_cast<std::size_t>(std::min(length, kHeadBytes)));
+  if (!file.read(0, head.data(), head.size())) file.checkReads();
+  Layout layout = readLayout(head.data(), length);
+  if (isRle(layout)) return false;
+  layout.damage = tolerant(checks);
+  const int64_t rows = checkPixels(layout, length, checks);
+  const int width = static_cast<int>(layout.width);
+  const int height = static_cast<int>(layout.height);
+  RowSink* sink = rowsOf(width, height, false);
+  if (sink == nullptr) return true;
+  StoredRows stored(file, layout, rows);
+  // The damage named is the first bad colour index in file order, as the
+  // whole reading meets them.
+  int64_t firstBad = -1;
+  for (int y = 0; y < height; ++y) {
+    uint32_t* dst = sink->rowToFill(y);
+    if (dst == nullptr) return true;
+    const int64_t i = layout.topDown ? y : height - 1 - y;
+    if (i >= rows) {
+      std::fill(dst, dst + width, kBlack);
+    } else {
+      const uchar* src = stored.row(i);
+      if (src == nullptr) {
+        file.checkReads();
+        invalid();
+      }
+      const int64_t bad = convertRow(src, dst, layout);
+      if (bad >= 0 && layout.damage == nullptr) invalid();
+      if (bad >= 0 && (firstBad < 0 || !layout.topDown)) firstBad = bad;
+    }
+    sink->rowsFilled(y + 1);
+  }
+  if (firstBad >= 0) layout.badColour(static_cast<uint32_t>(firstBad));
+  return true;
 }
 
 }  // namespace kt::picture

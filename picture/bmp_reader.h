@@ -4,10 +4,12 @@
 #include <QString>
 
 #include "raster/picture_checks.h"
+#include "raster/row_sink.h"
 
 namespace kt::picture {
 
 using kt::raster::PictureChecks;
+using kt::raster::RowsOfPicture;
 
 // The one message for every file that is not a readable Windows bitmap.
 inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
@@ -31,5 +33,15 @@ QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks);
 // Reads the file and decodes it as above; a file that cannot be opened
 // throws kt::Error naming it.
 QImage readBmpFile(const QString& path, PictureChecks* checks = nullptr);
+
+// Reads an uncompressed bitmap file as readBmpFile does, with the same
+// pixels, checks and messages, but hands every row on, from the top, to
+// the sink that `rowsOf` gives, holding only a batch of the file's rows: a
+// top-down file's in order, a bottom-up one's (the usual kind) from the
+// end of the file back. The sink stops the reading by giving no row to
+// fill. A run-length file is not read past its headers (and its declared
+// size is not checked): false, for it is to be read whole.
+bool streamBmpFile(const QString& path, const RowsOfPicture& rowsOf,
+                   PictureChecks* checks = nullptr);
 
 }  // namespace kt::picture

@@ -65,9 +65,10 @@ bool streamPictureFile(const QString& path, PictureFormat format,
       return true;
     case PictureFormat::Png:
       return streamPngFile(path, rowsOf, checks, metadata);
+    case PictureFormat::Bitmap:
+      return streamBmpFile(path, rowsOf, checks);
     case PictureFormat::Webp:
     case PictureFormat::Gif:
-    case PictureFormat::Bitmap:
       break;
   }
   return false;

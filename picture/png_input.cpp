@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "raster/picture_file.h"
-
 namespace kt::picture {
 namespace {
-
-// The file is read in blocks of this many bytes.
-constexpr std::size_t kBlock = std::size_t{64} << 10;
 
 constexpr uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -25,43 +20,16 @@ PngInput::PngInput(const uchar* data, std::size_t size)
   m_unread = m_size;
 }
 
-PngInput::PngInput(const QString& path) : m_file(path) {
-  // Unbuffered: the walk reads a few bytes here and there, the decoding
-  // whole blocks of its own.
-  kt::raster::openPictureFile(m_file, QIODevice::Unbuffered);
-  m_size = static_cast<std::size_t>(std::max<qint64>(m_file.size(), 0));
+PngInput::PngInput(const QString& path)
+    : m_file(std::make_unique<kt::raster::PictureFileReader>(path)), m_size(m_file->size()) {
   m_parts.push_back({0, m_size});
   m_unread = m_size;
 }
 
 bool PngInput::readAt(std::size_t at, uchar* out, std::size_t length) {
+  if (m_file) return m_file->read(at, out, length);
   if (at > m_size || m_size - at < length) return false;
-  if (m_data != nullptr) {
-    std::memcpy(out, m_data + at, length);
-    return true;
-  }
-  while (length > 0) {
-    if (at < m_blockAt || at >= m_blockAt + m_block.size()) {
-      // A read of a few bytes goes to the file alone; a longer one reads the
-      // block from there.
-      const std::size_t wanted = length < 64 ? length : kBlock;
-      m_block.resize(std::min(wanted, m_size - at));
-      m_blockAt = at;
-      if (!m_file.seek(static_cast<qint64>(at)) ||
-          m_file.read(reinterpret_cast<char*>(m_block.data()),
-                      static_cast<qint64>(m_block.size())) != static_cast<qint64>(m_block.size())) {
-        m_block.clear();
-        m_failed = true;
-        return false;
-      }
-    }
-    const std::size_t offset = at - m_blockAt;
-    const std::size_t n = std::min(length, m_block.size() - offset);
-    std::memcpy(out, m_block.data() + offset, n);
-    out += n;
-    at += n;
-    length -= n;
-  }
+  std::memcpy(out, m_data + at, length);
   return true;
 }
 
@@ -105,9 +73,11 @@ void PngInput::mendAt(std::size_t cutChunk) {
   uchar head[8];
   if (m_size - cutChunk > 8 && readAt(cutChunk, head, 8) && std::memcmp(head + 4, "IDAT", 4) == 0) {
     const auto length = static_cast<uint32_t>(m_size - cutChunk - 8);
-    Part header{0, 8, true, {static_cast<uchar>(length >> 24), static_cast<uchar>(length >> 16),
-                             static_cast<uchar>(length >> 8), static_cast<uchar>(length), 'I', 'D',
-                             'A', 'T'}};
+    Part header{0,
+                8,
+                true,
+                {static_cast<uchar>(length >> 24), static_cast<uchar>(length >> 16),
+                 static_cast<uchar>(length >> 8), static_cast<uchar>(length), 'I', 'D', 'A', 'T'}};
     m_parts.push_back(header);
     m_parts.push_back({cutChunk + 8, length});
     m_parts.push_back({0, 4, true, {}});
@@ -144,11 +114,12 @@ bool PngInput::readNext(uchar* out, std::size_t length) {
 int PngInput::read(spng_ctx*, void* user, void* out, std::size_t length) {
   auto* input = static_cast<PngInput*>(user);
   if (input->readNext(static_cast<uchar*>(out), length)) return 0;
-  return input->m_failed ? SPNG_IO_ERROR : SPNG_IO_EOF;
+  // A read of the file that failed is not the end of the data.
+  return input->m_file && input->m_file->failed() ? SPNG_IO_ERROR : SPNG_IO_EOF;
 }
 
 void PngInput::checkReads() const {
-  if (m_failed) kt::raster::cannotReadPictureFile(m_file);
+  if (m_file) m_file->checkReads();
 }
 
 int PngInput::attach(spng_ctx* ctx) { return spng_set_png_stream(ctx, &PngInput::read, this); }

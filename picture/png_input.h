@@ -2,12 +2,14 @@
 
 #include <spng.h>
 
-#include <QFile>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "raster/picture_file.h"
 
 namespace kt::picture {
 
@@ -23,8 +25,8 @@ struct PngChunks {
 };
 
 // The bytes of a PNG file as libspng reads them (spng_set_png_stream):
-// from memory, or from the file a block at a time, so that no more of a
-// file of any size is held than one block.
+// from memory, or from the file a block at a time (PictureFileReader), so
+// that no more of a file of any size is held than one block.
 //
 // A file cut short inside a chunk is mended for the library (mendAt), which
 // refuses a chunk that reaches beyond the data: the cut chunk holds what is
@@ -70,16 +72,13 @@ class PngInput {
   // The next bytes of the library's reading, in order, from the parts.
   bool readNext(uchar* out, std::size_t length);
 
-  const uchar* m_data = nullptr;  // null for a file
-  QFile m_file;
+  const uchar* m_data = nullptr;                          // the bytes in memory
+  std::unique_ptr<kt::raster::PictureFileReader> m_file;  // else the file
   std::size_t m_size = 0;
   std::vector<Part> m_parts;
-  std::size_t m_part = 0;      // the part being read
-  std::size_t m_inPart = 0;    // bytes of it read
-  std::size_t m_unread = 0;    // bytes of all the parts not read yet
-  std::vector<uchar> m_block;  // the file's bytes from m_blockAt
-  std::size_t m_blockAt = 0;
-  bool m_failed = false;
+  std::size_t m_part = 0;    // the part being read
+  std::size_t m_inPart = 0;  // bytes of it read
+  std::size_t m_unread = 0;  // bytes of all the parts not read yet
 };
 
 }  // namespace kt::picture

@@ -3,13 +3,15 @@
 // Picture files written at test time, in the kinds a reader tells apart,
 // for tests that read them back: PNG (libspng) of every colour type, with
 // transparent colours, a profile, an EXIF block before or after the pixels,
-// interlaced; an EXIF block that gives an orientation. The pixels are
-// patterns of the position, with some alpha at 0, so that every row and
-// channel differs.
+// interlaced; Windows bitmaps of every depth, bottom-up and top-down,
+// run-length coded; an EXIF block that gives an orientation. The pixels
+// are patterns of the position, with some alpha at 0, so that every row
+// and channel differs.
 
 #include <spng.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,9 @@ namespace kt::test {
 
 // A TIFF block of one IFD entry: the EXIF orientation (1 to 8).
 inline QByteArray exifOrientationBlock(int orientation) {
-  const char bytes[] = {'M', 'M', 0,   42, 0, 0, 0, 8,  0, 1,
-                        0x01, 0x12, 0, 3,  0, 0, 0, 1,  0, static_cast<char>(orientation),
-                        0,   0,    0, 0,  0, 0};
+  const char bytes[] = {'M',  'M',  0, 42, 0, 0, 0, 8, 0, 1,
+                        0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, static_cast<char>(orientation),
+                        0,    0,    0, 0,  0, 0};
   return {bytes, sizeof bytes};
 }
 
@@ -137,10 +139,10 @@ inline QByteArray encode(int width, int height, const PngKind& kind, const QByte
 // The whole chunk (length, type, data, checksum) of the first of `type`.
 inline QByteArray chunkOf(const QByteArray& png, const char* type) {
   for (qsizetype at = 8; at + 12 <= png.size();) {
-    const auto length = static_cast<qsizetype>(
-        uint32_t{static_cast<uint8_t>(png[at])} << 24 |
-        uint32_t{static_cast<uint8_t>(png[at + 1])} << 16 |
-        uint32_t{static_cast<uint8_t>(png[at + 2])} << 8 | static_cast<uint8_t>(png[at + 3]));
+    const auto length = static_cast<qsizetype>(uint32_t{static_cast<uint8_t>(png[at])} << 24 |
+                                               uint32_t{static_cast<uint8_t>(png[at + 1])} << 16 |
+                                               uint32_t{static_cast<uint8_t>(png[at + 2])} << 8 |
+                                               static_cast<uint8_t>(png[at + 3]));
     if (png.mid(at + 4, 4) == type) return png.mid(at, length + 12);
     at += length + 12;
   }
@@ -159,6 +161,91 @@ inline QByteArray pngFile(int width, int height, const PngKind& kind) {
     file.insert(file.size() - 12, after);
   }
   return file;
+}
+
+struct BmpKind {
+  int bits = 24;  // 1, 4, 8 (a colour table), 16 (5 bits a colour), 24, 32 (bit masks)
+  bool topDown = false;
+  // Entries of the colour table; fewer than the depth can name leave the
+  // indices beyond it to the damage.
+  int colours = 256;
+  bool runLength = false;  // 8 bits: RLE8, a run of one pixel each
+};
+
+namespace bmp_files {
+
+inline void put(QByteArray& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(static_cast<char>(value >> (8 * i)));
+}
+
+}  // namespace bmp_files
+
+inline QByteArray bmpFile(int width, int height, const BmpKind& kind) {
+  using bmp_files::put;
+  const bool indexed = kind.bits <= 8;
+  const int entries = indexed ? std::min(kind.colours, 1 << kind.bits) : 0;
+  const uint32_t top = indexed ? (uint32_t{1} << kind.bits) - 1 : 255;
+  QByteArray pixels;
+  for (int i = 0; i < height; ++i) {
+    const int y = kind.topDown ? i : height - 1 - i;
+    const qsizetype start = pixels.size();
+    uint32_t bits = 0;
+    int held = 0;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t r = png_files::sample(x, y, 0, 3, false, top);
+      const uint32_t g = png_files::sample(x, y, 1, 3, false, 255);
+      const uint32_t b = png_files::sample(x, y, 2, 3, false, 255);
+      if (kind.runLength) {
+        put(pixels, 1, 1);
+        put(pixels, r, 1);
+      } else if (indexed) {
+        bits = bits << kind.bits | r;
+        held += kind.bits;
+        if (held == 8) {
+          put(pixels, bits, 1);
+          bits = 0;
+          held = 0;
+        }
+      } else if (kind.bits == 16) {
+        put(pixels, (r >> 3) << 10 | (g >> 3) << 5 | b >> 3, 2);
+      } else if (kind.bits == 24) {
+        put(pixels, b | g << 8 | r << 16, 3);
+      } else {
+        put(pixels, r << 24 | g << 16 | b << 8, 4);  // masks: red, green, blue from the top
+      }
+    }
+    if (held > 0) put(pixels, bits << (8 - held), 1);
+    if (kind.runLength) {
+      put(pixels, 0, 2);  // end of line
+    } else {
+      while ((pixels.size() - start) % 4 != 0) pixels.append('\0');
+    }
+  }
+  if (kind.runLength) put(pixels, 0x0100, 2);  // end of bitmap
+  const bool masks = kind.bits == 32;
+  const uint32_t headers = 14 + 40 + (masks ? 12 : 0) + 4 * entries;
+  QByteArray file("BM");
+  put(file, headers + static_cast<uint32_t>(pixels.size()), 4);
+  put(file, 0, 4);
+  put(file, headers, 4);
+  put(file, 40, 4);
+  put(file, static_cast<uint32_t>(width), 4);
+  put(file, static_cast<uint32_t>(kind.topDown ? -height : height), 4);
+  put(file, 1, 2);
+  put(file, static_cast<uint32_t>(kind.bits), 2);
+  put(file, kind.runLength ? 1 : masks ? 3 : 0, 4);
+  put(file, static_cast<uint32_t>(pixels.size()), 4);
+  put(file, 2835, 4);
+  put(file, 2835, 4);
+  put(file, static_cast<uint32_t>(entries), 4);
+  put(file, 0, 4);
+  if (masks) {
+    put(file, 0xFF000000u, 4);
+    put(file, 0x00FF0000u, 4);
+    put(file, 0x0000FF00u, 4);
+  }
+  for (int i = 0; i < entries; ++i) put(file, static_cast<uint32_t>(i * 0x010305) & 0xFFFFFF, 4);
+  return file + pixels;
 }
 
 }  // namespace kt::test

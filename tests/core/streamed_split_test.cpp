@@ -26,6 +26,7 @@
 
 using kt::picture::PictureReading;
 using kt::raster::StreamedRows;
+using kt::test::BmpKind;
 using kt::test::PngKind;
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -225,6 +226,11 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
   const auto png = [](const PngKind& kind) {
     return kt::test::pngFile(kFileWidth, kFileHeight, kind);
   };
+  // A hundred rows of a 24-bit bitmap.
+  constexpr qsizetype kBmpRows100 = qsizetype{kFileWidth} * 3 * 100;
+  const auto bmp = [](const BmpKind& kind) {
+    return kt::test::bmpFile(kFileWidth, kFileHeight, kind);
+  };
   const QByteArray rgb = png({});
   const QByteArray turned = kt::test::exifOrientationBlock(6);
   const QByteArray upright = kt::test::exifOrientationBlock(1);
@@ -255,6 +261,19 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       {"upright-then-turned.png", png({.exif = upright, .exifAfterPixels = turned}), true},
       {"cut-short.png", rgb.left(rgb.size() * 3 / 5), true, true},
       {"corrupt.png", corrupt, true, true},
+      {"bottom-up.bmp", bmp({}), true},
+      {"top-down.bmp", bmp({.topDown = true}), true},
+      {"1.bmp", bmp({.bits = 1}), true},
+      {"4.bmp", bmp({.bits = 4, .topDown = true}), true},
+      {"8.bmp", bmp({.bits = 8}), true},
+      {"16.bmp", bmp({.bits = 16}), true},
+      {"32-masks.bmp", bmp({.bits = 32, .topDown = true}), true},
+      // Indices beyond the table: the first in the file's order is named.
+      {"short-table.bmp", bmp({.bits = 8, .colours = 200}), true, true},
+      {"short-table-top-down.bmp", bmp({.bits = 8, .topDown = true, .colours = 200}), true, true},
+      {"cut-short.bmp", bmp({}).chopped(kBmpRows100), true, true},
+      {"cut-short-top-down.bmp", bmp({.topDown = true}).chopped(kBmpRows100), true, true},
+      {"run-length.bmp", bmp({.bits = 8, .runLength = true}), false},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -282,7 +301,7 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       b.arrival = &reading;
     }
     EXPECT_EQ(filesOf(runSplit(b)), filesOf(expected));
-    EXPECT_EQ(reading.warning(), loaded.warning);
+    EXPECT_EQ(reading.warning().toStdString(), loaded.warning.toStdString());
     if (rows != nullptr) {
       EXPECT_LT(rows->mostRowsHeld(), kFileHeight / 2);
     }
