@@ -4,10 +4,12 @@
 #include <QString>
 
 #include "raster/picture_checks.h"
+#include "raster/row_sink.h"
 
 namespace kt::picture {
 
 using kt::raster::PictureChecks;
+using kt::raster::RowsOfPicture;
 
 // Decodes the first picture of a GIF file with giflib, interlaced or not,
 // on the file's screen (what the picture does not cover is transparent);
@@ -18,10 +20,20 @@ using kt::raster::PictureChecks;
 // they go when checks->tolerateDamage is set (the rest is grey, or
 // transparent in a picture with alpha) and noted in checks, else they throw
 // kt::Error, as every file that is not a readable GIF file does, naming
-// the file and the fault.
+// the file and the fault. The file is read a block at a time.
 QImage readGifFile(const QString& path, PictureChecks* checks = nullptr);
 
 // The same for a file's bytes in memory.
 QImage decodeGif(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
+
+// Reads a GIF file as readGifFile does, with the same pixels, checks and
+// messages, but hands every row of the screen on, from the top, to the
+// sink that `rowsOf` gives, keeping none of them. The sink stops the
+// reading by giving no row to fill. A file whose first picture is
+// interlaced, its rows in four passes, is not read past the picture's
+// header (and its declared size is not checked): false, for it is to be
+// read whole.
+bool streamGifFile(const QString& path, const RowsOfPicture& rowsOf,
+                   PictureChecks* checks = nullptr);
 
 }  // namespace kt::picture

@@ -67,8 +67,9 @@ bool streamPictureFile(const QString& path, PictureFormat format,
       return streamPngFile(path, rowsOf, checks, metadata);
     case PictureFormat::Bitmap:
       return streamBmpFile(path, rowsOf, checks);
-    case PictureFormat::Webp:
     case PictureFormat::Gif:
+      return streamGifFile(path, rowsOf, checks);
+    case PictureFormat::Webp:
       break;
   }
   return false;

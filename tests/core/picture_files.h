@@ -4,10 +4,13 @@
 // for tests that read them back: PNG (libspng) of every colour type, with
 // transparent colours, a profile, an EXIF block before or after the pixels,
 // interlaced; Windows bitmaps of every depth, bottom-up and top-down,
-// run-length coded; an EXIF block that gives an orientation. The pixels
+// run-length coded; GIF (giflib) with a transparent colour, a picture
+// smaller than its screen, interlaced; an EXIF block that gives an
+// orientation. The pixels
 // are patterns of the position, with some alpha at 0, so that every row
 // and channel differs.
 
+#include <gif_lib.h>
 #include <spng.h>
 
 #include <QByteArray>
@@ -246,6 +249,74 @@ inline QByteArray bmpFile(int width, int height, const BmpKind& kind) {
   }
   for (int i = 0; i < entries; ++i) put(file, static_cast<uint32_t>(i * 0x010305) & 0xFFFFFF, 4);
   return file + pixels;
+}
+
+struct GifKind {
+  bool interlaced = false;
+  int transparent = -1;  // the transparent colour's index
+  // Where the picture stands on a screen this much larger each way.
+  int left = 0;
+  int top = 0;
+};
+
+namespace gif_files {
+
+inline int append(GifFileType* gif, const GifByteType* bytes, int length) {
+  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+  return length;
+}
+
+}  // namespace gif_files
+
+// A GIF file of one picture of the size, in 256 colours.
+inline QByteArray gifFile(int width, int height, const GifKind& kind) {
+  QByteArray bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, gif_files::append, &error);
+  if (gif == nullptr) throw std::runtime_error(GifErrorString(error));
+  const auto fail = [&] {
+    EGifCloseFile(gif, &error);
+    throw std::runtime_error("cannot write the GIF file");
+  };
+  EGifSetGifVersion(gif, true);
+  GifColorType colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = {static_cast<GifByteType>(i * 37), static_cast<GifByteType>(255 - i),
+                  static_cast<GifByteType>(i * 91)};
+  }
+  ColorMapObject* map = GifMakeMapObject(256, colours);
+  const int put = EGifPutScreenDesc(gif, width + 2 * kind.left, height + 2 * kind.top, 8, 0, map);
+  GifFreeMapObject(map);
+  if (put == GIF_ERROR) fail();
+  if (kind.transparent >= 0) {
+    GraphicsControlBlock control{};
+    control.TransparentColor = kind.transparent;
+    GifByteType block[4];
+    const auto length = static_cast<int>(EGifGCBToExtension(&control, block));
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, length, block) == GIF_ERROR) fail();
+  }
+  if (EGifPutImageDesc(gif, kind.left, kind.top, width, height, kind.interlaced, nullptr) ==
+      GIF_ERROR) {
+    fail();
+  }
+  std::vector<int> order;
+  if (kind.interlaced) {
+    for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+      for (int y = start; y < height; y += step) order.push_back(y);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) order.push_back(y);
+  }
+  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  for (const int y : order) {
+    for (int x = 0; x < width; ++x) {
+      line[static_cast<std::size_t>(x)] =
+          static_cast<GifPixelType>(png_files::sample(x, y, 0, 1, false, 255));
+    }
+    if (EGifPutLine(gif, line.data(), width) == GIF_ERROR) fail();
+  }
+  if (EGifCloseFile(gif, &error) == GIF_ERROR) throw std::runtime_error(GifErrorString(error));
+  return bytes;
 }
 
 }  // namespace kt::test

@@ -27,6 +27,7 @@
 using kt::picture::PictureReading;
 using kt::raster::StreamedRows;
 using kt::test::BmpKind;
+using kt::test::GifKind;
 using kt::test::PngKind;
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -231,6 +232,9 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
   const auto bmp = [](const BmpKind& kind) {
     return kt::test::bmpFile(kFileWidth, kFileHeight, kind);
   };
+  const auto gif = [](const GifKind& kind) {
+    return kt::test::gifFile(kFileWidth, kFileHeight, kind);
+  };
   const QByteArray rgb = png({});
   const QByteArray turned = kt::test::exifOrientationBlock(6);
   const QByteArray upright = kt::test::exifOrientationBlock(1);
@@ -274,6 +278,12 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       {"cut-short.bmp", bmp({}).chopped(kBmpRows100), true, true},
       {"cut-short-top-down.bmp", bmp({.topDown = true}).chopped(kBmpRows100), true, true},
       {"run-length.bmp", bmp({.bits = 8, .runLength = true}), false},
+      {"plain.gif", gif({}), true},
+      {"transparent.gif", gif({.transparent = 7}), true},
+      {"on-a-screen.gif", gif({.left = 5, .top = 100}), true},
+      {"interlaced.gif", gif({.interlaced = true}), false},
+      {"cut-short.gif", gif({}).chopped(gif({}).size() / 3), true, true},
+      {"cut-short-on-a-screen.gif", gif({.left = 5, .top = 100}).chopped(9000), true, true},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
