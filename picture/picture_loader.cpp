@@ -70,7 +70,7 @@ bool streamPictureFile(const QString& path, PictureFormat format,
     case PictureFormat::Gif:
       return streamGifFile(path, rowsOf, checks);
     case PictureFormat::Webp:
-      break;
+      return streamWebpFile(path, rowsOf, checks, metadata);
   }
   return false;
 }

@@ -52,9 +52,10 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
 
 // Reads the file as readPictureFile does, with the same pixels, checks and
 // messages, handing its rows on from the top to the sink that `rowsOf`
-// gives as they are decoded (streamJpegFile, streamPngFile). False when the
-// file's rows do not come so (its format has no such reader; an interlaced
-// PNG file): nothing is then checked, and the file is to be read whole.
+// gives as they are decoded (streamJpegFile, streamPngFile, streamBmpFile,
+// streamGifFile, streamWebpFile). False when the file's rows do not come
+// so (an interlaced PNG or GIF picture, a run-length bitmap, a lossless
+// WebP file): nothing is then checked, and the file is to be read whole.
 bool streamPictureFile(const QString& path, PictureFormat format,
                        const kt::raster::RowsOfPicture& rowsOf, PictureChecks* checks,
                        PictureMetadata* metadata);

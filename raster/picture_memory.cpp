@@ -9,6 +9,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace kt::raster {
@@ -58,14 +59,20 @@ QImage pictureInHugePages(int width, int height, QImage::Format format) {
 QImage pictureInHugePages(int, int, QImage::Format) { return {}; }
 #endif
 
-}  // namespace
-
-QImage newPicture(int64_t width, int64_t height, bool alpha) {
-  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+// Refuses a size beyond the limits; returns the size as the messages give it.
+std::string checkedSize(int64_t width, int64_t height) {
+  std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels) {
     throw Error("A picture of " + size + " pixels is too large");
   }
+  return size;
+}
+
+}  // namespace
+
+QImage newPicture(int64_t width, int64_t height, bool alpha) {
+  const std::string size = checkedSize(width, height);
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
   const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
@@ -73,6 +80,43 @@ QImage newPicture(int64_t width, int64_t height, bool alpha) {
   if (image.isNull()) image = QImage(w, h, format);
   if (image.isNull()) throw Error("Not enough memory for a picture of " + size + " pixels");
   return image;
+}
+
+PassingRows::PassingRows(int64_t width, int64_t height) {
+  const std::string size = checkedSize(width, height);
+  m_stride = static_cast<qsizetype>(width) * 4;
+  m_size = static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(height);
+#if defined(Q_OS_LINUX)
+  void* start = mmap(nullptr, m_size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (start != MAP_FAILED) {
+    m_bits = static_cast<uchar*>(start);
+    return;
+  }
+#endif
+  m_held.reset(new (std::nothrow) uchar[m_size]);
+  if (!m_held) throw Error("Not enough memory for a picture of " + size + " pixels");
+  m_bits = m_held.get();
+}
+
+PassingRows::~PassingRows() {
+#if defined(Q_OS_LINUX)
+  if (!m_held) munmap(m_bits, m_size);
+#endif
+}
+
+void PassingRows::letGoAbove(int row) {
+#if defined(Q_OS_LINUX)
+  if (m_held) return;
+  static const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t end =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride) / kPage * kPage;
+  if (end <= m_letGo) return;
+  madvise(m_bits + m_letGo, end - m_letGo, MADV_DONTNEED);
+  m_letGo = end;
+#else
+  (void)row;
+#endif
 }
 
 }  // namespace kt::raster

@@ -5,13 +5,15 @@
 // transparent colours, a profile, an EXIF block before or after the pixels,
 // interlaced; Windows bitmaps of every depth, bottom-up and top-down,
 // run-length coded; GIF (giflib) with a transparent colour, a picture
-// smaller than its screen, interlaced; an EXIF block that gives an
-// orientation. The pixels
+// smaller than its screen, interlaced; WebP (libwebp) lossy and lossless,
+// with alpha, a profile and an EXIF block, the first frame of an animation
+// on a larger canvas; an EXIF block that gives an orientation. The pixels
 // are patterns of the position, with some alpha at 0, so that every row
 // and channel differs.
 
 #include <gif_lib.h>
 #include <spng.h>
+#include <webp/encode.h>
 
 #include <QByteArray>
 #include <algorithm>
@@ -317,6 +319,88 @@ inline QByteArray gifFile(int width, int height, const GifKind& kind) {
   }
   if (EGifCloseFile(gif, &error) == GIF_ERROR) throw std::runtime_error(GifErrorString(error));
   return bytes;
+}
+
+struct WebpKind {
+  bool lossless = false;
+  bool alpha = false;
+  QByteArray icc = {};
+  QByteArray exif = {};
+  // Where the picture stands, as the first frame of an animation, on a
+  // canvas this much larger each way (even numbers; 0: a still picture).
+  int left = 0;
+  int top = 0;
+};
+
+namespace webp_files {
+
+inline QByteArray chunk(const char* fourcc, const QByteArray& payload) {
+  QByteArray out(fourcc, 4);
+  bmp_files::put(out, static_cast<uint32_t>(payload.size()), 4);
+  out += payload;
+  if (payload.size() % 2 != 0) out.append('\0');
+  return out;
+}
+
+}  // namespace webp_files
+
+// A WebP file of the size. Its extended header, profile and EXIF block and
+// animation chunks are laid out here; libwebp codes the picture.
+inline QByteArray webpFile(int width, int height, const WebpKind& kind) {
+  using bmp_files::put;
+  using webp_files::chunk;
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c] = static_cast<uint8_t>(
+            kind.alpha || c < 3 ? png_files::sample(x, y, c, 4, true, 255) : 255);
+      }
+    }
+  }
+  uint8_t* coded = nullptr;
+  const std::size_t size =
+      kind.lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &coded)
+                    : WebPEncodeRGBA(rgba.data(), width, height, width * 4, 80, &coded);
+  if (size == 0) throw std::runtime_error("cannot code the WebP file");
+  QByteArray file(reinterpret_cast<const char*>(coded), static_cast<qsizetype>(size));
+  WebPFree(coded);
+  const bool animated = kind.left > 0 || kind.top > 0;
+  if (kind.icc.isEmpty() && kind.exif.isEmpty() && !animated) return file;
+  // The picture's chunks, after any extended header libwebp wrote.
+  QByteArray image = file.mid(12);
+  if (image.startsWith("VP8X")) image = image.mid(18);
+  const int canvasWidth = width + 2 * kind.left;
+  const int canvasHeight = height + 2 * kind.top;
+  QByteArray header;
+  put(header,
+      (kind.icc.isEmpty() ? 0 : 0x20) | (kind.alpha ? 0x10 : 0) | (kind.exif.isEmpty() ? 0 : 0x08) |
+          (animated ? 0x02 : 0),
+      4);
+  put(header, static_cast<uint32_t>(canvasWidth - 1), 3);
+  put(header, static_cast<uint32_t>(canvasHeight - 1), 3);
+  QByteArray body = chunk("VP8X", header);
+  if (!kind.icc.isEmpty()) body += chunk("ICCP", kind.icc);
+  if (animated) {
+    QByteArray animation;
+    put(animation, 0, 4);  // background colour
+    put(animation, 0, 2);  // loops
+    body += chunk("ANIM", animation);
+    QByteArray frame;
+    put(frame, static_cast<uint32_t>(kind.left / 2), 3);
+    put(frame, static_cast<uint32_t>(kind.top / 2), 3);
+    put(frame, static_cast<uint32_t>(width - 1), 3);
+    put(frame, static_cast<uint32_t>(height - 1), 3);
+    put(frame, 100, 3);  // duration
+    put(frame, 0, 1);
+    body += chunk("ANMF", frame + image);
+  } else {
+    body += image;
+  }
+  if (!kind.exif.isEmpty()) body += chunk("EXIF", kind.exif);
+  QByteArray riff("RIFF");
+  put(riff, static_cast<uint32_t>(body.size() + 4), 4);
+  return riff + "WEBP" + body;
 }
 
 }  // namespace kt::test

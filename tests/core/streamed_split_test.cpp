@@ -29,6 +29,7 @@ using kt::raster::StreamedRows;
 using kt::test::BmpKind;
 using kt::test::GifKind;
 using kt::test::PngKind;
+using kt::test::WebpKind;
 using namespace kt::split;
 using namespace kt::split::testing;
 
@@ -235,6 +236,10 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
   const auto gif = [](const GifKind& kind) {
     return kt::test::gifFile(kFileWidth, kFileHeight, kind);
   };
+  const auto webp = [](const WebpKind& kind) {
+    return kt::test::webpFile(kFileWidth, kFileHeight, kind);
+  };
+  const QByteArray lossy = webp({});
   const QByteArray rgb = png({});
   const QByteArray turned = kt::test::exifOrientationBlock(6);
   const QByteArray upright = kt::test::exifOrientationBlock(1);
@@ -284,6 +289,13 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       {"interlaced.gif", gif({.interlaced = true}), false},
       {"cut-short.gif", gif({}).chopped(gif({}).size() / 3), true, true},
       {"cut-short-on-a-screen.gif", gif({.left = 5, .top = 100}).chopped(9000), true, true},
+      {"lossy.webp", lossy, true},
+      {"lossy-alpha.webp", webp({.alpha = true}), true},
+      {"lossless.webp", webp({.lossless = true, .alpha = true}), false},
+      {"adobe-rgb.webp", webp({.icc = kt::test::adobeRgbProfile()}), true},
+      {"turned.webp", webp({.exif = turned}), false},
+      {"on-a-canvas.webp", webp({.alpha = true, .left = 6, .top = 100}), true},
+      {"cut-short.webp", lossy.left(lossy.size() * 2 / 3), true, true},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
