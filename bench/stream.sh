@@ -130,5 +130,6 @@ ours: tilvara-split --piece NxN --remainder --format jpeg --quality 75 (N the ti
 vips: vips dzsave --depth one --tile-size N --overlap 0 --suffix .jpg[Q=75], the same tiles
 bound: djpeg | cjpeg -quality 75 -baseline of the whole picture, one thread; for PNG,
        vips copy of the PNG into one JPEG at quality 75
-Targets: 1 GP JPEG: ours MB <= 0.5 x vips (<= 350 MB), ours s <= 0.8 x vips and <= 1.0 x bound
+Targets: 1 GP JPEG: ours MB <= 0.5 x vips (<= 350 MB), ours s <= 0.8 x vips and <= 1.0 x bound;
+300 MP PNG: ours MB <= 1000, read as it is split
 EOF

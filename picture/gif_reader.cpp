@@ -19,6 +19,7 @@ namespace kt::picture {
 
 using kt::raster::ImageRows;
 using kt::raster::newPicture;
+using kt::raster::PictureFile;
 using kt::raster::RowSink;
 namespace {
 
@@ -49,6 +50,11 @@ struct Source {
     if (file != nullptr) file->checkReads();
   }
 };
+
+Source inMemory(const uchar* data, qsizetype size) {
+  return {data, nullptr,
+          data != nullptr ? static_cast<std::size_t>(std::max<qsizetype>(size, 0)) : 0};
+}
 
 int readBytes(GifFileType* gif, GifByteType* out, int wanted) {
   auto* source = static_cast<Source*>(gif->UserData);
@@ -260,16 +266,12 @@ QImage decodeWhole(const QString& name, const Source& source, PictureChecks* che
 }  // namespace
 
 QImage readGifFile(const QString& path, PictureChecks* checks) {
-  kt::raster::PictureFileReader file(path);
-  return decodeWhole(path, Source{nullptr, &file, file.size()}, checks);
+  const PictureFile file(path);
+  return decodeWhole(path, inMemory(file.data(), file.size()), checks);
 }
 
 QImage decodeGif(const uchar* data, qsizetype size, PictureChecks* checks) {
-  return decodeWhole(
-      memoryName(),
-      Source{data, nullptr,
-             data != nullptr ? static_cast<std::size_t>(std::max<qsizetype>(size, 0)) : 0},
-      checks);
+  return decodeWhole(memoryName(), inMemory(data, size), checks);
 }
 
 bool streamGifFile(const QString& path, const RowsOfPicture& rowsOf, PictureChecks* checks) {

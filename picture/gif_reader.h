@@ -20,7 +20,7 @@ using kt::raster::RowsOfPicture;
 // they go when checks->tolerateDamage is set (the rest is grey, or
 // transparent in a picture with alpha) and noted in checks, else they throw
 // kt::Error, as every file that is not a readable GIF file does, naming
-// the file and the fault. The file is read a block at a time.
+// the file and the fault.
 QImage readGifFile(const QString& path, PictureChecks* checks = nullptr);
 
 // The same for a file's bytes in memory.

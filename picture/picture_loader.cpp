@@ -59,6 +59,9 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
 bool streamPictureFile(const QString& path, PictureFormat format,
                        const kt::raster::RowsOfPicture& rowsOf, PictureChecks* checks,
                        PictureMetadata* metadata) {
+  // What is not a file of its own (a pipe) is read whole: the readers that
+  // hand their rows on read the file where they need it.
+  if (!QFileInfo(path).isFile()) return false;
   switch (format) {
     case PictureFormat::Jpeg:
       kt::jpeg::streamJpegFile(path, rowsOf, checks, metadata);

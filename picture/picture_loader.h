@@ -55,7 +55,8 @@ QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks*
 // gives as they are decoded (streamJpegFile, streamPngFile, streamBmpFile,
 // streamGifFile, streamWebpFile). False when the file's rows do not come
 // so (an interlaced PNG or GIF picture, a run-length bitmap, a lossless
-// WebP file): nothing is then checked, and the file is to be read whole.
+// WebP file), or what the path names is not a file of its own (a pipe):
+// nothing is then checked, and the file is to be read whole.
 bool streamPictureFile(const QString& path, PictureFormat format,
                        const kt::raster::RowsOfPicture& rowsOf, PictureChecks* checks,
                        PictureMetadata* metadata);

@@ -11,6 +11,7 @@
 #include "picture/picture_budget.h"
 #include "picture/png_input.h"
 #include "picture/reader_support.h"
+#include "raster/picture_file.h"
 #include "raster/picture_memory.h"
 #include "raster/picture_metadata.h"
 
@@ -18,6 +19,7 @@ namespace kt::picture {
 
 using kt::raster::ImageRows;
 using kt::raster::newPicture;
+using kt::raster::PictureFile;
 using kt::raster::RowSink;
 namespace {
 
@@ -286,7 +288,8 @@ QImage decodeWhole(const QString& name, PngInput& input, PictureChecks* checks,
 }  // namespace
 
 QImage readPngFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
-  PngInput input(path);
+  const PictureFile file(path);
+  PngInput input(file.data(), static_cast<std::size_t>(file.size()));
   return decodeWhole(path, input, checks, metadata);
 }
 

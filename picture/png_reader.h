@@ -23,7 +23,7 @@ using kt::raster::RowsOfPicture;
 // picture with alpha) and noted in checks, else they throw kt::Error, as
 // every file that is not a readable PNG does, naming the file and the
 // fault. The embedded colour profile (iCCP, inflated) and EXIF block
-// (eXIf) go to metadata when given. The file is read a block at a time.
+// (eXIf) go to metadata when given.
 QImage readPngFile(const QString& path, PictureChecks* checks = nullptr,
                    PictureMetadata* metadata = nullptr);
 

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 all=(bmp jpeg picture_loader line_file rect_file profile settings_store browser cli_options
-     png webp gif)
+     png webp gif picture_stream)
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
