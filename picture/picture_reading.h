@@ -12,6 +12,7 @@
 #include "raster/picture_arrival.h"
 #include "raster/row_sink.h"
 #include "raster/streamed_rows.h"
+#include "raster/turned_spill.h"
 
 namespace kt::picture {
 
@@ -28,8 +29,9 @@ using kt::raster::PictureMetadata;
 // A streamed reading (Hold::Streamed) of a JPEG file keeps no picture: its
 // rows go to streamedRows(), which holds only those that the pieces of a
 // split still need, and the picture's budget is only the one the user set
-// (PictureBudget::streamed). A picture to be turned upright is held whole
-// all the same.
+// (PictureBudget::streamed). A picture to be turned upright is spilled to a
+// temporary file as it is stored (TurnedSpill), and its upright rows come
+// once it is read.
 //
 //   PictureReading reading(path);
 //   use reading.picture() (its image shares the pixels being filled),
@@ -74,7 +76,6 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   void decode(const QString& path, Hold hold);
   // Where a streamed reading puts the rows of a picture of this size.
   kt::raster::RowSink* rowsOf(int width, int height);
-  bool turnsUpright() const;
 
   QString m_path;
   bool m_strict;
@@ -93,6 +94,7 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   // A streamed reading's rows, and what fills them (with the colours
   // converted).
   std::unique_ptr<kt::raster::StreamedRows> m_stream;
+  std::unique_ptr<kt::raster::TurnedSpill> m_spill;  // a picture to be turned, as stored
   std::unique_ptr<kt::raster::RowSink> m_filling;
   std::mutex m_mutex;
   std::condition_variable m_changed;

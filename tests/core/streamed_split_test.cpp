@@ -6,13 +6,17 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "platform/error.h"
 #include "raster/streamed_rows.h"
 #include "split/split_command.h"
@@ -33,8 +37,11 @@ constexpr int kAhead = StreamedRows::kAheadChunks * StreamedRows::kChunkRows;
 constexpr int kSlack = 2 * StreamedRows::kChunkRows;
 
 // Fills streamed rows from a picture on a thread of its own, as a file's
-// reading does; with `failAfter`, the reading fails once that many rows
-// are filled; with `pause`, it waits before that row until told to go on.
+// reading does: a batch of rows asked for, then filled, the batches across
+// the chunks' edges (8 rows, then 16 at a time, as libjpeg hands on a
+// picture of 2 x 2 sampling). With `failAfter`, the reading fails once
+// that many rows are filled; with `pause`, it waits before that row until
+// told to go on.
 class Reading {
  public:
   struct Pause {
@@ -53,18 +60,24 @@ class Reading {
 
  private:
   void read(const QImage& source, int failAfter, Pause* pause) {
-    for (int y = 0; y < source.height(); ++y) {
-      while (pause != nullptr && y == pause->row && !pause->goOn) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto bytes = static_cast<std::size_t>(source.width()) * 4;
+    for (int top = 0; top < source.height();) {
+      const int batch = std::min(top == 0 ? 8 : 16, source.height() - top);
+      std::vector<uint32_t*> rows;
+      for (int y = top; y < top + batch; ++y) {
+        while (pause != nullptr && y == pause->row && !pause->goOn) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (y == failAfter) {
+          m_rows.finish(std::make_exception_ptr(kt::Error("the file ends too soon")));
+          return;
+        }
+        rows.push_back(m_rows.rowToFill(y));
+        if (rows.back() == nullptr) return;
       }
-      if (y == failAfter) {
-        m_rows.finish(std::make_exception_ptr(kt::Error("the file ends too soon")));
-        return;
-      }
-      uint32_t* row = m_rows.rowToFill(y);
-      if (row == nullptr) return;
-      std::memcpy(row, source.constScanLine(y), static_cast<std::size_t>(source.width()) * 4);
-      m_rows.rowsFilled(y + 1);
+      for (int i = 0; i < batch; ++i) std::memcpy(rows[i], source.constScanLine(top + i), bytes);
+      top += batch;
+      m_rows.rowsFilled(top);
     }
     m_rows.finish(nullptr);
   }
@@ -87,8 +100,9 @@ SplitRequest request(const QString& startDir, const SplitLayout& layout, Format 
 
 const SplitLayout kEqual = EqualLayout{32, 256};  // 2 columns, bands of 256 rows
 const SplitLayout kLines = LinesLayout{{"y20", "x300", "x301", "x900", "x1500"}};
-const SplitLayout kRects = RectsLayout{{linkedRect(0, 0, 40, 200), linkedRect(10, 150, 63, 700),
-                                        linkedRect(5, 1000, 60, 1100), linkedRect(0, 1900, 63, 2047)}};
+const SplitLayout kRects =
+    RectsLayout{{linkedRect(0, 0, 40, 200), linkedRect(10, 150, 63, 700),
+                 linkedRect(5, 1000, 60, 1100), linkedRect(0, 1900, 63, 2047)}};
 
 }  // namespace
 
@@ -174,5 +188,55 @@ TEST(StreamedSplit, FailedReadingOrCancelWritesNothing) {
     EXPECT_THROW(runSplit(r), SplitCancelled);
     EXPECT_EQ(QDir(start.filePath("pic")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList());
+  }
+}
+
+// A JPEG file that its EXIF orientation turns is spilled to a temporary
+// file while it is read and handed on upright: the pieces are those of the
+// picture loaded whole and turned, for every orientation, on a picture of
+// sides that are no whole number of the spill's tiles.
+TEST(StreamedSplit, TurnedPictureGivesTheSameFiles) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!toolExists(python)) GTEST_SKIP() << "python3 with Pillow is needed";
+  const char* const makeJpeg = R"(
+import sys
+from PIL import Image
+out, orientation = sys.argv[1], int(sys.argv[2])
+picture = Image.new("RGB", (150, 97))
+pixels = picture.load()
+for y in range(97):
+    for x in range(150):
+        pixels[x, y] = ((x * 7 + y * 3) & 255, (x * 5 ^ y * 9) & 255, (x + y * 13 + 40) & 255)
+exif = Image.Exif()
+exif[0x0112] = orientation
+picture.save(out, "JPEG", quality=90, exif=exif.tobytes())
+)";
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("turned.jpg"));
+    int code = -1;
+    runTool(python, {"-c", makeJpeg, file, QString::number(orientation)}, code);
+    ASSERT_EQ(code, 0);
+    const SplitLayout layout = EqualLayout{20, 30, kt::workspace::EqualMode::Remainder};
+    ASSERT_TRUE(QDir(dir.path()).mkdir("whole") && QDir(dir.path()).mkdir("streamed"));
+
+    SplitRequest a = request(dir.filePath("whole"), layout, Format::Jpeg, 4);
+    a.picture = kt::picture::loadPicture(file).image;
+    const SplitResult expected = runSplit(a);
+
+    kt::picture::PictureReading reading(file, {}, false, {},
+                                        kt::picture::PictureReading::Hold::Streamed);
+    ASSERT_NE(reading.streamedRows(), nullptr);
+    EXPECT_EQ(reading.size(), a.picture.size());
+    SplitRequest b = request(dir.filePath("streamed"), layout, Format::Jpeg, 4);
+    b.rows = reading.streamedRows();
+    b.arrival = reading.streamedRows();
+    const SplitResult got = runSplit(b);
+    ASSERT_EQ(got.files.size(), expected.files.size());
+    for (int i = 0; i < expected.files.size(); ++i) {
+      EXPECT_EQ(readFile(got.files[i]), readFile(expected.files[i]))
+          << expected.files[i].toStdString();
+    }
   }
 }
