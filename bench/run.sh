@@ -212,3 +212,7 @@ bash bench/batch.sh "$runs"
 # Pictures too large to hold: a table of its own, from its own script.
 echo
 bash bench/stream.sh "$runs"
+
+# Deep-zoom pyramids against vips dzsave: a table of its own.
+echo
+bash bench/zoom.sh "$runs"

@@ -28,6 +28,9 @@ StyledPage zoomPage(const PageModel& model, const PageOptions& options) {
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {
+      // No icon: a browser would otherwise ask the server for one that is
+      // not there.
+      "<link rel=\"icon\" href=\"data:,\">",
       "<style>",
       "html,body{margin:0;height:100%;background:#000}",
       "#kt-viewer{position:absolute;left:0;top:0;width:100%;height:100%}",

@@ -28,13 +28,44 @@ inline uint32_t meanOf(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
 }
 
+// The four pixels' colours weighed by their alpha, and their alpha, rounded
+// down as dzsave rounds them.
+inline uint32_t weighedMeanOf(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const uint32_t pixels[4] = {a, b, c, d};
+  uint32_t weight = 0;
+  uint32_t sums[3] = {0, 0, 0};
+  for (const uint32_t p : pixels) {
+    const uint32_t alpha = p >> 24;
+    weight += alpha;
+    sums[0] += ((p >> 16) & 0xFF) * alpha;
+    sums[1] += ((p >> 8) & 0xFF) * alpha;
+    sums[2] += (p & 0xFF) * alpha;
+  }
+  if (weight == 0) return 0;
+  return (weight / 4) << 24 | (sums[0] / weight) << 16 | (sums[1] / weight) << 8 |
+         (sums[2] / weight);
+}
+
 }  // namespace
 
-void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t* out) {
+void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t* out, bool alpha) {
+  if (alpha) {
+    for (int x = 0; x < width; x += 2) {
+      const int right = std::min(x + 1, width - 1);
+      *out++ = weighedMeanOf(upper[x], upper[right], lower[x], lower[right]);
+    }
+    return;
+  }
   const uint32_t* const end = upper + (width - width % 2);
   for (; upper != end; upper += 2, lower += 2)
     *out++ = meanOf(upper[0], upper[1], lower[0], lower[1]);
   if (width % 2 != 0) *out = meanOf(upper[0], upper[0], lower[0], lower[0]);
+}
+
+std::int64_t PictureHalves::rowsWaitedFor(int times, int bottom, int pictureHeight) {
+  constexpr int kChunk = StreamedRows::kChunkRows;
+  const std::int64_t chunkEnd = (std::int64_t{bottom} + kChunk - 1) / kChunk * kChunk;
+  return std::min<std::int64_t>(chunkEnd << times, pictureHeight);
 }
 
 PictureHalves::PictureHalves(const PictureRows& picture, PictureArrival* arrival, int count)
@@ -127,7 +158,7 @@ void PictureHalves::run() {
       const int lower = std::min(y + 1, height - 1);
       if (waits) waitForRow(lower);
       if (m_stopping.load(std::memory_order_acquire)) return;
-      halveRows(rows.row(y), rows.row(lower), width, m_row[1].data());
+      halveRows(rows.row(y), rows.row(lower), width, m_row[1].data(), m_picture.hasAlpha());
       if (reader) reader->letGoAbove(y + 2);
       if (!putRow(1, y / 2)) return;
     }
@@ -157,7 +188,8 @@ bool PictureHalves::putRow(int k, int row) {
     return true;
   }
   const uint32_t* above = row % 2 == 0 ? made.data() : upper.data();
-  halveRows(above, made.data(), half.width(), m_row[static_cast<std::size_t>(k) + 1].data());
+  halveRows(above, made.data(), half.width(), m_row[static_cast<std::size_t>(k) + 1].data(),
+            half.hasAlpha());
   return putRow(k + 1, row / 2);
 }
 

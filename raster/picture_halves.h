@@ -14,11 +14,16 @@
 namespace kt::raster {
 
 // Halves two rows of `width` pixels into one of (width + 1) / 2: each pixel
-// is the mean of a 2 x 2 block, every channel alpha included rounded to
-// the nearest ((a + b + c + d + 2) / 4); an odd width's last block takes
-// its last column twice. With the same row as `upper` and `lower`, a
-// picture of odd height halves its last row.
-void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t* out);
+// is the mean of a 2 x 2 block, every channel rounded to the nearest
+// ((a + b + c + d + 2) / 4); an odd width's last block takes its last
+// column twice. With the same row as `upper` and `lower`, a picture of odd
+// height halves its last row. With `alpha`, as dzsave halves a picture
+// with alpha: the colours are weighed by their alpha, so that the colour
+// of a transparent pixel does not show, and both are rounded down
+// (sum(colour * alpha) / sum(alpha), sum(alpha) / 4); a block of
+// transparent pixels is transparent black.
+void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t* out,
+               bool alpha = false);
 
 // A picture and its halves, each half the one above with its sides rounded
 // up, down to `count` halvings (a deep-zoom pyramid's levels, whose tiles
@@ -29,11 +34,18 @@ void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t
 // rows held, so a half holds about two rows of its pieces, and the picture
 // is read once whether it is in memory, arriving, or streamed.
 //
-// The pieces of every half must be read in the order of the row of the
-// picture they wait for (the last row their area reaches, halved back):
-// then no half waits for a piece that is not begun.
+// The pieces of every half must be read in the order of the rows of the
+// picture they wait for (rowsWaitedFor): then no half waits for a piece
+// that is not begun.
 class PictureHalves {
  public:
+  // The rows of the picture, from the top, that a piece of the picture
+  // halved `times` times, its area ending above row `bottom` of that half,
+  // waits for: a streamed picture's rows are there once the chunk of the
+  // piece's last row is whole, which takes the picture's rows down to that
+  // chunk's end, halved back.
+  static std::int64_t rowsWaitedFor(int times, int bottom, int pictureHeight);
+
   // `arrival`: the picture's rows are still arriving (the reading of its
   // file), or null. A streamed picture (PictureRows::streams) is its own
   // arrival.

@@ -49,9 +49,9 @@ QString viewerFolder(const SplitRequest& request) {
 
 // One piece of the pyramid: a tile, or the page's picture (a whole level).
 struct Tile {
-  // The rows of the picture it waits for: those its lowest row is made
-  // from. The tiles are cut in this order, so that a half never waits for
-  // a tile that is not begun (see PictureHalves).
+  // The rows of the picture it waits for (PictureHalves::rowsWaitedFor).
+  // The tiles are cut in this order, so that a half never waits for a tile
+  // that is not begun.
   std::int64_t ready = 0;
   int halvings = 0;
   int row = 0;
@@ -71,14 +71,12 @@ class ZoomPlan {
            const QString& extension)
       : m_pyramid(pyramid), m_pictureName(pictureName), m_extension(extension) {
     m_tiles.reserve(pyramid.tileCount() + 1);
-    const auto ready = [&](int halvings, const QRect& area) {
-      const std::int64_t bottom = std::int64_t{area.top() + area.height()} << halvings;
-      return std::min<std::int64_t>(bottom, size.height());
-    };
     for (int level = 0; level <= pyramid.maxLevel(); ++level) {
       const int halvings = pyramid.halvings(level);
       for (int r = 0; r < pyramid.rows(level); ++r) {
-        const std::int64_t waits = ready(halvings, pyramid.tile(level, 0, r));
+        const QRect first = pyramid.tile(level, 0, r);
+        const std::int64_t waits =
+            PictureHalves::rowsWaitedFor(halvings, first.top() + first.height(), size.height());
         for (int c = 0; c < pyramid.columns(level); ++c) {
           m_tiles.push_back({waits, halvings, r, c, false});
         }

@@ -62,27 +62,51 @@ SplitRequest zoomRequest(const QString& startDir, Format format = Format{"png"},
 
 // The picture halved once, written pixel by pixel: each channel the
 // rounded mean of a 2 x 2 block, the last column and row taken twice where
-// the side is odd.
+// the side is odd; with alpha, the colours weighed by it and both rounded
+// down, as dzsave halves them.
 QImage halvedByHand(const QImage& above) {
+  const bool alpha = above.hasAlphaChannel();
   QImage half((above.width() + 1) / 2, (above.height() + 1) / 2, above.format());
   for (int y = 0; y < half.height(); ++y) {
     for (int x = 0; x < half.width(); ++x) {
-      int sum[4] = {0, 0, 0, 0};
+      int sum[3] = {0, 0, 0};
+      int weight = 0;
       for (const int dy : {0, 1}) {
         for (const int dx : {0, 1}) {
           const QRgb p = above.pixel(std::min(2 * x + dx, above.width() - 1),
                                      std::min(2 * y + dy, above.height() - 1));
-          sum[0] += qRed(p);
-          sum[1] += qGreen(p);
-          sum[2] += qBlue(p);
-          sum[3] += qAlpha(p);
+          const int w = alpha ? qAlpha(p) : 1;
+          sum[0] += qRed(p) * w;
+          sum[1] += qGreen(p) * w;
+          sum[2] += qBlue(p) * w;
+          weight += w;
         }
       }
-      half.setPixel(x, y,
-                    qRgba((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, (sum[3] + 2) / 4));
+      if (!alpha) {
+        half.setPixel(x, y, qRgb((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4));
+      } else if (weight == 0) {
+        half.setPixel(x, y, 0);
+      } else {
+        half.setPixel(x, y, qRgba(sum[0] / weight, sum[1] / weight, sum[2] / weight, weight / 4));
+      }
     }
   }
   return half;
+}
+
+// The test picture with alpha: fully and partly transparent squares, whose
+// colours must not show through in the levels below.
+QImage withAlpha(const QImage& opaque) {
+  QImage picture = opaque.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const int alpha[] = {0, 90, 255};
+      picture.setPixel(
+          x, y,
+          (picture.pixel(x, y) & 0xFFFFFF) | static_cast<QRgb>(alpha[(x / 5 + y / 3) % 3]) << 24);
+    }
+  }
+  return picture;
 }
 
 // The files under a folder, relative to it, sorted.
@@ -164,12 +188,14 @@ TEST(ZoomPyramidLayout, DziAsDzsaveWritesIt) {
 
 // Each channel, alpha too, the mean rounded to the nearest, halves up;
 // no channel spills into the next; an odd width's last pixel is its
-// column's pair.
+// column's pair. With alpha, the colours weighed by it and both rounded
+// down; transparent pixels give transparent black.
 TEST(ZoomHalving, RowsHalveChannelByChannel) {
   const struct {
     std::vector<uint32_t> upper;
     std::vector<uint32_t> lower;
     std::vector<uint32_t> half;
+    bool alpha = false;
   } cases[] = {
       {{0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFFF}},
       {{0x00000000, 0x01010101}, {0x01010101, 0x01010101}, {0x01010101}},  // 3/4 rounds up
@@ -179,10 +205,15 @@ TEST(ZoomHalving, RowsHalveChannelByChannel) {
       {{0x10203040, 0x50607080, 0xFE01FE01},
        {0x10203040, 0x50607080, 0x00FF00FF},
        {0x30405060, 0x7F807F80}},
+      {{0x00FF0000, 0xFF0000FF}, {0x00FF0000, 0xFF0000FF}, {0x7F0000FF}, true},
+      {{0x80FF0000, 0x40000000}, {0x00123456, 0x00FFFFFF}, {0x30AA0000}, true},
+      {{0x00FFFFFF, 0x00FFFFFF, 0x00ABCDEF}, {0x00FFFFFF, 0x00FFFFFF, 0x00ABCDEF}, {0, 0}, true},
+      {{0xFF102030, 0xFF405060}, {0xFF102030, 0xFF405061}, {0xFF283848}, true},
   };
   for (const auto& c : cases) {
     std::vector<uint32_t> out(c.half.size());
-    halveRows(c.upper.data(), c.lower.data(), static_cast<int>(c.upper.size()), out.data());
+    halveRows(c.upper.data(), c.lower.data(), static_cast<int>(c.upper.size()), out.data(),
+              c.alpha);
     EXPECT_EQ(out, c.half);
   }
 }
@@ -252,47 +283,49 @@ TEST(ZoomHalving, HalvesHoldFewRows) {
 // planSplit lists what the split writes.
 TEST(ZoomSplit, EveryTileHoldsItsLevelsPixels) {
   NEED_VIEWER();
-  const QImage picture = patternPicture(67, 35);
-  const ZoomTiles tiles{16, 2};
-  const ZoomPyramid pyramid(picture.size(), tiles);
-  QTemporaryDir start;
-  SplitRequest r = zoomRequest(start.path(), Format{"png"}, tiles);
-  r.picture = picture;
-  const SplitResult result = runSplit(r);
-  const SplitResult plan = planSplit(r);
-  EXPECT_EQ(plan.files, result.files);
-  EXPECT_EQ(pieceCount(r), pyramid.tileCount() + 1);
+  for (const QImage& picture : {patternPicture(67, 35), withAlpha(patternPicture(67, 35))}) {
+    SCOPED_TRACE(picture.hasAlphaChannel() ? "with alpha" : "opaque");
+    const QImage::Format format = picture.format();
+    const ZoomTiles tiles{16, 2};
+    const ZoomPyramid pyramid(picture.size(), tiles);
+    QTemporaryDir start;
+    SplitRequest r = zoomRequest(start.path(), Format{"png"}, tiles);
+    r.picture = picture;
+    const SplitResult result = runSplit(r);
+    const SplitResult plan = planSplit(r);
+    EXPECT_EQ(plan.files, result.files);
+    EXPECT_EQ(pieceCount(r), pyramid.tileCount() + 1);
 
-  const QDir out(result.outputFolder);
-  QImage level = picture;
-  QStringList expected;
-  for (int l = pyramid.maxLevel(); l >= 0; --l) {
-    for (int row = 0; row < pyramid.rows(l); ++row) {
-      for (int column = 0; column < pyramid.columns(l); ++column) {
-        const QString file = kt::pages::zoomTileFile("pic", l, column, row, ".png");
-        expected.append(file);
-        const QRect area = pyramid.tile(l, column, row);
-        EXPECT_EQ(QImage(out.filePath(file)).convertToFormat(QImage::Format_RGB32),
-                  level.copy(area))
-            << file.toStdString();
+    const QDir out(result.outputFolder);
+    QImage level = picture;
+    QStringList expected;
+    for (int l = pyramid.maxLevel(); l >= 0; --l) {
+      for (int row = 0; row < pyramid.rows(l); ++row) {
+        for (int column = 0; column < pyramid.columns(l); ++column) {
+          const QString file = kt::pages::zoomTileFile("pic", l, column, row, ".png");
+          expected.append(file);
+          const QRect area = pyramid.tile(l, column, row);
+          EXPECT_EQ(QImage(out.filePath(file)).convertToFormat(format), level.copy(area))
+              << file.toStdString();
+        }
       }
+      level = halvedByHand(level);
     }
-    level = halvedByHand(level);
+    for (const QString& file : kt::pages::viewerFiles(KT_VIEWER_DIR)) {
+      expected.append("openseadragon/" + file);
+      EXPECT_EQ(readFile(out.filePath("openseadragon/" + file)),
+                readFile(QStringLiteral(KT_VIEWER_DIR "/") + file));
+    }
+    expected << "pic.dzi"
+             << "pic.htm"
+             << "pic.png";
+    expected.sort();
+    EXPECT_EQ(filesUnder(result.outputFolder), expected);
+    EXPECT_EQ(readFile(out.filePath("pic.dzi")), kt::pages::dziText(pyramid, ".png"));
+    EXPECT_EQ(QImage(out.filePath("pic.png")).convertToFormat(format), picture);
+    EXPECT_EQ(result.pagePath, out.filePath("pic.htm"));
+    EXPECT_EQ(result.files.last(), result.pagePath);
   }
-  for (const QString& file : kt::pages::viewerFiles(KT_VIEWER_DIR)) {
-    expected.append("openseadragon/" + file);
-    EXPECT_EQ(readFile(out.filePath("openseadragon/" + file)),
-              readFile(QStringLiteral(KT_VIEWER_DIR "/") + file));
-  }
-  expected << "pic.dzi"
-           << "pic.htm"
-           << "pic.png";
-  expected.sort();
-  EXPECT_EQ(filesUnder(result.outputFolder), expected);
-  EXPECT_EQ(readFile(out.filePath("pic.dzi")), kt::pages::dziText(pyramid, ".png"));
-  EXPECT_EQ(QImage(out.filePath("pic.png")).convertToFormat(QImage::Format_RGB32), picture);
-  EXPECT_EQ(result.pagePath, out.filePath("pic.htm"));
-  EXPECT_EQ(result.files.last(), result.pagePath);
 }
 
 // A picture streamed while it is read gives the files of the picture in

@@ -40,3 +40,28 @@ shoot_page() {
     "file://$1" >/dev/null 2>&1 || true
   [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
 }
+
+# need_playwright VERSION: node and npm, and playwright-core of that version
+# (it only drives a browser; it downloads none) installed in KT_JUDGE_CACHE
+# (else a folder of the judge's own under $work); sets `playwright` to its
+# folder. Skips the judge (exit status 77) when any cannot be had.
+need_playwright() {
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    if ! install_missing nodejs npm; then
+      echo "SKIP: node and npm are not installed and cannot be installed here"
+      exit 77
+    fi
+  fi
+  local cache=${KT_JUDGE_CACHE:-$work/cache}
+  playwright="$cache/node_modules/playwright-core"
+  if [ ! -f "$playwright/package.json" ] ||
+     ! grep -q "\"version\": \"$1\"" "$playwright/package.json"; then
+    mkdir -p "$cache"
+    if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+            "playwright-core@$1" >"$work/npm.log" 2>&1); then
+      echo "SKIP: playwright-core could not be installed from npm:"
+      tail -5 "$work/npm.log"
+      exit 77
+    fi
+  fi
+}
