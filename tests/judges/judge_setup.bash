@@ -41,11 +41,11 @@ shoot_page() {
   [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
 }
 
-# need_playwright VERSION: node and npm, and playwright-core of that version
-# (it only drives a browser; it downloads none) installed in KT_JUDGE_CACHE
-# (else a folder of the judge's own under $work); sets `playwright` to its
-# folder. Skips the judge (exit status 77) when any cannot be had.
-need_playwright() {
+# need_npm_package NAME VERSION: node and npm, and the npm package of that
+# version installed in KT_JUDGE_CACHE (else a folder of the judge's own
+# under $work); sets `npm_package` to its folder. Skips the judge (exit
+# status 77) when any cannot be had.
+need_npm_package() {
   if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     if ! install_missing nodejs npm; then
       echo "SKIP: node and npm are not installed and cannot be installed here"
@@ -53,13 +53,13 @@ need_playwright() {
     fi
   fi
   local cache=${KT_JUDGE_CACHE:-$work/cache}
-  playwright="$cache/node_modules/playwright-core"
-  if [ ! -f "$playwright/package.json" ] ||
-     ! grep -q "\"version\": \"$1\"" "$playwright/package.json"; then
+  npm_package="$cache/node_modules/$1"
+  if [ ! -f "$npm_package/package.json" ] ||
+     ! grep -q "\"version\": \"$2\"" "$npm_package/package.json"; then
     mkdir -p "$cache"
     if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
-            "playwright-core@$1" >"$work/npm.log" 2>&1); then
-      echo "SKIP: playwright-core could not be installed from npm:"
+            "$1@$2" >"$work/npm.log" 2>&1); then
+      echo "SKIP: $1 could not be installed from npm:"
       tail -5 "$work/npm.log"
       exit 77
     fi

@@ -26,7 +26,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-need_playwright "$playwright_version"
+# playwright-core only drives a browser; it downloads none.
+need_npm_package playwright-core "$playwright_version"
+playwright=$npm_package
 
 "$python" "$here/zoom_page_check.py" make "$work/harbour.png"
 split() {
