@@ -45,8 +45,8 @@ LoadedPicture loadPreview(const QString& path, const PictureBudget& budget,
   loaded.image = std::move(adjusted.image);
   loaded.warning = joinWarnings(loaded.warning, adjusted.warning);
   loaded.reduction = reduced.reduction;
-  loaded.fullSize = kt::raster::turnedSize(
-      reduced.fullSize, adjust.orient ? exifOrientation(metadata.exif) : 1);
+  loaded.fullSize =
+      kt::raster::turnedSize(reduced.fullSize, adjust.orient ? exifOrientation(metadata.exif) : 1);
   return loaded;
 }
 

@@ -413,7 +413,7 @@ TEST(PageStyles, SplitToolOptions) {
        "src=\"https://m.example/x/f-24_1_1.jpg\""},
       {{"--page", "map"}, 0, "", "usemap=\"#kt-map\""},
       {{"--page", "classic"}, 0, "", "<HTML><head>"},
-      {{"--page", "fancy"}, 1, "--page: 'fancy' is none of classic, responsive, email, map", ""},
+      {{"--page", "fancy"}, 1, "--page: 'fancy' is none of classic, responsive, email, map, zoom", ""},
       {{"--base-url", "https://m.example/"},
        1,
        "--base-url is for the e-mail page only; add --page email",

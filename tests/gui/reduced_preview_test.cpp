@@ -112,8 +112,7 @@ QString ReducedPreviewTest::splitsAgree(const QString& name) {
   request.quality = form().SpinEdit5->value();
   QDir().mkpath(tool);
   const kt::split::SplitLayout layout = kt::split::activeLayout(form().workspace());
-  kt::split::splitPictureFile(
-      m_path, request, [&](QSize, QStringList&) { return layout; }, {});
+  kt::split::splitPictureFile(m_path, request, [&](QSize, QStringList&) { return layout; }, {});
 
   const auto got = filesIn(window + QStringLiteral("/large"));
   const auto want = filesIn(tool + QStringLiteral("/large"));
