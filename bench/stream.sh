@@ -37,6 +37,8 @@
 #                         try the script quickly (default "20000x15000:2000
 #                         32000x32000:3200"); the first is the one the
 #                         orientation and formats cases start from
+#   KT_STREAM_TIMEOUT=s   the longest a run may take (default 180): one that
+#                         takes longer is stopped and shown as "hung"
 #   TMPDIR=folder         where the pictures and tiles are written (the BMP
 #                         alone takes 900 MB)
 set -euo pipefail
@@ -44,6 +46,7 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/common.sh
 source bench/common.sh
 runs=${1:-3}
+limit=${KT_STREAM_TIMEOUT:-180}
 sizes=${KT_STREAM_SIZES:-"20000x15000:2000 32000x32000:3200"}
 all_cases="photo jpeg orientation formats small start"
 cases=${KT_STREAM_CASES:-$all_cases}
@@ -73,13 +76,31 @@ echo "$(nproc) cores; runs per figure: $runs; work folder on $(stat -f -c %T "$w
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
-measure() { kt_measure 1 "$out" "$@"; }
-# The median over the rounds of "seconds MB" lines; "- -" for none.
+# measure COMMAND...: "seconds MB" of one run; "hung -" when it runs past the
+# time allowed (it is then stopped), "failed -" when it fails, its messages
+# shown, so that the other cases still run.
+measure() {
+  local start=$SECONDS
+  if kt_measure 1 "$out" timeout -k 10 "$limit" "$@"; then return 0; fi
+  if [ $((SECONDS - start)) -ge "$limit" ]; then echo "hung -"; else echo "failed -"; fi
+}
+# ran_well FIGURES...: true unless the last of them hung or failed, so that a
+# command that hangs is not waited for again in the same case.
+ran_well() { [ $# -eq 0 ] || [[ ${!#} != hung* && ${!#} != failed* ]]; }
+# The median over the rounds of "seconds MB" lines; "- -" for none, the word
+# of a round that hung or failed.
 median_of() {
   if [ $# -eq 0 ]; then
     echo "- -"
     return
   fi
+  local f
+  for f in "$@"; do
+    if ! ran_well "$f"; then
+      echo "$f"
+      return
+    fi
+  done
   local seconds mb
   seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
   mb=$(printf '%s\n' "$@" | awk '{print $2}' | kt_median)
@@ -110,9 +131,11 @@ run_case() {
     local pin=() o=() v=() b=()
     [ "$cores" = two ] && pin=("${two_cores[@]}")
     for ((i = 0; i < runs; i++)); do
-      o+=("$(measure "${pin[@]}" "${ours[@]}")")
-      if [ ${#vips[@]} -gt 0 ]; then v+=("$(measure "${pin[@]}" "${vips[@]}")"); fi
-      if [ ${#bound[@]} -gt 0 ]; then b+=("$(measure "${bound[@]}")"); fi
+      if ran_well "${o[@]}"; then o+=("$(measure "${pin[@]}" "${ours[@]}")"); fi
+      if [ ${#vips[@]} -gt 0 ] && ran_well "${v[@]}"; then
+        v+=("$(measure "${pin[@]}" "${vips[@]}")")
+      fi
+      if [ ${#bound[@]} -gt 0 ] && ran_well "${b[@]}"; then b+=("$(measure "${bound[@]}")"); fi
     done
     row "$1" "$2" "$3" "$cores" "$(median_of "${o[@]}")" "$(median_of "${v[@]}")" \
       "$(median_of "${b[@]}")"
@@ -286,6 +309,7 @@ if wants small; then
     [ "$cores" = two ] && pin=("${two_cores[@]}")
     figures=()
     for ((i = 0; i < runs; i++)); do
+      ran_well "${figures[@]}" || break
       figures+=("$(measure "${pin[@]}" "$KT_SPLIT" --piece 80x60 --format jpeg --quality 75 \
         --out "$out" "$photo")")
     done
@@ -324,7 +348,8 @@ for r in "${rows[@]}"; do
   IFS='|' read -r _ label count cores o v b load <<<"$r"
   awk -v label="$label" -v count="$count" -v cores="$cores" -v o="$o" -v v="$v" -v b="$b" \
     -v load="$load" -v fmt="$fmt" '
-    function ratio(x, y) { return (x == "-" || y == "-" || y + 0 == 0) ? "-" : sprintf("%.2f", x / y) }
+    function num(x) { return x ~ /^[0-9.]+$/ }
+    function ratio(x, y) { return (!num(x) || !num(y) || y + 0 == 0) ? "-" : sprintf("%.2f", x / y) }
     BEGIN {
       split(o, of, " "); split(v, vf, " "); split(b, bf, " ")
       printf fmt, label, count, cores, of[1], of[2], vf[1], vf[2], bf[1], bf[2],
@@ -355,9 +380,14 @@ load: one-minute load average when the row was done
 EOF
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The targets, each checked on all cores and on two.
+# The targets, each checked on all cores and on two; a run that hung or
+# failed meets none.
 echo
 printf '%s\n' "${rows[@]}" | awk -F'|' -v last="jpeg-${sizes##* }" '
+  function num(x) { return x ~ /^[0-9.]+$/ }
+  function ratio(x, y) { return (num(x) && num(y) && y + 0 > 0) ? sprintf("%.2f", x / y) : "-" }
+  # True when the figure (or ratio) is there and at most the cap.
+  function within(x, cap) { return num(x) && x + 0 <= cap }
   function verdict(ok) { return ok ? "met" : "NOT MET" }
   {
     split($5, o, " "); split($6, v, " "); split($7, b, " ")
@@ -371,25 +401,24 @@ printf '%s\n' "${rows[@]}" | awk -F'|' -v last="jpeg-${sizes##* }" '
       c = cores[i]
       # The time before streaming, 0.4 to 0.56 x this bound, was on all cores.
       if ((k = "photo" SUBSEP c) in os) {
-        printf "Target %s, 800x600 pieces, %s cores: ours %d MB <= 64: %s; ours s / bound %.2f",
-          label["photo"], c, om[k], verdict(om[k] <= 64), os[k] / bs[k]
-        if (c == "all")
-          printf ", no worse than before (<= 0.56): %s", verdict(os[k] / bs[k] <= 0.56)
+        br = ratio(os[k], bs[k])
+        printf "Target %s, 800x600 pieces, %s cores: ours MB %s <= 64: %s; ours s / bound %s",
+          label["photo"], c, om[k], verdict(within(om[k], 64)), br
+        if (c == "all") printf ", no worse than before (<= 0.56): %s", verdict(within(br, 0.56))
         printf "\n"
       }
       if ((k = last SUBSEP c) in os) {
-        mr = om[k] / vm[k]; vr = os[k] / vs[k]; br = os[k] / bs[k]
-        printf "Target %s, %s cores: ours MB %d <= 350 and <= 0.5 x vips (%.2f): %s; s <= 0.8 x vips (%.2f): %s; s <= 1.0 x bound (%.2f): %s\n",
-          label[last], c, om[k], mr, verdict(om[k] <= 350 && mr <= 0.5), vr, verdict(vr <= 0.8),
-          br, verdict(br <= 1.0)
+        mr = ratio(om[k], vm[k]); vr = ratio(os[k], vs[k]); br = ratio(os[k], bs[k])
+        printf "Target %s, %s cores: ours MB %s <= 350 and <= 0.5 x vips (%s): %s; s <= 0.8 x vips (%s): %s; s <= 1.0 x bound (%s): %s\n",
+          label[last], c, om[k], mr, verdict(within(om[k], 350) && within(mr, 0.5)), vr,
+          verdict(within(vr, 0.8)), br, verdict(within(br, 1.0))
       }
       line = ""
       split("png webp gif bmp", formats, " ")
       for (f = 1; f <= 4; f++)
         if ((k = formats[f] SUBSEP c) in os)
-          line = line sprintf("%s%s %d MB %s", line == "" ? "" : "; ", label[formats[f]], om[k],
-            verdict(om[k] <= 1024))
-      if (line != "")
-        printf "Target ours MB <= 1024 for each format, %s cores: %s\n", c, line
+          line = line sprintf("%s%s: %s MB, %s", line == "" ? "" : "; ", label[formats[f]],
+            num(om[k]) ? om[k] : os[k], verdict(within(om[k], 1024)))
+      if (line != "") printf "Target ours MB <= 1024 for each format, %s cores: %s\n", c, line
     }
   }'
