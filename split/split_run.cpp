@@ -88,6 +88,8 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
           const std::unique_ptr<PictureRows> rows =
               picture.pieceRows(QRect(job.left, job.top, job.width, job.height));
           format.encode(rows ? *rows : picture, job, encoding, bytes);
+        },
+        [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob& job, StagedFile& file) {
