@@ -99,6 +99,8 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
           std::unique_ptr<PictureRows> reader;
           format.encode(rowsOf(job, reader), job, encoding, bytes);
           reader.reset();
+        },
+        [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob& job, StagedFile& file) {
