@@ -37,8 +37,9 @@ constexpr int kFileThreads = 2;
 // most kMaxWorkerThreads), or one per core for 0 or less.
 int workerThreadCount(int requested);
 
-// Runs the plan: the pieces are encoded on `threads` worker threads (one
-// thread works on the calling thread itself) and their files staged there,
+// Runs the plan: the pieces are encoded on `threads` worker threads (a
+// one-thread run of a picture that is there works on the calling thread
+// itself) and their files staged there,
 // on at most kFileThreads at once, never more than a few pieces per thread
 // ahead of the next piece to commit, and committed one at a time in plan
 // order on the calling thread. The files committed are those, with the
