@@ -25,11 +25,13 @@ ctest --preset sanitize -j"$(nproc)" "$@"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$(nproc)" --target core_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
-build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*:StreamedSplit.*'
-# Not the lossless JPEG cut's tests: once libjpeg has run on a thread,
-# this ThreadSanitizer no longer sees that thread take its mutexes, and
-# reports accesses made under the one mutex as races. Its threads are
-# checked by the sanitizer run above (two threads cut while a third reads).
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*:StreamedSplit.*:ZoomHalving.*:ZoomSplit.*-StreamedSplit.Turned*:ZoomSplit.CommandLine'
+# Not the lossless JPEG cut's tests, nor the split of a turned JPEG file
+# read on a thread of its own: once libjpeg has run on a thread, this
+# ThreadSanitizer no longer sees that thread take its mutexes, and reports
+# accesses made under the one mutex as races. Their threads are checked by
+# the sanitizer run above (two threads cut while a third reads). Nor the
+# zoom page's command line, whose tool this build does not make.
 # Several pictures split at once, each job with its own pipeline.
 build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='BatchSplit.*'
 

@@ -188,7 +188,7 @@ awk -v o="${first_row_ours%% *}" -v b="${jpeg_bound%% *}" 'BEGIN {
 # PNG: at most 0.5 x Pillow's and ImageMagick's time, size at most 1.1 x
 # Pillow's; WebP: at most 0.6 x cwebp's time, size within 2% of cwebp's.
 row_field() { local IFS='|' f; read -r -a f <<<"$1"; echo "${f[$2]%% *}"; }
-IFS='|' read -r _ png_o png_p png_i _ <<<"${sizes[0]}"
+IFS='|' read -r _ png_o png_p _ _ <<<"${sizes[0]}"
 IFS='|' read -r _ webp_o _ _ webp_c <<<"${sizes[1]}"
 awk -v o="$(row_field "$png_row" 1)" -v p="$(row_field "$png_row" 3)" \
   -v i="$(row_field "$png_row" 4)" -v so="$png_o" -v sp="$png_p" 'BEGIN {
@@ -212,3 +212,7 @@ bash bench/batch.sh "$runs"
 # Pictures too large to hold: a table of its own, from its own script.
 echo
 bash bench/stream.sh "$runs"
+
+# Deep-zoom pyramids against vips dzsave: a table of its own.
+echo
+bash bench/zoom.sh "$runs"

@@ -154,6 +154,25 @@ const OptionRow kOptions[] = {
              refuse(QStringLiteral("%1: %2").arg(g.name, QString::fromStdString(e.what())));
            }
          }},
+    {.name = "tile",
+     .valueName = "N",
+     .place = Place::NewLine,
+     .help = "with --page zoom: the tiles' size in pixels, 1 to 8192 (default\n"
+             "256)",
+     .take =
+         [](O& o, const G& g) {
+           o.zoomTiles.size = numberFromTo(g, 1, kt::pages::kMostTileSize);
+           o.zoomTilesGiven = true;
+         }},
+    {.name = "overlap",
+     .valueName = "N",
+     .help = "with --page zoom: the pixels each tile reaches into its\n"
+             "neighbours, 0 to 8 and less than the tile size (default 0)",
+     .take =
+         [](O& o, const G& g) {
+           o.zoomTiles.overlap = numberFromTo(g, 0, kt::pages::kMostTileOverlap);
+           o.zoomTilesGiven = true;
+         }},
     {.name = "out",
      .valueName = "DIR",
      .place = Place::NewLine,

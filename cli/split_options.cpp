@@ -50,6 +50,31 @@ QCommandLineOption parserOption(const OptionRow& row) {
                             row.valueName != nullptr ? QLatin1String(row.valueName) : QString());
 }
 
+// The zoom page's rules: its tiles are cut by --tile and --overlap, not by
+// a layout's pieces, and its JPEG tiles are compressed again.
+void checkZoomTiles(const SplitOptions& o, bool piece, bool grid, const QString& losslessWord) {
+  if (!kt::pages::pageStyle(o.page).pyramid) {
+    if (o.zoomTilesGiven) {
+      refuse(QStringLiteral("--tile and --overlap are for the zoom page; add --page zoom"));
+    }
+    return;
+  }
+  if (o.zoomTiles.overlap >= o.zoomTiles.size) {
+    refuse(QStringLiteral("--overlap %1 is not less than the tile size %2")
+               .arg(o.zoomTiles.overlap)
+               .arg(o.zoomTiles.size));
+  }
+  if (piece || grid) {
+    refuse(QStringLiteral("%1 is for the pieces of a layout; the zoom page is cut into the "
+                          "tiles of --tile")
+               .arg(piece ? QStringLiteral("--piece") : QStringLiteral("--grid")));
+  }
+  if (o.lossless && o.format == kt::pieces::Format::Jpeg) {
+    refuse(QStringLiteral("%1: the zoom page's JPEG tiles are compressed again; leave it out")
+               .arg(losslessWord));
+  }
+}
+
 // The rules between options, once each has been taken.
 void checkTogether(const SplitOptions& o) {
   const QString losslessWord =
@@ -68,6 +93,7 @@ void checkTogether(const SplitOptions& o) {
   }
   const bool piece = o.pieceWidth > 0;
   const bool grid = o.gridColumns > 0;
+  checkZoomTiles(o, piece, grid, losslessWord);
   if (piece && grid) refuse(QStringLiteral("--grid and --piece cannot be used together"));
   if (o.remainder && !piece) refuse(QStringLiteral("--remainder needs --piece WxH"));
   if (grid && o.layout != LayoutChoice::Equal) {
@@ -154,6 +180,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.gifCompression = options.gifCompression;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
+  request.zoomTiles = options.zoomTiles;
   request.threads = options.threads;
   request.maxPieces = options.maxPieces;
   return request;

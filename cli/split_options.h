@@ -47,17 +47,19 @@ struct SplitOptions {
   // --gif-compression: how GIF pieces' image data are coded.
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
-  QString baseUrl;            // e-mail page only
-  QString outDir;             // empty: the current folder
-  QString picture;            // the first picture
-  QStringList pictures;       // every picture, in the order given
-  int jobs = 1;               // pictures split at once
-  int threads = 0;            // 0: one per core
-  qint64 maxPixels = 0;       // 0: the default budget (half the machine's memory)
-  bool strict = false;        // refuse a damaged picture instead of warning
-  bool noClobber = false;     // refuse to replace any file, writing nothing
-  bool orient = true;         // --no-orientation: keep the picture as stored
-  bool convertColors = true;  // --keep-colors: no conversion to sRGB
+  QString baseUrl;                 // e-mail page only
+  kt::pages::ZoomTiles zoomTiles;  // --tile and --overlap: the zoom page's tiles
+  bool zoomTilesGiven = false;     // either was given
+  QString outDir;                  // empty: the current folder
+  QString picture;                 // the first picture
+  QStringList pictures;            // every picture, in the order given
+  int jobs = 1;                    // pictures split at once
+  int threads = 0;                 // 0: one per core
+  qint64 maxPixels = 0;            // 0: the default budget (half the machine's memory)
+  bool strict = false;             // refuse a damaged picture instead of warning
+  bool noClobber = false;          // refuse to replace any file, writing nothing
+  bool orient = true;              // --no-orientation: keep the picture as stored
+  bool convertColors = true;       // --keep-colors: no conversion to sRGB
   bool quiet = false;
   bool help = false;
   bool version = false;            // --version: print the program's name and version

@@ -69,6 +69,10 @@ file(CREATE_LINK ../${KT_LIBEXEC}/tilvara-split ${KT_PKG_OUT}/tilvara-split SYMB
 
 install(TARGETS tilvara tilvara-split RUNTIME DESTINATION ${KT_LIBEXEC})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/setup/dist/tilvara.hlp DESTINATION ${KT_LIBEXEC})
+# The zoom page's viewer, beside the programs that copy it beside each page.
+if(EXISTS ${KT_VIEWER_DIR}/openseadragon.min.js)
+  install(DIRECTORY ${KT_VIEWER_DIR} DESTINATION ${KT_LIBEXEC})
+endif()
 install(FILES ${KT_PKG_OUT}/tilvara ${KT_PKG_OUT}/tilvara-split DESTINATION bin)
 install(FILES ${KT_PKG_DIR}/korvo-tilvara.desktop DESTINATION share/applications)
 install(FILES ${KT_PKG_DIR}/org.korvo.tilvara.metainfo.xml DESTINATION share/metainfo)

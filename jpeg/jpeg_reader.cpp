@@ -53,6 +53,11 @@ struct Decoding {
   // is known. The file is then read in chunks through the feed.
   const RowsOfPicture* rowsOf = nullptr;
   Feed feed;
+  // For a picture decoded reduced: asked for the reduction once the size is
+  // known; the one chosen and the full size are kept here.
+  const ReductionFor* reductionFor = nullptr;
+  int reduction = 1;
+  QSize fullSize;
   // The file's name, for a refusal of the decoding's own.
   QString name;
 
@@ -194,6 +199,20 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
                       .toStdString());
     }
   }
+  job->fullSize =
+      QSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  if (job->reductionFor != nullptr) {
+    job->reduction = (*job->reductionFor)(job->fullSize.width(), job->fullSize.height());
+    if (job->reduction != 1 && job->reduction != 2 && job->reduction != 4 && job->reduction != 8) {
+      throw Error(QStringLiteral("Cannot read JPEG file \"%1\" reduced to 1/%2 of its size")
+                      .arg(job->name)
+                      .arg(job->reduction)
+                      .toStdString());
+    }
+    // libjpeg scales in the inverse DCT, so the full picture is never made.
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = static_cast<unsigned int>(job->reduction);
+  }
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
   jpeg_start_decompress(cinfo);
@@ -245,19 +264,22 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
                   .toStdString());
 }
 
-QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
-                   PictureChecks* checks, PictureMetadata* metadata) {
+QImage decodeBytes(Decoding* job, const QString& name, const uchar* data, qsizetype size) {
   // An empty file still goes to the library, which names the fault.
   static const uchar kNoBytes[1] = {};
   const uchar* bytes = size > 0 ? data : kNoBytes;
+  job->name = name;
+  if (!decode(job, bytes, size)) failDecoding(name, *job);
+  return std::move(job->picture);
+}
 
+QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
+                   PictureChecks* checks, PictureMetadata* metadata) {
   auto job = std::make_unique<Decoding>();
   job->progress = progress;
   job->checks = checks;
   job->metadata = metadata;
-  job->name = name;
-  if (!decode(job.get(), bytes, size)) failDecoding(name, *job);
-  return std::move(job->picture);
+  return decodeBytes(job.get(), name, data, size);
 }
 
 }  // namespace
@@ -266,6 +288,20 @@ QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* 
                     PictureMetadata* metadata) {
   const PictureFile file(path);
   return decodeBytes(path, file.data(), file.size(), progress, checks, metadata);
+}
+
+ReducedPicture readJpegFileReduced(const QString& path, const ReductionFor& reductionFor,
+                                   PictureChecks* checks, PictureMetadata* metadata) {
+  const PictureFile file(path);
+  auto job = std::make_unique<Decoding>();
+  job->checks = checks;
+  job->metadata = metadata;
+  job->reductionFor = &reductionFor;
+  ReducedPicture reduced;
+  reduced.picture = decodeBytes(job.get(), path, file.data(), file.size());
+  reduced.reduction = job->reduction;
+  reduced.fullSize = job->fullSize;
+  return reduced;
 }
 
 void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf, PictureChecks* checks,

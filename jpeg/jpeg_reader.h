@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "raster/picture_checks.h"
@@ -49,6 +50,26 @@ using kt::raster::RowsOfPicture;
 // by giving no row to fill; the function then returns without the picture's end.
 void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf,
                     PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
+
+// How much a picture is reduced in the decoder, asked once the header is
+// read with the picture's full size: 1 (full scale), 2, 4 or 8.
+using ReductionFor = std::function<int(int width, int height)>;
+
+// A picture decoded reduced, with the full size it was reduced from.
+struct ReducedPicture {
+  QImage picture;
+  int reduction = 1;
+  QSize fullSize;
+};
+
+// Decodes a JPEG file as readJpegFile does, but reduced by libjpeg's DCT
+// scaling to the reduction `reductionFor` chooses: each side comes out as
+// its full length divided by it, rounded up, and only those pixels are
+// allocated. checks->declared is told the full size. A reduction other
+// than 1, 2, 4 or 8 throws kt::Error.
+ReducedPicture readJpegFileReduced(const QString& path, const ReductionFor& reductionFor,
+                                   PictureChecks* checks = nullptr,
+                                   PictureMetadata* metadata = nullptr);
 
 // The same as readJpegFile for a file's bytes in memory.
 QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,

@@ -12,6 +12,7 @@ namespace kt::pages {
 StyledPage responsivePage(const PageModel& model, const PageOptions& options);
 StyledPage emailPage(const PageModel& model, const PageOptions& options);
 StyledPage mapPage(const PageModel& model, const PageOptions& options);
+StyledPage zoomPage(const PageModel& model, const PageOptions& options);
 
 namespace {
 
@@ -35,6 +36,11 @@ constexpr PageStyleRow kStyles[] = {
      .help = "the whole picture with an image map of the rectangles",
      .build = &mapPage,
      .wholePicture = true},
+    {.style = PageStyle::Zoom,
+     .caption = "Zoom",
+     .help = "a deep-zoom viewer (OpenSeadragon) over a pyramid of tiles of --tile",
+     .build = &zoomPage,
+     .pyramid = true},
 };
 
 QString latin1(std::string_view text) {

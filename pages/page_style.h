@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "pages/zoom_pyramid.h"
+
 namespace kt::pages {
 
 struct PageModel;
@@ -21,6 +23,7 @@ struct PageStyle {
   static const PageStyle Responsive;
   static const PageStyle Email;
   static const PageStyle Map;
+  static const PageStyle Zoom;
 
   friend constexpr bool operator==(const PageStyle&, const PageStyle&) = default;
 };
@@ -28,11 +31,13 @@ inline constexpr PageStyle PageStyle::Classic{"classic"};
 inline constexpr PageStyle PageStyle::Responsive{"responsive"};
 inline constexpr PageStyle PageStyle::Email{"email"};
 inline constexpr PageStyle PageStyle::Map{"map"};
+inline constexpr PageStyle PageStyle::Zoom{"zoom"};
 
 // What a style's builder takes from the split request besides the model.
 struct PageOptions {
   QString baseUrl;      // put before every picture, by a style that takes a base address
   QString pictureFile;  // the file of the whole picture, for a style that shows it as one
+  ZoomTiles zoomTiles;  // how a style that shows a tile pyramid cuts its levels
 };
 
 // Writes a page of the style and says which pieces it shows.
@@ -50,6 +55,11 @@ struct PageStyleRow {
   // so no piece need lie on a lossless JPEG block grid either.
   bool wholePicture = false;
   bool takesBaseUrl = false;  // the window's Base URL and --base-url apply
+  // The page shows a deep-zoom pyramid of the picture (pages/zoom_pyramid.h)
+  // in tiles of PageOptions::zoomTiles, cut by the split whatever the
+  // layout; its builder writes the page, and pictureFile is the page's one
+  // picture for browsers without script, a level of the pyramid.
+  bool pyramid = false;
 
   QString word() const;
   bool classic() const { return build == nullptr; }

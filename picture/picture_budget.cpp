@@ -58,6 +58,12 @@ int64_t defaultMaxPixels(uint64_t physicalMemory) {
 
 int64_t defaultMaxPixels() { return defaultMaxPixels(platform::physicalMemory()); }
 
+int64_t allowedPixels(const PictureBudget& budget) {
+  return budget.maxPixels > 0 ? budget.maxPixels
+         : budget.streamed    ? kMaxPicturePixels
+                              : defaultMaxPixels();
+}
+
 void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64_t fileBytes,
                        int64_t mostPixels, const PictureBudget& budget) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
@@ -73,9 +79,7 @@ void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64
                               " bytes can hold.",
                           PictureTooLarge::Reason::FileSize);
   }
-  const int64_t allowed = budget.maxPixels > 0 ? budget.maxPixels
-                          : budget.streamed    ? kMaxPicturePixels
-                                               : defaultMaxPixels();
+  const int64_t allowed = allowedPixels(budget);
   if (pixels > allowed) {
     throw PictureTooLarge("The picture \"" + shown(file) + "\" is " + sizeText(width, height) +
                               ", more than the " + megapixels(allowed) + " (" + memory(allowed) +

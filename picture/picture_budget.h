@@ -37,7 +37,13 @@ struct PictureBudget {
   // does not limit it, only maxPixels when set (and the hard limits, and
   // what its file can hold).
   bool streamed = false;
+  // A JPEG picture beyond the budget is read as a reduced preview instead
+  // (picture_preview.h), when a reduction brings it within.
+  bool preview = false;
 };
+
+// The most pixels the budget lets a picture have (before `anyway`).
+int64_t allowedPixels(const PictureBudget& budget);
 
 // A picture whose declared size is beyond the budget, or beyond what its
 // file's data can describe (a file of a few hundred bytes claiming a

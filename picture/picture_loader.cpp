@@ -6,6 +6,7 @@
 #include "jpeg/jpeg_reader.h"
 #include "picture/bmp_reader.h"
 #include "picture/gif_reader.h"
+#include "picture/picture_preview.h"
 #include "picture/png_reader.h"
 #include "picture/webp_reader.h"
 
@@ -100,10 +101,21 @@ LoadedPicture loadPicture(const QString& path, const PictureBudget& budget,
   loaded.name = pictureName(path);
   PictureChecks checks = loadChecks(path, QFileInfo(path).size(), budget);
   PictureMetadata metadata;
-  loaded.image = readPictureFile(path, pictureFormat(loaded.ext), &checks, &metadata);
+  const PictureFormat format = pictureFormat(loaded.ext);
+  try {
+    loaded.image = readPictureFile(path, format, &checks, &metadata);
+  } catch (const PictureTooLarge& e) {
+    // Refused before any pixel was allocated: read it again, reduced.
+    if (!budget.preview || format != PictureFormat::Jpeg ||
+        e.reason() != PictureTooLarge::Reason::Budget) {
+      throw;
+    }
+    return loadPreview(path, budget, adjust);
+  }
   loaded.warning = damageWarning(path, checks);
   AdjustedPicture adjusted = adjustPicture(std::move(loaded.image), metadata, adjust, path);
   loaded.image = std::move(adjusted.image);
+  loaded.fullSize = loaded.image.size();
   loaded.warning = joinWarnings(loaded.warning, adjusted.warning);
   return loaded;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "picture/picture_adjust.h"
@@ -24,6 +25,11 @@ struct LoadedPicture {
   // colour profile could not be used. Several warnings go on lines of their
   // own.
   QString warning;
+  // A preview (PictureBudget::preview): the image is the picture reduced
+  // to 1/reduction of each side, rounded up, and fullSize is the picture's
+  // own size (upright). Otherwise 1 and the image's size.
+  int reduction = 1;
+  QSize fullSize{};
 };
 
 // PictureExt: the extension of the file name with its dot, from the last

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "raster/orientation.h"
 #include "raster/picture_memory.h"
 
 namespace kt::picture {
@@ -39,27 +40,6 @@ class PictureReading::ConvertedRows final : public RowSink {
   std::vector<uint32_t*> m_rows;
 };
 
-namespace {
-
-// The rows of a picture held whole, filled where they are; stops when told.
-class PictureFilling final : public RowSink {
- public:
-  PictureFilling(QImage& picture, std::function<bool()> goOn)
-      : m_bits(picture.bits()), m_stride(picture.bytesPerLine()), m_goOn(std::move(goOn)) {}
-  uint32_t* rowToFill(int y) override {
-    if (y % kt::raster::StreamedRows::kChunkRows == 0 && !m_goOn()) return nullptr;
-    return reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
-  }
-  void rowsFilled(int) override {}
-
- private:
-  uchar* m_bits;
-  qsizetype m_stride;
-  std::function<bool()> m_goOn;
-};
-
-}  // namespace
-
 PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
                                const AdjustOptions& adjust, Hold hold, std::int64_t aheadBytes)
     : m_path(path), m_budget(budget), m_strict(strict), m_adjust(adjust), m_aheadBytes(aheadBytes) {
@@ -78,13 +58,13 @@ PictureReading::PictureReading(const QString& path, const PictureBudget& budget,
   const qint64 fileBytes = QFileInfo(path).size();
   m_checks = loadChecks(path, fileBytes, budget);
   if (hold == Hold::Streamed) {
-    // The metadata are in before the size is checked: a picture that is
-    // turned upright is held whole, and its budget is the memory's.
+    // A streamed picture is not held whole, so only the user's limit
+    // counts; the metadata are in before the size is checked.
     m_checks.declared = [this, path, fileBytes, budget](int64_t width, int64_t height,
                                                         int64_t mostPixels) {
-      PictureBudget streamed = budget;
-      streamed.streamed = !turnsUpright();
-      checkDeclaredSize(path, width, height, fileBytes, mostPixels, streamed);
+      PictureBudget limit = budget;
+      limit.streamed = !heldWhole();
+      checkDeclaredSize(path, width, height, fileBytes, mostPixels, limit);
     };
   }
   m_thread = std::thread([this, path, hold] { decode(path, hold); });
@@ -106,33 +86,38 @@ PictureReading::~PictureReading() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool PictureReading::turnsUpright() const {
-  return m_adjust.orient && (m_metadata.exifAfterPixels || exifOrientation(m_metadata.exif) != 1);
-}
+bool PictureReading::heldWhole() const { return m_adjust.orient && m_metadata.exifAfterPixels; }
 
 RowSink* PictureReading::rowsOf(int width, int height, bool alpha) {
-  if (turnsUpright()) {
+  if (heldWhole()) {
     // Turned once whole, and made known only then.
     m_wholeFirst = true;
     m_decoded = kt::raster::newPicture(width, height, alpha);
-    m_filling = std::make_unique<PictureFilling>(m_decoded, [this] {
-      const std::lock_guard lock(m_mutex);
-      return !m_stop;
-    });
+    m_filling = std::make_unique<kt::raster::ImageRows>(m_decoded);
     return m_filling.get();
   }
   if (m_adjust.convertColors && !m_metadata.icc.isEmpty()) {
     m_colours = std::make_unique<ColourConversion>(m_metadata.icc, m_path);
   }
+  const int orientation = m_adjust.orient ? exifOrientation(m_metadata.exif) : 1;
+  const QSize upright = kt::raster::turnedSize(QSize(width, height), orientation);
   {
     const std::lock_guard lock(m_mutex);
     if (m_stop) return nullptr;
-    m_stream = std::make_unique<StreamedRows>(width, height, alpha, m_aheadBytes);
-    m_filling = std::make_unique<ConvertedRows>(*m_stream, m_colours.get(), width);
-    m_size = QSize(width, height);
+    m_stream =
+        std::make_unique<StreamedRows>(upright.width(), upright.height(), alpha, m_aheadBytes);
+    m_size = upright;
     m_made = true;
   }
   m_changed.notify_all();
+  // A picture that is turned upright goes to a temporary file first, and
+  // its upright rows come once it is read (decode()).
+  RowSink* rows = m_stream.get();
+  if (orientation != 1) {
+    m_spill = std::make_unique<kt::raster::TurnedSpill>(width, height, orientation, m_path);
+    rows = m_spill.get();
+  }
+  m_filling = std::make_unique<ConvertedRows>(*rows, m_colours.get(), width);
   return m_filling.get();
 }
 
@@ -167,6 +152,11 @@ void PictureReading::decode(const QString& path, Hold hold) {
     }
     // A strict reading refuses a picture that would load with a warning.
     if (m_strict && !warning.isEmpty()) throw PictureDamaged(warning.toStdString());
+    // A turned picture's upright rows, once it is read (and not refused).
+    if (m_spill) {
+      m_spill->replay(*m_stream);
+      m_spill.reset();
+    }
   } catch (...) {
     error = std::current_exception();
   }

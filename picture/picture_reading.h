@@ -13,6 +13,7 @@
 #include "raster/picture_arrival.h"
 #include "raster/row_sink.h"
 #include "raster/streamed_rows.h"
+#include "raster/turned_spill.h"
 
 namespace kt::picture {
 
@@ -27,13 +28,16 @@ using kt::raster::PictureMetadata;
 // last). Colours are converted to sRGB row by row as they arrive.
 //
 // A streamed reading (Hold::Streamed) of a file whose rows come from the
-// top (JPEG, PNG that is not interlaced: streamPictureFile) keeps no
-// picture: its rows go to streamedRows(), which holds only those that the
-// pieces of a split still need, and the picture's budget is only the one
-// the user set (PictureBudget::streamed). A picture to be turned upright
-// (or whose EXIF block follows its pixels, so that whether it is turned is
-// known only at the end) is held whole all the same, and so is every other
-// file, read as loadPicture reads it before the constructor returns.
+// top (JPEG; PNG and GIF that are not interlaced, uncompressed bitmaps,
+// lossy WebP: streamPictureFile) keeps no picture: its rows go to
+// streamedRows(), which holds only those that the pieces of a split still
+// need, and the picture's budget is only the one the user set
+// (PictureBudget::streamed). A picture to be turned upright is spilled to a
+// temporary file as it is stored (TurnedSpill), and its upright rows come
+// once it is read. A picture whose EXIF block follows its pixels (a PNG
+// file's may), so that whether it turns is known only once it is read, is
+// held whole, and so is every other file, read as loadPicture reads it
+// before the constructor returns.
 //
 //   PictureReading reading(path);
 //   use reading.picture() (its image shares the pixels being filled),
@@ -81,7 +85,9 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   void decode(const QString& path, Hold hold);
   // Where a streamed reading puts the rows of a picture of this size.
   kt::raster::RowSink* rowsOf(int width, int height, bool alpha);
-  bool turnsUpright() const;
+  // Whether a streamed picture is held whole: whether it turns is known
+  // only once it is read.
+  bool heldWhole() const;
 
   QString m_path;
   PictureBudget m_budget;
@@ -102,6 +108,7 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   // A streamed reading's rows, and what fills them (with the colours
   // converted).
   std::unique_ptr<kt::raster::StreamedRows> m_stream;
+  std::unique_ptr<kt::raster::TurnedSpill> m_spill;  // a picture to be turned, as stored
   std::unique_ptr<kt::raster::RowSink> m_filling;
   std::mutex m_mutex;
   std::condition_variable m_changed;

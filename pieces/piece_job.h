@@ -20,6 +20,9 @@ struct PieceJob {
   int height = 0;
   RasterKind kind = RasterKind::Direct24;
   QString fileName;  // bare name with extension, such as "pic_1_2.jpg"
+  // The picture halved this many times is what the area lies in (a level
+  // of a deep-zoom pyramid); 0: the picture itself.
+  int halvings = 0;
 };
 
 // The pieces of a split in the order they are saved. Jobs are made when

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,22 @@ class WholePicture final : public PictureRows {
 
  private:
   QImage m_picture;
+};
+
+// A picture's size without its pixels, for what is worked out from the
+// size alone (the files a split would write, the pieces it would cut), of
+// a picture that is not held at that size (a preview). No row is read.
+class SizeOnlyPicture final : public PictureRows {
+ public:
+  explicit SizeOnlyPicture(QSize size) : m_size(size) {}
+
+  int width() const override { return m_size.width(); }
+  int height() const override { return m_size.height(); }
+  bool hasAlpha() const override { return false; }
+  const uint32_t* row(int) const override { return nullptr; }
+
+ private:
+  QSize m_size;
 };
 
 }  // namespace kt::raster

@@ -23,6 +23,7 @@ struct StreamedRows::Shared {
   std::vector<std::unique_ptr<uint32_t[]>> chunks;  // each chunk's rows while held
   std::vector<std::unique_ptr<uint32_t[]>> spare;   // chunks let go, to be used again
   int freedChunks = 0;                              // the chunks above this one are let go
+  int chunksWhole = 0;  // the reading thread's: chunks readers were told are filled
   int heldChunks = 0;
   int mostHeldChunks = 0;
   // Per row: the pieces not begun that will read it, and the readers of
@@ -202,8 +203,9 @@ uint32_t* StreamedRows::rowToFill(int y) {
   if (y < 0 || y >= m_height) throw std::out_of_range("a row outside the picture");
   const auto chunk = static_cast<std::size_t>(y / kChunkRows);
   const std::size_t offset = static_cast<std::size_t>(y % kChunkRows) * m_width;
-  if (y % kChunkRows != 0) {
-    // The chunk was taken with its first row, by this thread.
+  if (y % kChunkRows != 0 || s.chunks[chunk]) {
+    // The chunk was taken with its first row, by this thread (which may ask
+    // for a row again when the reader filled fewer than it asked for).
     return s.chunks[chunk] ? s.chunks[chunk].get() + offset : nullptr;
   }
   std::unique_lock lock(s.mutex);
@@ -226,10 +228,12 @@ void StreamedRows::rowsFilled(int rows) {
   Shared& s = *m_shared;
   rows = std::clamp(rows, 0, m_height);
   s.filled.store(rows, std::memory_order_release);
-  // Readers hear of whole chunks (and of the last row).
-  if (rows % kChunkRows != 0 && rows != m_height) return;
+  // Readers wait for whole chunks: they hear of each once it is filled
+  // (and of the last row), which also lets go of rows no piece needs.
+  const int whole = rows == m_height ? s.chunksWhole + 1 : rows / kChunkRows;
+  if (whole <= s.chunksWhole) return;
+  s.chunksWhole = whole;
   {
-    // Rows that no piece needs go as soon as they are filled.
     const std::lock_guard lock(s.mutex);
     if (s.planKnown) freeChunksBelow(std::min(s.letGo, rows));
   }
@@ -276,21 +280,23 @@ const uint32_t* StreamedRows::chunkRow(int y) const {
 const uint32_t* StreamedRows::rowOf(int y) const {
   Shared& s = *m_shared;
   if (y < s.filled.load(std::memory_order_acquire)) return chunkRow(y);
+  // Waits for the row's whole chunk, which the reading makes known.
+  const int last = std::min((y / kChunkRows + 1) * kChunkRows, m_height) - 1;
   {
     const std::lock_guard lock(s.mutex);
-    s.waitedRows.push_back(y);
+    s.waitedRows.push_back(last);
     // This reader waiting may leave only readers that wait.
     if (s.readerWaits) s.roomMade.notify_one();
   }
   for (;;) {
     const unsigned seen = s.events.load(std::memory_order_acquire);
-    if (y < s.filled.load(std::memory_order_acquire) || s.over.load(std::memory_order_acquire)) {
+    if (last < s.filled.load(std::memory_order_acquire) || s.over.load(std::memory_order_acquire)) {
       break;
     }
     s.events.wait(seen, std::memory_order_acquire);
   }
   const std::lock_guard lock(s.mutex);
-  s.waitedRows.erase(std::find(s.waitedRows.begin(), s.waitedRows.end(), y));
+  s.waitedRows.erase(std::find(s.waitedRows.begin(), s.waitedRows.end(), last));
   if (y < s.filled.load(std::memory_order_acquire)) return chunkRow(y);
   if (s.failure) std::rethrow_exception(s.failure);
   throw kt::Error("The picture's reading stopped before its last row.");

@@ -12,8 +12,9 @@ test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
 # The Debian package's check (tests/package/check.sh): lintian, the desktop
 # entry and AppStream validators, the file types as the desktop sees them.
 package_pkgs=(lintian appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev fakeroot file)
-# Node.js with npm runs the browser judges' mouse driver; a machine may have
-# its own Node.js outside Debian's packages, which then serves.
+# Node.js with npm runs the browser judges' mouse driver, and npm fetches the
+# zoom page's viewer (OpenSeadragon) when the build is configured; a machine
+# may have its own Node.js outside Debian's packages, which then serves.
 node_pkgs=(nodejs npm)
 # The manual's screenshots: a virtual display with a window manager, so the
 # windows have their title bars; xdotool drives the installer's windows
@@ -24,6 +25,8 @@ screenshot_pkgs=(xvfb xauth imagemagick openbox fonts-dejavu-core xdotool)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
 want=("${build_pkgs[@]}")
+# The build goes on without npm, and refuses the zoom page then.
+if ! command -v npm >/dev/null; then want+=("${node_pkgs[@]}"); fi
 # What the mode cannot do without; the rest only skips the tests that need it.
 needed=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then

@@ -213,7 +213,12 @@ QString batchSummary(const BatchResult& result, const QString& startDir) {
   return lines.join(u'\n');
 }
 
-std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample) {
+namespace {
+
+// findEarlierSplits with each picture's request given the sample by `give`.
+template <typename GiveSample>
+std::vector<EarlierSplit> earlierSplitsOf(const BatchRequest& request, QSize sampleSize,
+                                          const GiveSample& give) {
   std::vector<EarlierSplit> earlier(static_cast<std::size_t>(request.pictures.size()));
   if (!request.layoutFor) return earlier;
   QSet<QString> names;
@@ -226,16 +231,29 @@ std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const Q
     // have the names of any other JPEG pieces.
     one.lossless = false;
     one.jpegSource = nullptr;
-    one.picture = sample;
+    give(one);
     one.pictureName = name;
     try {
-      one.layout = request.layoutFor(sample.size());
+      one.layout = request.layoutFor(sampleSize);
       earlier[i] = findEarlierSplit(one);
     } catch (const std::exception&) {
       earlier[i] = {};  // its split fails before it writes anything
     }
   }
   return earlier;
+}
+
+}  // namespace
+
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample) {
+  return earlierSplitsOf(request, sample.size(),
+                         [&sample](SplitRequest& one) { one.picture = sample; });
+}
+
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, QSize sampleSize) {
+  const kt::raster::SizeOnlyPicture picture(sampleSize);
+  return earlierSplitsOf(request, sampleSize,
+                         [&picture](SplitRequest& one) { one.rows = &picture; });
 }
 
 int threadsPerJob(int threads, int jobs) {

@@ -94,6 +94,8 @@ BatchResult runBatch(const BatchRequest& request);
 // layout that does not fit, a name an earlier picture of the batch takes)
 // gets an empty entry. Nothing is read or changed.
 std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample);
+// The same for pictures of a size whose pixels are not held (a preview's).
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, QSize sampleSize);
 
 // What a batch wrote and what failed, for the window's summary: how many
 // pictures were split into folders in `startDir` and their folders' names,

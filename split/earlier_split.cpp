@@ -22,9 +22,11 @@ using kt::pieces::pieceExtension;
 namespace {
 
 // The names the split's pieces follow; empty when it writes no pieces of a
-// pattern (a page that shows the whole picture as one file).
+// pattern (a page that shows the whole picture as one file, or its tiles
+// in folders of their own).
 QRegularExpression piecePattern(const SplitRequest& request) {
-  if (pageStyle(request.page).wholePicture && formatHasPage(request.format)) return {};
+  const kt::pages::PageStyleRow& style = pageStyle(request.page);
+  if ((style.wholePicture || style.pyramid) && formatHasPage(request.format)) return {};
   const bool rects = std::holds_alternative<RectsLayout>(request.layout);
   const QString extension = QRegularExpression::escape(
       pieceExtension(request.format, rects ? LayoutKind::CustomPieces : LayoutKind::EqualPieces));

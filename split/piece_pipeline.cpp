@@ -97,14 +97,16 @@ struct Slot {
 
 // The worker threads and the pieces handed to them. Piece n lives in slot
 // n modulo the window. Between being handed over and being done a slot
-// belongs to a worker, afterwards to the committing thread, until it hands
+// belongs to the workers (the one that encodes it, then the one that
+// stages its file), afterwards to the committing thread, until it hands
 // over the piece that takes the slot next. Destroying the pool drops the
-// queued pieces, lets those in flight finish, joins the threads and
-// removes the files staged and not committed.
+// queued pieces and files, lets those in flight finish, joins the threads
+// and removes the files staged and not committed.
 class EncoderPool {
  public:
-  EncoderPool(const StageJob& stage, std::size_t window, std::size_t threads)
-      : m_stage(stage), m_slots(window), m_active(threads) {
+  EncoderPool(const EncodeJob& encode, const StageJob& stage, std::size_t window,
+              std::size_t threads)
+      : m_encode(encode), m_stage(stage), m_slots(window), m_active(threads) {
     m_threads.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { work(i); });
   }
@@ -114,6 +116,7 @@ class EncoderPool {
       const std::lock_guard lock(m_mutex);
       m_stopping = true;
       m_queue.clear();
+      m_files.clear();
     }
     m_workReady.notify_all();
     for (std::thread& thread : m_threads) thread.join();
@@ -122,17 +125,27 @@ class EncoderPool {
   EncoderPool(const EncoderPool&) = delete;
   EncoderPool& operator=(const EncoderPool&) = delete;
 
-  // Hands piece `index` to the workers; its slot must be done with.
-  void submit(std::size_t index, PieceJob job) {
+  // Hands the pieces `jobs` to the workers as pieces first, first + 1, ...
+  // and empties the list; their slots must be done with. As many workers
+  // are woken as there are pieces, and each takes pieces until none is left.
+  void submit(std::size_t first, std::vector<PieceJob>& jobs) {
+    if (jobs.empty()) return;
     {
       const std::lock_guard lock(m_mutex);
-      Slot& slot = slotOf(index);
-      slot.job = std::move(job);
-      slot.error = nullptr;
-      slot.done = false;
-      m_queue.push_back(index);
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Slot& slot = slotOf(first + i);
+        slot.job = std::move(jobs[i]);
+        slot.error = nullptr;
+        slot.done = false;
+        m_queue.push_back(first + i);
+      }
     }
-    m_workReady.notify_one();
+    if (jobs.size() >= m_threads.size()) {
+      m_workReady.notify_all();
+    } else {
+      for (std::size_t i = 0; i < jobs.size(); ++i) m_workReady.notify_one();
+    }
+    jobs.clear();
   }
 
   // Lets only the first `count` workers take pieces (at least one).
@@ -179,27 +192,59 @@ class EncoderPool {
         m_queue.pop_front();
       }
       Slot& slot = slotOf(index);
+      try {
+        m_encode(slot.job, slot.bytes);
+      } catch (...) {
+        const std::lock_guard lock(m_mutex);
+        finish(index, std::current_exception());
+        continue;
+      }
+      stageFiles(index);
+    }
+  }
+
+  // Queues the file of the encoded piece `index`. Unless kFileThreads
+  // workers are staging files already, this one then stages the queued
+  // files until none is left; else it goes back to encoding and leaves its
+  // file to them, so that no worker waits for the folder.
+  void stageFiles(std::size_t index) {
+    std::unique_lock lock(m_mutex);
+    m_files.push_back(index);
+    if (m_staging >= kFileThreads) return;
+    ++m_staging;
+    while (!m_stopping && !m_files.empty()) {
+      const std::size_t next = m_files.front();
+      m_files.pop_front();
+      lock.unlock();
+      Slot& slot = slotOf(next);
       std::exception_ptr error;
       try {
         slot.file = m_stage(slot.job, slot.bytes);
       } catch (...) {
         error = std::current_exception();
       }
-      bool awaited = false;
-      {
-        const std::lock_guard lock(m_mutex);
-        slot.error = error;
-        slot.done = true;
-        awaited = m_awaiting && m_awaited == index;
-      }
-      if (awaited) m_pieceDone.notify_one();
+      lock.lock();
+      finish(next, error);
     }
+    --m_staging;
   }
 
+  // Marks piece `index` done, with its error if it failed, and wakes the
+  // committing thread when it waits for this piece. Under m_mutex.
+  void finish(std::size_t index, std::exception_ptr error) {
+    Slot& slot = slotOf(index);
+    slot.error = std::move(error);
+    slot.done = true;
+    if (m_awaiting && m_awaited == index) m_pieceDone.notify_one();
+  }
+
+  const EncodeJob& m_encode;
   const StageJob& m_stage;
   std::vector<Slot> m_slots;
-  std::deque<std::size_t> m_queue;
-  std::size_t m_active;  // workers that take pieces
+  std::deque<std::size_t> m_queue;  // pieces to encode
+  std::deque<std::size_t> m_files;  // encoded pieces whose files are to be staged
+  int m_staging = 0;                // workers staging files
+  std::size_t m_active;             // workers that take pieces
   bool m_stopping = false;
   bool m_awaiting = false;  // the committing thread waits for piece m_awaited
   std::size_t m_awaited = 0;
@@ -248,12 +293,14 @@ class CommitProgress {
 
 // The one-thread run: once the whole picture is there, each piece is
 // encoded, staged and committed in turn on the calling thread.
-bool runOnCallingThread(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
-                        CommitProgress& progress, kt::raster::PictureArrival* arrival) {
+bool runOnCallingThread(const PiecePlan& plan, const EncodeJob& encode, const StageJob& stage,
+                        const CommitJob& commit, CommitProgress& progress,
+                        kt::raster::PictureArrival* arrival) {
   if (arrival != nullptr) arrival->waitForAll();
   QByteArray bytes;
   for (std::size_t i = 0; i < plan.count; ++i) {
     const PieceJob job = plan.job(i);
+    encode(job, bytes);
     StagedFile file = stage(job, bytes);
     commit(job, file);
     if (!progress.pieceCommitted()) return false;
@@ -286,8 +333,9 @@ class PlannedRelease {
 // is encoded.
 class PlanRun {
  public:
-  PlanRun(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
-          std::size_t workers, CommitProgress& progress, kt::raster::PictureArrival* arrival)
+  PlanRun(const PiecePlan& plan, const EncodeJob& encode, const StageJob& stage,
+          const CommitJob& commit, std::size_t workers, CommitProgress& progress,
+          kt::raster::PictureArrival* arrival)
       : m_plan(plan),
         m_commit(commit),
         m_progress(progress),
@@ -296,7 +344,7 @@ class PlanRun {
         m_workers(m_streams && workers > 1 ? streamingThreads(plan, workers) : workers),
         m_window(m_workers * piecesPerThread(plan)),
         m_batch(m_window > m_workers * kPiecesPerThread ? m_window / 4 : 1),
-        m_pool(stage, m_window, std::min(m_workers, std::max<std::size_t>(plan.count, 1))),
+        m_pool(encode, stage, m_window, std::min(m_workers, std::max<std::size_t>(plan.count, 1))),
         m_release(m_streams ? arrival : nullptr),
         m_arrived(arrival == nullptr) {
     // While the picture arrives one worker fewer takes pieces, so that the
@@ -340,14 +388,19 @@ class PlanRun {
 
   // Hands out the following pieces, each once its rows are there, keeping
   // at most a window of pieces between the next one to take and the last
-  // one handed out.
+  // one handed out. Small pieces go out a batch at a time, once there is
+  // room for one, so that a worker woken for them takes several: a wake
+  // costs about as much as a small piece.
   void handOut() {
+    if (m_taken + m_window - m_next < std::min(m_batch, m_plan.count - m_next)) return;
+    const std::size_t first = m_next;
     for (; m_next < m_plan.count && m_next < m_taken + m_window; ++m_next) {
       if (!m_pending) m_pending = m_plan.job(m_next);
       if (!m_streams && m_pending->top + m_pending->height > m_rows) break;
-      m_pool.submit(m_next, std::move(*m_pending));
+      m_handed.push_back(std::move(*m_pending));
       m_pending.reset();
     }
+    m_pool.submit(first, m_handed);
   }
 
   // The next piece in order once it is done, or null after a short wait.
@@ -416,6 +469,7 @@ class PlanRun {
   bool m_arrived;
   int m_rows = std::numeric_limits<int>::max();  // rows there, from the top
   std::optional<PieceJob> m_pending;             // made, waiting for its rows
+  std::vector<PieceJob> m_handed;                // pieces being handed out
   std::size_t m_next = 0;                        // the next piece to hand out
   std::size_t m_taken = 0;                       // pieces taken from the workers: held or committed
   std::deque<std::pair<PieceJob, StagedFile>> m_held;  // staged before the last row came
@@ -428,17 +482,18 @@ int workerThreadCount(int requested) {
   return std::clamp(count, 1, kMaxWorkerThreads);
 }
 
-bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
-                  int threads, const SplitProgress& progress, kt::raster::PictureArrival* arrival) {
+bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const StageJob& stage,
+                  const CommitJob& commit, int threads, const SplitProgress& progress,
+                  kt::raster::PictureArrival* arrival) {
   CommitProgress committed(progress, plan.count);
   const auto workers = static_cast<std::size_t>(workerThreadCount(threads));
   // A streamed picture's pieces wait for their rows on a worker, so that
   // the calling thread goes on telling the progress callback.
   const bool streams = arrival != nullptr && arrival->waitsForRows();
   if (workers == 1 && !streams) {
-    return runOnCallingThread(plan, stage, commit, committed, arrival);
+    return runOnCallingThread(plan, encode, stage, commit, committed, arrival);
   }
-  return PlanRun(plan, stage, commit, workers, committed, arrival).run();
+  return PlanRun(plan, encode, stage, commit, workers, committed, arrival).run();
 }
 
 }  // namespace kt::split

@@ -13,27 +13,38 @@ namespace kt::split {
 using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 
-// Cuts and encodes one piece into `bytes`, replacing what they held, and
-// stages its file; runs on a worker thread, so it may only read shared
-// data. The buffer is handed back for later pieces, so its memory is
-// reused.
-using StageJob = std::function<StagedFile(const PieceJob& job, QByteArray& bytes)>;
+// Cuts and encodes one piece into `bytes`, replacing what they held; runs
+// on a worker thread, so it may only read shared data. The buffer is handed
+// back for later pieces, so its memory is reused.
+using EncodeJob = std::function<void(const PieceJob& job, QByteArray& bytes)>;
+// Stages the file of an encoded piece from its bytes; runs on a worker
+// thread, never on more than kFileThreads at once.
+using StageJob = std::function<StagedFile(const PieceJob& job, const QByteArray& bytes)>;
 // Commits the staged file of a piece; runs on the thread that runs the plan.
 using CommitJob = std::function<void(const PieceJob& job, StagedFile& file)>;
 
 // The most worker threads a split runs.
 constexpr int kMaxWorkerThreads = 64;
 
+// The most worker threads that stage files at once. Making a file takes
+// its folder's lock, which the kernel has the threads waiting for it spin
+// on: two threads make small files faster than one (one writes a file's
+// bytes while the other holds the lock), more only spend cores spinning.
+// The other workers go on encoding meanwhile.
+constexpr int kFileThreads = 2;
+
 // The number of worker threads for a requested count: the count itself (at
 // most kMaxWorkerThreads), or one per core for 0 or less.
 int workerThreadCount(int requested);
 
-// Runs the plan: the pieces are encoded and staged on `threads` worker
-// threads (one thread works on the calling thread itself), never more than
-// a few pieces per thread ahead of the next piece to commit, and committed
-// one at a time in plan order on the calling thread. The files committed
-// are those, with the bytes, of a one-thread run (a stage that places new
-// files under their names lets them be seen before their commit).
+// Runs the plan: the pieces are encoded on `threads` worker threads (a
+// one-thread run of a picture that is there works on the calling thread
+// itself) and their files staged there,
+// on at most kFileThreads at once, never more than a few pieces per thread
+// ahead of the next piece to commit, and committed one at a time in plan
+// order on the calling thread. The files committed are those, with the
+// bytes, of a one-thread run (a stage that places new files under their
+// names lets them be seen before their commit).
 //
 // A piece that fails to be encoded, staged or committed ends the run with
 // its exception once the pieces before it are committed; no later piece is
@@ -56,8 +67,8 @@ int workerThreadCount(int requested);
 // band (up to kMaxWorkerThreads): they wait for rows most of the time, and
 // the band's rows go as its pieces are coded. When the run ends early, the
 // pieces not begun are let go (releasePlanned) before the workers finish.
-bool runPiecePlan(const PiecePlan& plan, const StageJob& stage, const CommitJob& commit,
-                  int threads, const SplitProgress& progress,
+bool runPiecePlan(const PiecePlan& plan, const EncodeJob& encode, const StageJob& stage,
+                  const CommitJob& commit, int threads, const SplitProgress& progress,
                   kt::raster::PictureArrival* arrival = nullptr);
 
 }  // namespace kt::split

@@ -13,6 +13,7 @@
 #include "split/rect_split.h"
 #include "split/split_run.h"
 #include "split/styled_split.h"
+#include "split/zoom_split.h"
 #include "workspace/grid_layout.h"
 
 namespace kt::split {
@@ -43,6 +44,12 @@ bool styled(const SplitRequest& request) {
   return !pageStyle(request.page).classic() && formatHasPage(request.format);
 }
 bool styled(const SplitRun& run) { return styled(run.request()); }
+
+// The page shows a deep-zoom pyramid, whose tiles are cut instead of the
+// layout's pieces.
+bool zoomed(const SplitRequest& request) {
+  return pageStyle(request.page).pyramid && formatHasPage(request.format);
+}
 
 // The picture's size as the split takes it: lossless JPEG pieces take it
 // from the picture's JPEG data.
@@ -186,10 +193,13 @@ SplitResult runSplit(const SplitRequest& request) {
   pieceFormat(request.format);
   const PageStyleRow& style = pageStyle(request.page);
   if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
+  // The zoom page cuts no layout, and no piece from the picture's JPEG data.
+  if (zoomed(request)) checkZoom(request);
   if (losslessJpegPieces(request)) return runLossless(request);
   if (request.rows != nullptr) {
     const kt::raster::WholePicture noPixels{QImage()};
     const PictureRows& rows = request.planOnly ? noPixels : *request.rows;
+    if (zoomed(request)) return splitZoom(rows, pictureSize(request), request);
     return std::visit(
         [&](const auto& layout) { return runLayout(rows, pictureSize(request), request, layout); },
         request.layout);
@@ -204,6 +214,7 @@ SplitResult runSplit(const SplitRequest& request) {
   // A plan reads no pixel, only the picture's size.
   const kt::raster::WholePicture picture(request.planOnly ? QImage() : request.picture);
   const QSize size = request.picture.size();
+  if (zoomed(request)) return splitZoom(picture, size, request);
   return std::visit([&](const auto& layout) { return runLayout(picture, size, request, layout); },
                     request.layout);
 }
@@ -218,6 +229,7 @@ TooManyPieces::TooManyPieces(std::size_t pieces, std::size_t limit)
 
 std::size_t pieceCount(const SplitRequest& request) {
   const QSize size = pictureSize(request);
+  if (zoomed(request)) return zoomPieceCount(size, request);
   return std::visit([&](const auto& layout) { return layoutPieces(size, request, layout); },
                     request.layout);
 }

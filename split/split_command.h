@@ -13,6 +13,7 @@
 #include "jpeg/lossless_jpeg.h"
 #include "pages/page_style.h"
 #include "pages/page_text.h"
+#include "pages/zoom_pyramid.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
 #include "raster/picture_arrival.h"
@@ -97,6 +98,11 @@ struct SplitRequest {
   // absolute addresses): empty, or an absolute http or https address; a
   // slash goes between when it ends in none. Other styles ignore it.
   QString baseUrl;
+  // The zoom page's tiles: their size and overlap. Other styles ignore them.
+  kt::pages::ZoomTiles zoomTiles;
+  // The folder of the zoom page's viewer, whose files are copied beside the
+  // page; empty: the folder beside the program (kt::pages::defaultViewerFolder).
+  QString viewerFolder;
   // Threads that cut and encode the pieces; 0 or less: one per core. The
   // files are the same, byte for byte, whatever the count.
   int threads = 0;

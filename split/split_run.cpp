@@ -1,11 +1,13 @@
 #include "split/split_run.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRect>
 #include <memory>
 #include <vector>
 
 #include "pieces/piece_format.h"
+#include "platform/error.h"
 #include "split/file_output.h"
 #include "split/output_folder.h"
 #include "split/piece_pipeline.h"
@@ -41,6 +43,31 @@ void SplitRun::appendLine(const QByteArray& line) {
 }
 
 void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout) {
+  const bool lossless = m_request.jpegSource && m_request.lossless;
+  if (!m_request.planOnly && (lossless || picture.streams())) {
+    // The picture's rows are let go as soon as their pieces are cut.
+    std::vector<QRect> areas;
+    areas.reserve(plan.count);
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      const PieceJob job = plan.job(i);
+      areas.emplace_back(job.left, job.top, job.width, job.height);
+    }
+    if (lossless) {
+      m_request.jpegSource->expect(areas);
+    } else {
+      picture.expect(areas);
+    }
+  }
+  savePieces(
+      plan, layout,
+      [&picture](const PieceJob& job, std::unique_ptr<PictureRows>& reader) -> const PictureRows& {
+        // A streamed picture's rows are read through a reader of the piece's own.
+        reader = picture.pieceRows(QRect(job.left, job.top, job.width, job.height));
+        return reader ? *reader : picture;
+      });
+}
+
+void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceRows& rowsOf) {
   if (m_request.planOnly) {
     for (std::size_t i = 0; i < plan.count; ++i) {
       const PieceJob job = plan.job(i);
@@ -55,21 +82,6 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
   encoding.lossless = m_request.lossless;
   encoding.gifCompression = m_request.gifCompression;
   encoding.jpegSource = m_request.jpegSource.get();
-  const bool lossless = encoding.jpegSource != nullptr && encoding.lossless;
-  if (lossless || picture.streams()) {
-    // The picture's rows are let go as soon as their pieces are cut.
-    std::vector<QRect> areas;
-    areas.reserve(plan.count);
-    for (std::size_t i = 0; i < plan.count; ++i) {
-      const PieceJob job = plan.job(i);
-      areas.emplace_back(job.left, job.top, job.width, job.height);
-    }
-    if (lossless) {
-      encoding.jpegSource->expect(areas);
-    } else {
-      picture.expect(areas);
-    }
-  }
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;
@@ -84,10 +96,11 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
     complete = runPiecePlan(
         plan,
         [&](const PieceJob& job, QByteArray& bytes) {
-          // A streamed picture's rows are read through a reader of the piece's own.
-          const std::unique_ptr<PictureRows> rows =
-              picture.pieceRows(QRect(job.left, job.top, job.width, job.height));
-          format.encode(rows ? *rows : picture, job, encoding, bytes);
+          std::unique_ptr<PictureRows> reader;
+          format.encode(rowsOf(job, reader), job, encoding, bytes);
+          reader.reset();
+        },
+        [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob& job, StagedFile& file) {
@@ -101,12 +114,14 @@ void SplitRun::savePieces(const PictureRows& picture, const PiecePlan& plan, Lay
   } catch (...) {
     m_pending.clear();
     m_pendingSizes.clear();
+    removeEmptyFolders();
     if (readingFailed()) dropUnusedFolder();
     throw;
   }
   if (!complete) {
     m_pending.clear();
     m_pendingSizes.clear();
+    removeEmptyFolders();
     throw SplitCancelled(saved, plan.count, m_result.outputFolder, m_request.format);
   }
 }
@@ -153,11 +168,32 @@ bool SplitRun::readingFailed() const {
   return false;
 }
 
+void SplitRun::makeFolder(const QString& path) {
+  if (m_request.planOnly) return;
+  const QString folder = QDir(m_result.outputFolder).filePath(path);
+  if (QFileInfo(folder).isDir()) return;
+  const QString above = QFileInfo(path).path();
+  if (above != QLatin1String(".")) makeFolder(above);
+  if (!QDir().mkdir(folder)) {
+    throw kt::Error(kt::formatMessage("Cannot create the folder %s",
+                                      QDir::toNativeSeparators(folder).toStdString()));
+  }
+  m_madeFolders.push_back(folder);
+}
+
+void SplitRun::removeEmptyFolders() {
+  for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder) {
+    QDir().rmdir(*folder);
+  }
+  m_madeFolders.clear();
+}
+
 void SplitRun::dropUnusedFolder() {
   // A picture that could not be read to its end leaves no trace: not even
   // the output folder, when this split made it and nothing went into it.
   m_pending.clear();
   m_pendingSizes.clear();
+  removeEmptyFolders();
   if (m_madeFolder && m_result.files.isEmpty()) QDir().rmdir(m_result.outputFolder);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "pages/page_text.h"
@@ -17,6 +19,7 @@ namespace kt::split {
 using kt::pages::PageLines;
 using kt::pieces::formatHasPage;
 using kt::pieces::LayoutKind;
+using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 using kt::raster::PictureRows;
 
@@ -45,6 +48,16 @@ class SplitRun {
   // SplitCancelled when the progress callback cancels.
   void savePieces(const PictureRows& picture, const PiecePlan& plan, LayoutKind layout);
 
+  // The rows a piece is cut from, on the worker thread that cuts it: a
+  // reader of the piece's own put into `reader` (held while the piece is
+  // encoded), or the picture itself.
+  using PieceRows =
+      std::function<const PictureRows&(const PieceJob& job, std::unique_ptr<PictureRows>& reader)>;
+  // As savePieces, for pieces cut from more than one picture (the levels of
+  // a deep-zoom pyramid); whoever reads the rows has been told of the
+  // pieces (PictureRows::expect) already.
+  void savePieces(const PiecePlan& plan, LayoutKind layout, const PieceRows& rowsOf);
+
   // Saves ready bytes as the file fileName in the output folder, such as
   // the spacer image of a rectangle page. The file is placed as the pieces
   // are and committed with them, just before the first piece (or, with no
@@ -52,6 +65,13 @@ class SplitRun {
   // that removes it again and leaves an earlier file of its name as it was.
   // The file is a picture of pixelSize.
   void saveFile(const QString& fileName, const QByteArray& bytes, QSize pixelSize);
+
+  // Makes a folder for files of the split inside the output folder, given
+  // by its path there ("pic_files/12"), with any folder above it that is
+  // missing; nothing in a plan. A split that fails or is cancelled before
+  // its files there are committed removes again the folders it made that
+  // are left empty.
+  void makeFolder(const QString& path);
 
   // Appends the Classic end lines and saves the page (JPEG and GIF), then
   // hands over what was written.
@@ -66,14 +86,17 @@ class SplitRun {
   // Whether the arriving picture could not be read to its end.
   bool readingFailed() const;
   void dropUnusedFolder();
+  // Removes the folders makeFolder made that are empty, the deepest first.
+  void removeEmptyFolders();
   // Commits the files saveFile placed, in the order they came.
   void commitPending();
 
   const SplitRequest& m_request;
   SplitResult m_result;
-  bool m_madeFolder = false;          // the output folder was made by this split
-  std::vector<StagedFile> m_pending;  // saveFile's files, not yet committed
-  std::vector<QSize> m_pendingSizes;  // their pixel sizes
+  bool m_madeFolder = false;           // the output folder was made by this split
+  std::vector<StagedFile> m_pending;   // saveFile's files, not yet committed
+  std::vector<QSize> m_pendingSizes;   // their pixel sizes
+  std::vector<QString> m_madeFolders;  // by makeFolder, each after the folder above it
 };
 
 }  // namespace kt::split

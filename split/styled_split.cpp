@@ -18,7 +18,8 @@ using kt::raster::RasterKind;
 
 StyledPage styledPage(const PageModel& model, LayoutKind layout, const SplitRequest& request) {
   const PageOptions options{request.baseUrl,
-                            request.pictureName + pieceExtension(request.format, layout)};
+                            request.pictureName + pieceExtension(request.format, layout),
+                            request.zoomTiles};
   return pageStyle(request.page).build(model, options);
 }
 

@@ -1,9 +1,12 @@
 #include "split/workspace_split.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "raster/picture_rows.h"
+#include "split/picture_file_split.h"
 
 namespace kt::split {
 
@@ -35,6 +38,36 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace) {
 
 namespace {
 
+// The request's picture: the workspace's, or for a preview its size only.
+void givePicture(const kt::workspace::Workspace& workspace, SplitRequest& request,
+                 std::optional<kt::raster::SizeOnlyPicture>& sizeOnly) {
+  if (workspace.isPreview()) {
+    request.rows = &sizeOnly.emplace(workspace.pictureSize());
+  } else {
+    request.picture = workspace.picture();
+  }
+}
+
+// A preview's split: the picture read from its file again, streamed, with
+// the workspace's layout, as tilvara-split splits that file; lossless JPEG
+// pieces are cut from the JPEG data the request holds, as for any picture.
+SplitResult splitPreview(const kt::workspace::Workspace& workspace, SplitRequest request) {
+  if (losslessJpegPieces(request) && request.jpegSource) return runSplit(request);
+  request.lossless = false;
+  request.jpegSource = nullptr;
+  PictureFileOptions options;
+  // The preview was taken beyond the budget; the streamed reading holds
+  // only the rows the pieces need, so only the hard limits count.
+  options.maxPixels = 0;
+  options.adjust = workspace.previewAdjust();
+  const auto layoutFor = drawnLayoutFor(request.layout, workspace.pictureSize());
+  PictureFileResult file = splitPictureFile(
+      workspace.previewFile(), std::move(request),
+      [&layoutFor](QSize size, QStringList&) { return layoutFor(size); }, options);
+  file.split.warnings = file.warnings;
+  return std::move(file.split);
+}
+
 // The request with what the workspace gives, but not its picture.
 SplitRequest workspaceRequest(const kt::workspace::Workspace& workspace, SplitRequest request) {
   if (request.startDir.isEmpty()) request.startDir = workspace.startDir();
@@ -51,18 +84,22 @@ EarlierSplit findEarlierSplit(const kt::workspace::Workspace& workspace, SplitRe
   // the names of any other JPEG pieces.
   request.lossless = false;
   request.jpegSource = nullptr;
-  request.picture = workspace.picture();
+  std::optional<kt::raster::SizeOnlyPicture> sizeOnly;
+  givePicture(workspace, request, sizeOnly);
   return findEarlierSplit(request);
 }
 
 std::size_t pieceCount(const kt::workspace::Workspace& workspace, SplitRequest request) {
   request = workspaceRequest(workspace, std::move(request));
-  request.picture = workspace.picture();
+  std::optional<kt::raster::SizeOnlyPicture> sizeOnly;
+  givePicture(workspace, request, sizeOnly);
   return pieceCount(request);
 }
 
 SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest request) {
   request = workspaceRequest(workspace, std::move(request));
+  // A preview's marks are in no pixel, so none come off.
+  if (workspace.isPreview()) return splitPreview(workspace, std::move(request));
   // The request's picture is emptied before the marks go back on.
   kt::workspace::Workspace::MarksOff marksOff(workspace);
   marksOff.lendPicture(request.picture);

@@ -25,7 +25,9 @@ SplitLayout activeLayout(const kt::workspace::Workspace& workspace);
 // empty: the workspace's start folder); the workspace gives the picture,
 // its name and the layout. The page's marks are off the picture for the
 // time of the cut and back on afterwards, also when the split fails or is
-// cancelled.
+// cancelled. A preview's picture is read from its file again, streamed, and
+// split as splitPictureFile splits it (its lossless JPEG pieces, as any
+// picture's, from the request's JPEG data); its warnings come first.
 SplitResult splitWorkspace(kt::workspace::Workspace& workspace, SplitRequest request);
 
 // What an earlier split of that request left in its output folder; nothing

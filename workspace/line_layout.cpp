@@ -9,17 +9,19 @@
 
 namespace kt::workspace {
 
-void LineLayout::drawBand(QImage& picture) const { drawLine(&picture, m_x0, m_y0, m_xc, m_yc); }
+void LineLayout::drawBand(MarkCanvas picture) const {
+  drawLine(picture.pixels(), m_x0, m_y0, m_xc, m_yc);
+}
 
-void LineLayout::drawEntry(QImage& picture, bool horizontal, int position) const {
+void LineLayout::drawEntry(MarkCanvas picture, bool horizontal, int position) const {
   if (horizontal) {
-    drawLine(&picture, 0, position, m_width, position);
+    drawLine(picture.pixels(), 0, position, m_width, position);
   } else {
-    drawLine(&picture, position, 0, position, m_height);
+    drawLine(picture.pixels(), position, 0, position, m_height);
   }
 }
 
-void LineLayout::press(QImage& picture, int x, int y) {
+void LineLayout::press(MarkCanvas picture, int x, int y) {
   // A second press before the release would otherwise leave its band behind.
   if (m_dragging) drawBand(picture);
   m_x0 = m_xc = x;
@@ -29,7 +31,7 @@ void LineLayout::press(QImage& picture, int x, int y) {
   m_dragging = true;
 }
 
-void LineLayout::move(QImage& picture, int x, int y) {
+void LineLayout::move(MarkCanvas picture, int x, int y) {
   if (!m_dragging) return;
   drawBand(picture);
   m_xc = x;
@@ -37,7 +39,7 @@ void LineLayout::move(QImage& picture, int x, int y) {
   drawBand(picture);
 }
 
-void LineLayout::release(QImage& picture, int x, int y) {
+void LineLayout::release(MarkCanvas picture, int x, int y) {
   if (m_dragging) drawBand(picture);
   m_dragging = false;
   m_xc = x;
@@ -58,7 +60,7 @@ void LineLayout::release(QImage& picture, int x, int y) {
   countLinePieces();
 }
 
-void LineLayout::undo(QImage& picture) {
+void LineLayout::undo(MarkCanvas picture) {
   if (m_store.isEmpty()) return;
   const LineEntry last = parseLineEntry(m_store.last());
   if (m_linesShown) drawEntry(picture, last.horizontal, last.position);
@@ -67,7 +69,7 @@ void LineLayout::undo(QImage& picture) {
   countLinePieces();
 }
 
-void LineLayout::removeAll(QImage& picture, bool pageActive) {
+void LineLayout::removeAll(MarkCanvas picture, bool pageActive) {
   // Only lines on the picture are erased; drawing hidden ones would leave
   // them there for good once the store is empty.
   if (m_linesShown) toggleLines(picture);
@@ -79,7 +81,7 @@ void LineLayout::removeAll(QImage& picture, bool pageActive) {
   if (pageActive) m_linesShown = true;
 }
 
-void LineLayout::toggleLines(QImage& picture) {
+void LineLayout::toggleLines(MarkCanvas picture) {
   std::vector<LineEntry> lines;
   lines.reserve(static_cast<size_t>(m_store.size()));
   for (const QString& entry : m_store) lines.push_back(parseLineEntry(entry));
@@ -101,7 +103,7 @@ void LineLayout::pictureLoaded() {
   m_linesShown = false;
 }
 
-void LineLayout::replaceStore(QImage& picture, const QStringList& entries) {
+void LineLayout::replaceStore(MarkCanvas picture, const QStringList& entries) {
   // Shown lines are erased with the lengths they were drawn with.
   removeAll(picture, false);
   m_width = picture.width();

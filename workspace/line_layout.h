@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "workspace/mark_canvas.h"
+
 namespace kt::workspace {
 
 // The custom lines layout: the store of cut lines that run right across the
@@ -15,19 +17,19 @@ namespace kt::workspace {
 class LineLayout {
  public:
   // Mouse on the picture while the lines page is active (any button).
-  void press(QImage& picture, int x, int y);
-  void move(QImage& picture, int x, int y);
-  void release(QImage& picture, int x, int y);
+  void press(MarkCanvas picture, int x, int y);
+  void move(MarkCanvas picture, int x, int y);
+  void release(MarkCanvas picture, int x, int y);
 
   // The Undo and Remove All buttons. pageActive tells whether the lines
   // page is the active page: then the emptied line set counts as shown.
-  void undo(QImage& picture);
-  void removeAll(QImage& picture, bool pageActive);
+  void undo(MarkCanvas picture);
+  void removeAll(MarkCanvas picture, bool pageActive);
 
   // Draws every stored line once, which shows or hides them all, and flips
   // linesShown(). Throws kt::Error on an entry whose position is not a
   // whole number, before anything is drawn.
-  void toggleLines(QImage& picture);
+  void toggleLines(MarkCanvas picture);
 
   // Recomputes the counter text from the store: the pieces a split of it
   // writes (linePieceCount).
@@ -41,7 +43,7 @@ class LineLayout {
   // an inactive page, takes the entries as the new store (not drawn until
   // the lines page is entered), enables Undo and Remove All and shows Save.
   // The line lengths become the picture's size.
-  void replaceStore(QImage& picture, const QStringList& entries);
+  void replaceStore(MarkCanvas picture, const QStringList& entries);
 
   // The store, one entry per line in the order drawn.
   const QStringList& store() const { return m_store; }
@@ -57,8 +59,8 @@ class LineLayout {
   bool saveShown() const { return m_saveShown; }
 
  private:
-  void drawBand(QImage& picture) const;
-  void drawEntry(QImage& picture, bool horizontal, int position) const;
+  void drawBand(MarkCanvas picture) const;
+  void drawEntry(MarkCanvas picture, bool horizontal, int position) const;
 
   QStringList m_store;
   bool m_linesShown = false;

@@ -5,8 +5,8 @@
 
 namespace kt::workspace {
 
-void onPageChanged(QImage& picture, LayoutPage newPage, bool pictureChosenOnce, LineLayout& lines,
-                   RectLayout& rects) {
+void onPageChanged(MarkCanvas picture, LayoutPage newPage, bool pictureChosenOnce,
+                   LineLayout& lines, RectLayout& rects) {
   if (newPage == LayoutPage::CustomPieces) {
     if (lines.linesShown()) lines.toggleLines(picture);
     rects.showAllOutlines(picture);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "workspace/mark_canvas.h"
+
 namespace kt::workspace {
 
 class LineLayout;
@@ -15,7 +17,7 @@ enum class LayoutPage { EqualPieces = 0, CustomLines = 1, CustomPieces = 2 };
 // and outlines only on the rectangles page. The equal pieces page takes the
 // lines off only once a picture file has been chosen. A page set from code
 // does not call this.
-void onPageChanged(QImage& picture, LayoutPage newPage, bool pictureChosenOnce, LineLayout& lines,
-                   RectLayout& rects);
+void onPageChanged(MarkCanvas picture, LayoutPage newPage, bool pictureChosenOnce,
+                   LineLayout& lines, RectLayout& rects);
 
 }  // namespace kt::workspace

@@ -34,8 +34,8 @@ void restoreCorners(TMRect& r, const TMRect& before) {
   r.y2 = before.y2;
 }
 
-void drawOutline(QImage& picture, const TMRect& r) {
-  MarkPen pen(&picture);
+void drawOutline(MarkCanvas picture, const TMRect& r) {
+  MarkPen pen(picture.pixels());
   pen.moveTo(r.x1, r.y1);
   pen.lineTo(r.x2, r.y1);
   pen.lineTo(r.x2, r.y2);
@@ -84,25 +84,25 @@ int RectLayout::rectAtCentre(const TMRect& r) const {
   return kt::workspace::rectAtCentre(RectList(), r);
 }
 
-void RectLayout::showOutline(QImage& picture, int n) {
+void RectLayout::showOutline(MarkCanvas picture, int n) {
   TMRect& r = at(n);
   if (r.drawn) return;
   drawOutline(picture, r);
   r.drawn = true;
 }
 
-void RectLayout::hideOutline(QImage& picture, int n) {
+void RectLayout::hideOutline(MarkCanvas picture, int n) {
   TMRect& r = at(n);
   if (!r.drawn) return;
   drawOutline(picture, r);
   r.drawn = false;
 }
 
-void RectLayout::showAllOutlines(QImage& picture) {
+void RectLayout::showAllOutlines(MarkCanvas picture) {
   for (int n = 1; n <= m_count; ++n) showOutline(picture, n);
 }
 
-void RectLayout::hideAllOutlines(QImage& picture) {
+void RectLayout::hideAllOutlines(MarkCanvas picture) {
   for (int n = 1; n <= m_count; ++n) hideOutline(picture, n);
 }
 
@@ -178,7 +178,7 @@ void RectLayout::press(int x, int y, bool leftButton) {
   }
 }
 
-void RectLayout::dragNewRect(QImage& picture, int x, int y) {
+void RectLayout::dragNewRect(MarkCanvas picture, int x, int y) {
   TMRect& r = at(m_selected);
   hideOutline(picture, m_selected);
   const int32_t oldX2 = r.x2, oldY2 = r.y2;
@@ -194,7 +194,7 @@ void RectLayout::dragNewRect(QImage& picture, int x, int y) {
   showDragText(r);
 }
 
-void RectLayout::dragEdge(QImage& picture, int x, int y) {
+void RectLayout::dragEdge(MarkCanvas picture, int x, int y) {
   TMRect& r = at(m_selected);
   hideOutline(picture, m_selected);
   const TMRect before = r;
@@ -229,7 +229,7 @@ void RectLayout::dragEdge(QImage& picture, int x, int y) {
   showDragText(r);
 }
 
-void RectLayout::dragWhole(QImage& picture, int x, int y) {
+void RectLayout::dragWhole(MarkCanvas picture, int x, int y) {
   TMRect& r = at(m_selected);
   hideOutline(picture, m_selected);
   const TMRect before = r;
@@ -244,7 +244,7 @@ void RectLayout::dragWhole(QImage& picture, int x, int y) {
   showDragText(r);
 }
 
-void RectLayout::drag(QImage& picture, int x, int y) {
+void RectLayout::drag(MarkCanvas picture, int x, int y) {
   // The rectangle a press picked may have gone since (Undo by keyboard).
   if (m_selected < 1 || m_selected > m_count) return;
   switch (m_mode) {
@@ -262,7 +262,7 @@ void RectLayout::drag(QImage& picture, int x, int y) {
   }
 }
 
-void RectLayout::move(QImage& picture, int x, int y, bool leftHeld) {
+void RectLayout::move(MarkCanvas picture, int x, int y, bool leftHeld) {
   if (leftHeld) {
     drag(picture, x, y);
   } else {
@@ -270,7 +270,7 @@ void RectLayout::move(QImage& picture, int x, int y, bool leftHeld) {
   }
 }
 
-void RectLayout::release(QImage& picture) {
+void RectLayout::release(MarkCanvas picture) {
   clearDragState();
   for (int n = 1; n <= m_count; ++n) {
     TMRect& r = at(n);
@@ -287,7 +287,7 @@ void RectLayout::release(QImage& picture) {
   m_saveShown = true;
 }
 
-void RectLayout::undo(QImage& picture) {
+void RectLayout::undo(MarkCanvas picture) {
   hideAllOutlines(picture);
   if (m_count > 0) {
     at(m_count) = TMRect{};
@@ -297,7 +297,7 @@ void RectLayout::undo(QImage& picture) {
   updateCounter();
 }
 
-void RectLayout::removeAll(QImage& picture) {
+void RectLayout::removeAll(MarkCanvas picture) {
   hideAllOutlines(picture);
   resetRectangles();
   updateCounter();
@@ -308,7 +308,7 @@ void RectLayout::pictureLoaded() {
   updateCounter();
 }
 
-void RectLayout::replaceList(QImage& picture, const std::vector<TMRect>& records) {
+void RectLayout::replaceList(MarkCanvas picture, const std::vector<TMRect>& records) {
   hideAllOutlines(picture);
   clearDragState();
   m_count = static_cast<int>(std::min<size_t>(records.size(), kMaxRects));

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "workspace/mark_canvas.h"
 #include "workspace/tmrect.h"
 
 namespace kt::workspace {
@@ -60,10 +61,10 @@ class RectLayout {
   int rectAtCentre(const TMRect& r) const;
 
   // Outlines: drawing one twice restores the picture.
-  void showOutline(QImage& picture, int n);
-  void hideOutline(QImage& picture, int n);
-  void showAllOutlines(QImage& picture);
-  void hideAllOutlines(QImage& picture);
+  void showOutline(MarkCanvas picture, int n);
+  void hideOutline(MarkCanvas picture, int n);
+  void showAllOutlines(MarkCanvas picture);
+  void hideAllOutlines(MarkCanvas picture);
 
   // Empties the list and clears the drag state; the records' texts stay.
   void resetRectangles();
@@ -73,13 +74,13 @@ class RectLayout {
   // drags what the last left press started.
   PointerShape hover(int x, int y);
   void press(int x, int y, bool leftButton);
-  void drag(QImage& picture, int x, int y);
-  void move(QImage& picture, int x, int y, bool leftHeld);
-  void release(QImage& picture);
+  void drag(MarkCanvas picture, int x, int y);
+  void move(MarkCanvas picture, int x, int y, bool leftHeld);
+  void release(MarkCanvas picture);
 
   // The Undo and Remove All buttons.
-  void undo(QImage& picture);
-  void removeAll(QImage& picture);
+  void undo(MarkCanvas picture);
+  void removeAll(MarkCanvas picture);
 
   // A new picture was loaded: it carries no outlines; the list is emptied.
   void pictureLoaded();
@@ -87,7 +88,7 @@ class RectLayout {
   // A rectangle cutting file was read: hides the current outlines and takes
   // the records as they are (at most kMaxRects), none drawn. Undo and
   // Remove All are enabled when the new list is not empty.
-  void replaceList(QImage& picture, const std::vector<TMRect>& records);
+  void replaceList(MarkCanvas picture, const std::vector<TMRect>& records);
 
   // The properties dialog: the rectangle strictly around the point, if any,
   // and storing the dialog's texts into record number n (1 to kMaxRects;
@@ -116,9 +117,9 @@ class RectLayout {
   void clearDragState();
   void updateCounter();
   void showDragText(const TMRect& r);
-  void dragNewRect(QImage& picture, int x, int y);
-  void dragEdge(QImage& picture, int x, int y);
-  void dragWhole(QImage& picture, int x, int y);
+  void dragNewRect(MarkCanvas picture, int x, int y);
+  void dragEdge(MarkCanvas picture, int x, int y);
+  void dragWhole(MarkCanvas picture, int x, int y);
 
   std::array<TMRect, kMaxRects> m_list;
   int m_count = 0;

@@ -84,6 +84,11 @@ QString zoomText(double zoom) {
   return QStringLiteral("%1 %").arg(std::lround(percent));
 }
 
+QString zoomText(double zoom, int reduction) {
+  if (reduction <= 1) return zoomText(zoom);
+  return QStringLiteral("%1 (preview, 1/%2 size)").arg(zoomText(zoom)).arg(reduction);
+}
+
 int WheelZoom::turn(QPoint angleDelta) {
   // Wide enough for any turn on top of what was collected.
   const int64_t total =

@@ -61,6 +61,10 @@ double zoomIn(double zoom);
 double zoomOut(double zoom);
 // The factor as the window shows it: "25 %", "9.8 %" below 10 %.
 QString zoomText(double zoom);
+// The same with a preview's note: "25 % (preview, 1/4 size)" for a picture
+// shown reduced to 1/reduction of each side; without a reduction (1) as
+// above.
+QString zoomText(double zoom, int reduction);
 
 // The angle of one wheel notch, as the wheel events give it.
 constexpr int kWheelNotch = 120;

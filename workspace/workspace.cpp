@@ -1,5 +1,6 @@
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/error.h"
@@ -15,14 +16,19 @@ using kt::picture::PictureBudget;
 
 void Workspace::leaveForLoad() {
   m_page = LayoutPage::EqualPieces;
-  onPageChanged(m_picture, LayoutPage::EqualPieces, true, m_lines, m_rects);
+  onPageChanged(canvas(), LayoutPage::EqualPieces, true, m_lines, m_rects);
 }
 
 QString Workspace::loadPicture(const QString& file, const PictureBudget& budget,
                                const AdjustOptions& adjust) {
   LoadedPicture loaded = kt::picture::loadPicture(file, budget, adjust);
   QString warning = std::move(loaded.warning);
+  const bool preview = loaded.reduction > 1;
   takePicture(std::move(loaded));
+  if (preview) {
+    m_previewFile = file;
+    m_previewAdjust = adjust;
+  }
   return warning;
 }
 
@@ -30,9 +36,13 @@ void Workspace::takePicture(LoadedPicture loaded) {
   m_pictureExt = std::move(loaded.ext);
   m_pictureName = std::move(loaded.name);
   m_picture = std::move(loaded.image);
+  m_reduction = std::max(loaded.reduction, 1);
+  m_size = m_reduction > 1 ? loaded.fullSize : m_picture.size();
+  m_previewFile.clear();
+  m_previewAdjust = {};
   forgetMarks(&m_picture);
   m_pictureChosen = true;
-  m_equal.fill(m_picture.width(), m_picture.height());
+  m_equal.fill(m_size.width(), m_size.height());
   // The new picture carries no marks.
   m_lines.pictureLoaded();
   m_rects.pictureLoaded();
@@ -40,12 +50,12 @@ void Workspace::takePicture(LoadedPicture loaded) {
 
 void Workspace::changePage(LayoutPage page) {
   m_page = page;
-  onPageChanged(m_picture, page, m_pictureChosen, m_lines, m_rects);
+  onPageChanged(canvas(), page, m_pictureChosen, m_lines, m_rects);
 }
 
 namespace {
 
-void snapPoint(const std::optional<BlockGrid>& grid, const QImage& picture, int& x, int& y) {
+void snapPoint(const std::optional<BlockGrid>& grid, QSize picture, int& x, int& y) {
   if (!grid) return;
   x = snapToGrid(x, grid->width, picture.width());
   y = snapToGrid(y, grid->height, picture.height());
@@ -57,7 +67,7 @@ std::optional<EqualCuts> Workspace::equalCuts() const {
   if (!hasPicture()) return std::nullopt;
   const EqualChoice choice = m_equal.choice();
   try {
-    return kt::workspace::equalCuts(m_picture.size(), choice,
+    return kt::workspace::equalCuts(m_size, choice,
                                     choice.mode == EqualMode::Count ? m_snapGrid : std::nullopt);
   } catch (const kt::Error&) {
     return std::nullopt;  // the counter says why
@@ -68,15 +78,15 @@ bool Workspace::mouseDown(int x, int y, bool leftButton) {
   switch (m_page) {
     case LayoutPage::CustomLines:
       m_snapDrag = m_snapGrid.has_value();
-      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
-      m_lines.press(m_picture, x, y);
+      if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
+      m_lines.press(canvas(), x, y);
       return true;
     case LayoutPage::CustomPieces: {
       // A press on an edge resizes from the edge where it is; a press
       // elsewhere (not inside a rectangle) starts a new one at a grid point.
       const PointerShape shape = m_rects.pointerShape();
       m_snapDrag = m_snapGrid.has_value() && leftButton && shape != PointerShape::Hand;
-      if (m_snapDrag && shape == PointerShape::Default) snapPoint(m_snapGrid, m_picture, x, y);
+      if (m_snapDrag && shape == PointerShape::Default) snapPoint(m_snapGrid, m_size, x, y);
       m_rects.press(x, y, leftButton);
       return true;
     }
@@ -90,12 +100,12 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
   switch (m_page) {
     case LayoutPage::CustomLines:
       if (!m_lines.dragging()) return false;
-      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
-      m_lines.move(m_picture, x, y);
+      if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
+      m_lines.move(canvas(), x, y);
       return true;
     case LayoutPage::CustomPieces:
-      if (leftHeld && m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
-      m_rects.move(m_picture, x, y, leftHeld);
+      if (leftHeld && m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
+      m_rects.move(canvas(), x, y, leftHeld);
       return true;
     case LayoutPage::EqualPieces:
       break;
@@ -106,13 +116,13 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
 bool Workspace::mouseUp(int x, int y) {
   switch (m_page) {
     case LayoutPage::CustomLines:
-      if (m_snapDrag) snapPoint(m_snapGrid, m_picture, x, y);
+      if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_snapDrag = false;
-      m_lines.release(m_picture, x, y);
+      m_lines.release(canvas(), x, y);
       return true;
     case LayoutPage::CustomPieces:
       m_snapDrag = false;
-      m_rects.release(m_picture);
+      m_rects.release(canvas());
       return true;
     case LayoutPage::EqualPieces:
       break;
@@ -127,30 +137,30 @@ std::optional<RectProperties> Workspace::propertiesAt(int x, int y) const {
 
 void Workspace::takeLineFile(const QStringList& entries) {
   m_page = LayoutPage::EqualPieces;
-  m_lines.replaceStore(m_picture, entries);
+  m_lines.replaceStore(canvas(), entries);
 }
 
 void Workspace::takeRectangleFile(const std::vector<TMRect>& records) {
-  m_rects.replaceList(m_picture, records);
+  m_rects.replaceList(canvas(), records);
   m_page = LayoutPage::EqualPieces;
 }
 
 Workspace::MarksOff::MarksOff(Workspace& workspace)
     : m_workspace(workspace), m_page(workspace.m_page) {
   if (m_page == LayoutPage::CustomLines && m_workspace.m_lines.linesShown()) {
-    m_workspace.m_lines.toggleLines(m_workspace.m_picture);
+    m_workspace.m_lines.toggleLines(m_workspace.canvas());
     m_lines = true;
   } else if (m_page == LayoutPage::CustomPieces) {
-    m_workspace.m_rects.hideAllOutlines(m_workspace.m_picture);
+    m_workspace.m_rects.hideAllOutlines(m_workspace.canvas());
   }
 }
 
 Workspace::MarksOff::~MarksOff() {
   if (m_lent != nullptr) *m_lent = QImage();
   if (m_lines) {
-    m_workspace.m_lines.toggleLines(m_workspace.m_picture);
+    m_workspace.m_lines.toggleLines(m_workspace.canvas());
   } else if (m_page == LayoutPage::CustomPieces) {
-    m_workspace.m_rects.showAllOutlines(m_workspace.m_picture);
+    m_workspace.m_rects.showAllOutlines(m_workspace.canvas());
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "picture/picture_loader.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
+#include "workspace/mark_canvas.h"
 #include "workspace/page_change.h"
 #include "workspace/rect_layout.h"
 #include "workspace/tmrect.h"
@@ -36,9 +38,23 @@ class Workspace {
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
-  // The picture; its address stays the same for the workspace's life, so a
-  // view may keep a pointer to it.
+  // The picture's pixels as shown; its address stays the same for the
+  // workspace's life, so a view may keep a pointer to it. For a preview
+  // these are the picture reduced (previewReduction); every layout, count
+  // and cut is in the picture's own pixels (pictureSize).
   const QImage& picture() const { return m_picture; }
+  // The picture's own size, which the layouts lay out: the shown pixels'
+  // size unless the picture is a preview.
+  QSize pictureSize() const { return m_size; }
+  // A picture beyond its budget is shown reduced to 1/previewReduction()
+  // of each side (2, 4 or 8; rounded up); 1: the picture itself. A
+  // preview's marks are never drawn into its pixels, only over the view.
+  int previewReduction() const { return m_reduction; }
+  bool isPreview() const { return m_reduction > 1; }
+  // The file a preview was read from, and how it was adjusted, for a split
+  // that reads the picture from it again; empty unless a preview.
+  const QString& previewFile() const { return m_previewFile; }
+  const AdjustOptions& previewAdjust() const { return m_previewAdjust; }
   const QString& pictureName() const { return m_pictureName; }
   const QString& pictureExt() const { return m_pictureExt; }
   bool hasPicture() const { return !m_picture.isNull(); }
@@ -67,7 +83,8 @@ class Workspace {
   // (PictureTooLarge) leaves the picture, its names and its layouts as they
   // were. Returns the warning of a picture read only in part (empty when
   // it was read whole); the picture is loaded all the same. The picture is
-  // turned upright and into sRGB as `adjust` allows.
+  // turned upright and into sRGB as `adjust` allows. With the budget's
+  // preview a JPEG picture beyond it is taken as a preview.
   QString loadPicture(const QString& file, const PictureBudget& budget = {},
                       const AdjustOptions& adjust = {});
   // The same for a picture already read.
@@ -118,10 +135,10 @@ class Workspace {
   void resetRectangles() { m_rects.resetRectangles(); }
 
   // The Undo and Remove All buttons of the lines and rectangles pages.
-  void undoLine() { m_lines.undo(m_picture); }
-  void removeAllLines() { m_lines.removeAll(m_picture, m_page == LayoutPage::CustomLines); }
-  void undoRect() { m_rects.undo(m_picture); }
-  void removeAllRects() { m_rects.removeAll(m_picture); }
+  void undoLine() { m_lines.undo(canvas()); }
+  void removeAllLines() { m_lines.removeAll(canvas(), m_page == LayoutPage::CustomLines); }
+  void undoRect() { m_rects.undo(canvas()); }
+  void removeAllRects() { m_rects.removeAll(canvas()); }
 
   // The cutting-file loads, once the file has been read whole: the new
   // layout replaces the old one and the equal pieces page becomes active
@@ -151,7 +168,15 @@ class Workspace {
   };
 
  private:
+  // Where the marks go: the picture's pixels, or only its size for a
+  // preview.
+  MarkCanvas canvas() { return isPreview() ? MarkCanvas(m_size) : MarkCanvas(m_picture); }
+
   QImage m_picture;
+  QSize m_size;
+  int m_reduction = 1;
+  QString m_previewFile;
+  AdjustOptions m_previewAdjust;
   QString m_pictureName;
   QString m_pictureExt;
   QString m_startDir;

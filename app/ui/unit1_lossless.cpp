@@ -25,7 +25,7 @@ QString TForm1::losslessCounter(LayoutPage page) const {
   const kt::split::SplitLayout layout = kt::split::pageLayout(m_workspace, page);
   try {
     const auto cut =
-        kt::split::firstOffGridCut(layout, m_workspace.picture().size(), m_pictureJpeg.grid());
+        kt::split::firstOffGridCut(layout, m_workspace.pictureSize(), m_pictureJpeg.grid());
     return QStringLiteral("; ") + kt::jpeg::losslessStatusText(cut, m_pictureJpeg.grid());
   } catch (const std::exception&) {
     return {};  // a layout that cannot be cut at all; Split says why

@@ -32,7 +32,7 @@ void TForm1::SplitSeveralClick() {
   batch.pattern = splitRequest();
   batch.pattern.gifReduction = &m_gifReduction;
   batch.layoutFor =
-      kt::split::drawnLayoutFor(kt::split::activeLayout(m_workspace), m_workspace.picture().size());
+      kt::split::drawnLayoutFor(kt::split::activeLayout(m_workspace), m_workspace.pictureSize());
   // Two pictures at once keep both cores busy while each is decoded.
   batch.jobs = 2;
   batch.file.maxPixels = m_maxPixels;
@@ -40,7 +40,9 @@ void TForm1::SplitSeveralClick() {
   // The files of earlier splits are replaced only when the user says so,
   // one question for the batch; the pictures split take the loaded
   // picture's size.
-  batch.earlier = kt::split::findEarlierSplits(batch, m_workspace.picture());
+  batch.earlier = m_workspace.isPreview()
+                      ? kt::split::findEarlierSplits(batch, m_workspace.pictureSize())
+                      : kt::split::findEarlierSplits(batch, m_workspace.picture());
   const bool anyEarlier = std::any_of(batch.earlier.begin(), batch.earlier.end(),
                                       [](const kt::split::EarlierSplit& e) { return e.found(); });
   if (anyEarlier && !Messages::confirm(kt::split::replaceSeveralQuestion(batch.earlier))) return;

@@ -44,6 +44,8 @@ void TForm1::LoadPicture(const QString& file) {
   Button9->show();
   kt::picture::PictureBudget budget;
   budget.maxPixels = m_maxPixels;
+  // A JPEG picture beyond the budget opens as a reduced preview.
+  budget.preview = true;
   QString warning;
   try {
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
@@ -58,7 +60,7 @@ void TForm1::LoadPicture(const QString& file) {
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
   m_pictureJpeg =
-      kt::split::LoadedJpeg::read(file, adjustOptions().orient, m_workspace.picture().size());
+      kt::split::LoadedJpeg::read(file, adjustOptions().orient, m_workspace.pictureSize());
   ShowLossless();
   showPicture();
   pictureFileLoaded(file);
@@ -71,7 +73,8 @@ void TForm1::LoadPicture(const QString& file) {
 
 void TForm1::showPicture() {
   zoomForNewPicture();
-  Image1->setPicture(&m_workspace.picture());
+  Image1->setPreview(&m_workspace.picture(), m_workspace.pictureSize(),
+                     m_workspace.previewReduction());
   showEqualPieces();
   Image1->move(0, 0);
   {
@@ -137,7 +140,7 @@ void TForm1::showEqualPieces() {
   if (losslessJpegChosen()) {
     // Sizes whose pieces can be cut without loss.
     const auto grid = m_pictureJpeg.grid();
-    const QSize size = m_workspace.picture().size();
+    const QSize size = m_workspace.pictureSize();
     for (int i = 0; i < ComboBox1->count(); ++i) {
       const int w = equal.widths()[static_cast<std::size_t>(i)];
       if (kt::jpeg::equalSizeOnGrid(w, size.width(), grid.width)) {

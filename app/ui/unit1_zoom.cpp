@@ -42,10 +42,12 @@ void TForm1::buildZoom() {
   ZoomButton->hide();
 
   Image1->setFocusPolicy(Qt::ClickFocus);
-  // Zoomed out, the marks show over the picture from the layouts' data; the
+  // Zoomed out, and over a preview, the marks show over the picture from
+  // the layouts' data; the
   // equal pieces' cuts show at every zoom, as they are in no pixel.
   Image1->setOverlay([this](QPainter& painter, double scale) {
-    if (m_zoom < 1.0) kt::workspace::paintMarkOverlay(painter, m_workspace, scale, Image1->size());
+    if (m_zoom < 1.0 || m_workspace.isPreview())
+      kt::workspace::paintMarkOverlay(painter, m_workspace, scale, Image1->size());
     kt::workspace::paintEqualPreview(painter, m_workspace, scale, Image1->size());
   });
   // On the rectangles page an edge is grabbed where it shows.
@@ -83,7 +85,7 @@ void TForm1::ZoomFit() {
   const double ratio = Panel8->devicePixelRatioF();
   const QSize viewport(static_cast<int>(Panel8->width() * ratio),
                        static_cast<int>(Panel8->height() * ratio));
-  setZoom(kt::workspace::fitZoom(viewport, m_workspace.picture().size()), QPointF(0, 0));
+  setZoom(kt::workspace::fitZoom(viewport, m_workspace.pictureSize()), QPointF(0, 0));
 }
 
 void TForm1::ZoomActualSize() { setZoom(1.0, QRectF(Panel8->rect()).center()); }
@@ -96,7 +98,7 @@ void TForm1::zoomForNewPicture() {
   const double ratio = Panel8->devicePixelRatioF();
   const QSize viewport(static_cast<int>(Panel8->width() * ratio),
                        static_cast<int>(Panel8->height() * ratio));
-  const QSize picture = m_workspace.picture().size();
+  const QSize picture = m_workspace.pictureSize();
   m_zoom = kt::workspace::opensFitted(viewport, picture) ? kt::workspace::fitZoom(viewport, picture)
                                                          : 1.0;
   Image1->setScale(m_zoom / ratio);
@@ -105,7 +107,7 @@ void TForm1::zoomForNewPicture() {
 
 void TForm1::placeZoomButton() {
   if (ZoomButton == nullptr) return;
-  ZoomButton->setText(kt::workspace::zoomText(m_zoom));
+  ZoomButton->setText(kt::workspace::zoomText(m_zoom, m_workspace.previewReduction()));
   ZoomButton->adjustSize();
   ZoomButton->move(std::max(0, Panel8->width() - ZoomButton->width() - 2), 2);
   ZoomButton->setVisible(m_workspace.hasPicture());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -47,10 +48,15 @@ TEST(HostileNames, PageTextAndAddresses) {
 TEST(HostileNames, NewerPagesFindTheirPieces) {
   using kt::pages::PageStyle;
   const QString name = QStringLiteral("a\nb\tc");
-  for (const PageStyle page : {PageStyle::Responsive, PageStyle::Email, PageStyle::Map}) {
+  for (const PageStyle page :
+       {PageStyle::Responsive, PageStyle::Email, PageStyle::Map, PageStyle::Zoom}) {
     SCOPED_TRACE(kt::pages::pageStyle(page).word().toStdString());
     QTemporaryDir start;
     kt::split::SplitRequest r;
+    r.viewerFolder = QStringLiteral(KT_VIEWER_DIR);
+    if (page == PageStyle::Zoom && !QFileInfo::exists(r.viewerFolder + "/openseadragon.min.js")) {
+      continue;  // the build could not fetch the viewer
+    }
     r.picture = kt::split::testing::patternPicture(8, 6);
     r.startDir = start.path();
     r.pictureName = name;

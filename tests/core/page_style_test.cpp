@@ -70,11 +70,13 @@ TEST(PageStyleTable, EveryRow) {
     bool classic;
     bool wholePicture;
     bool takesBaseUrl;
+    bool pyramid = false;
   } expected[] = {
       {"classic", "Classic", true, false, false},
       {"responsive", "Responsive", false, false, false},
       {"email", "E-mail", false, false, true},
       {"map", "Image map", false, true, false},
+      {"zoom", "Zoom", false, false, false, true},
   };
   ASSERT_EQ(pageStyles().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -89,6 +91,7 @@ TEST(PageStyleTable, EveryRow) {
     EXPECT_EQ(row.classic(), e.classic);
     EXPECT_EQ(row.wholePicture, e.wholePicture);
     EXPECT_EQ(row.takesBaseUrl, e.takesBaseUrl);
+    EXPECT_EQ(row.pyramid, e.pyramid);
     EXPECT_NE(*row.help, '\0');
   }
   EXPECT_EQ(pageStyles()[0].style, PageStyle::Classic) << "the default comes first";
@@ -410,7 +413,10 @@ TEST(PageStyles, SplitToolOptions) {
        "src=\"https://m.example/x/f-24_1_1.jpg\""},
       {{"--page", "map"}, 0, "", "usemap=\"#kt-map\""},
       {{"--page", "classic"}, 0, "", "<HTML><head>"},
-      {{"--page", "fancy"}, 1, "--page: 'fancy' is none of classic, responsive, email, map", ""},
+      {{"--page", "fancy"},
+       1,
+       "--page: 'fancy' is none of classic, responsive, email, map, zoom",
+       ""},
       {{"--base-url", "https://m.example/"},
        1,
        "--base-url is for the e-mail page only; add --page email",

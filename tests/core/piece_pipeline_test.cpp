@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -102,10 +104,12 @@ TEST(PiecePipeline, CommitsInOrderAndStopsCleanly) {
         return PieceJob{i, i, 1, 1, RasterKind::Direct24, pieceName(i)};
       };
       std::atomic<bool> tooEarly = false;
-      const StageJob stage = [&](const PieceJob& job, QByteArray& bytes) {
+      const EncodeJob encode = [&](const PieceJob& job, QByteArray& bytes) {
         if (c.arriving && job.top + job.height > arrival.rowsThere()) tooEarly = true;
         if (job.left == c.failing) throw kt::Error("piece " + std::to_string(job.left) + " failed");
         bytes = job.fileName.toLatin1();
+      };
+      const StageJob stage = [&](const PieceJob& job, const QByteArray& bytes) {
         return StagedFile(folder.filePath(job.fileName), bytes);
       };
       QStringList committed;
@@ -124,8 +128,8 @@ TEST(PiecePipeline, CommitsInOrderAndStopsCleanly) {
       std::string error;
       bool complete = false;
       try {
-        complete =
-            runPiecePlan(plan, stage, commit, threads, progress, c.arriving ? &arrival : nullptr);
+        complete = runPiecePlan(plan, encode, stage, commit, threads, progress,
+                                c.arriving ? &arrival : nullptr);
       } catch (const kt::Error& e) {
         error = e.what();
       }
@@ -136,6 +140,74 @@ TEST(PiecePipeline, CommitsInOrderAndStopsCleanly) {
       EXPECT_EQ(filesIn(folder.path()), piecesBefore(c.committed));
       EXPECT_FALSE(tooEarly) << "a piece was encoded before its rows were there";
       EXPECT_FALSE(committedEarly) << "a piece was committed before the last row was there";
+    }
+  }
+}
+
+// The files are staged on at most kFileThreads workers at once, whatever
+// the number of threads; a file that cannot be staged ends the run as a
+// piece that cannot be encoded does: the pieces before it are committed,
+// and no file of a later one is left.
+TEST(PiecePipeline, StagesFilesOnFewThreadsAtOnce) {
+  constexpr int kMany = 200;
+  struct Case {
+    const char* name;
+    int failing;  // the piece whose file cannot be staged, or -1
+    int committed;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"every piece", -1, kMany, ""},
+      {"failing file", 120, 120, "piece 120 failed"},
+  };
+  const auto fileName = [](int index) {
+    return QStringLiteral("file%1").arg(index, 3, 10, QChar('0'));
+  };
+  QStringList all;
+  for (int i = 0; i < kMany; ++i) all << fileName(i);
+  for (const Case& c : cases) {
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      QTemporaryDir folder;
+      PiecePlan plan;
+      plan.count = kMany;
+      plan.job = [&fileName](std::size_t index) {
+        const int i = static_cast<int>(index);
+        return PieceJob{i, 0, 1, 1, RasterKind::Direct24, fileName(i)};
+      };
+      const EncodeJob encode = [](const PieceJob& job, QByteArray& bytes) {
+        bytes = job.fileName.toLatin1();
+      };
+      std::atomic<int> staging = 0;
+      std::atomic<int> mostStaging = 0;
+      const StageJob stage = [&](const PieceJob& job, const QByteArray& bytes) {
+        const int now = ++staging;
+        int most = mostStaging;
+        while (now > most && !mostStaging.compare_exchange_weak(most, now)) {
+        }
+        // A moment in the folder, so that the stages of other workers would meet.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        --staging;
+        if (job.left == c.failing) throw kt::Error("piece " + std::to_string(job.left) + " failed");
+        return StagedFile(folder.filePath(job.fileName), bytes);
+      };
+      QStringList committed;
+      const CommitJob commit = [&](const PieceJob& job, StagedFile& file) {
+        file.commit();
+        committed << job.fileName;
+      };
+
+      std::string error;
+      try {
+        EXPECT_TRUE(runPiecePlan(plan, encode, stage, commit, threads, nullptr));
+      } catch (const kt::Error& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, c.error);
+      EXPECT_LE(mostStaging, kFileThreads);
+      const QStringList expected = all.mid(0, c.committed);
+      EXPECT_EQ(committed, expected);
+      EXPECT_EQ(filesIn(folder.path()), expected.join(' ').toStdString());
     }
   }
 }

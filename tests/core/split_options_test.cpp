@@ -48,7 +48,7 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--help", "--bogus"}, "unknown option --bogus (see --help)"},
       {{"--layout", "x", "p.bmp"}, "--layout: 'x' is none of equal, lines, rects"},
       {{"--format", "tiff", "p.bmp"}, "--format: 'tiff' is none of jpeg, bmp, gif, png, webp"},
-      {{"--page", "x", "p.bmp"}, "--page: 'x' is none of classic, responsive, email, map"},
+      {{"--page", "x", "p.bmp"}, "--page: 'x' is none of classic, responsive, email, map, zoom"},
       {{"--completion", "fish"}, "--completion: 'fish' is none of bash, zsh"},
       {{"--gif-compression", "zip", "p.bmp"}, "--gif-compression: 'zip' is none of runs, lzw"},
       {{"--base-url", "ftp://x", "p.bmp"},

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
@@ -22,6 +24,7 @@
 #include "split/picture_file_split.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "streamed_reading.h"
 #include "test_profiles.h"
 
 using kt::picture::PictureReading;
@@ -29,6 +32,7 @@ using kt::raster::StreamedRows;
 using kt::test::BmpKind;
 using kt::test::GifKind;
 using kt::test::PngKind;
+using kt::test::Reading;
 using kt::test::WebpKind;
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -42,47 +46,6 @@ constexpr int kAhead = StreamedRows::kAheadChunks * StreamedRows::kChunkRows;
 // Rows a reader holds past what it has coded (it lets go a chunk at a
 // time), and the chunk being filled.
 constexpr int kSlack = 2 * StreamedRows::kChunkRows;
-
-// Fills streamed rows from a picture on a thread of its own, as a file's
-// reading does; with `failAfter`, the reading fails once that many rows
-// are filled; with `pause`, it waits before that row until told to go on.
-class Reading {
- public:
-  struct Pause {
-    int row = -1;
-    std::atomic<bool> goOn{false};
-  };
-  Reading(const QImage& source, StreamedRows& rows, int failAfter = -1, Pause* pause = nullptr)
-      : m_rows(rows),
-        m_thread([this, source, failAfter, pause] { read(source, failAfter, pause); }) {}
-  ~Reading() {
-    m_rows.stop();
-    m_thread.join();
-  }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-
- private:
-  void read(const QImage& source, int failAfter, Pause* pause) {
-    for (int y = 0; y < source.height(); ++y) {
-      while (pause != nullptr && y == pause->row && !pause->goOn) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (y == failAfter) {
-        m_rows.finish(std::make_exception_ptr(kt::Error("the file ends too soon")));
-        return;
-      }
-      uint32_t* row = m_rows.rowToFill(y);
-      if (row == nullptr) return;
-      std::memcpy(row, source.constScanLine(y), static_cast<std::size_t>(source.width()) * 4);
-      m_rows.rowsFilled(y + 1);
-    }
-    m_rows.finish(nullptr);
-  }
-
-  StreamedRows& m_rows;
-  std::thread m_thread;
-};
 
 SplitRequest request(const QString& startDir, const SplitLayout& layout, Format format,
                      int threads) {
@@ -189,6 +152,56 @@ TEST(StreamedSplit, FailedReadingOrCancelWritesNothing) {
   }
 }
 
+// A JPEG file that its EXIF orientation turns is spilled to a temporary
+// file while it is read and handed on upright: the pieces are those of the
+// picture loaded whole and turned, for every orientation, on a picture of
+// sides that are no whole number of the spill's tiles.
+TEST(StreamedSplit, TurnedPictureGivesTheSameFiles) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!toolExists(python)) GTEST_SKIP() << "python3 with Pillow is needed";
+  const char* const makeJpeg = R"(
+import sys
+from PIL import Image
+out, orientation = sys.argv[1], int(sys.argv[2])
+picture = Image.new("RGB", (150, 97))
+pixels = picture.load()
+for y in range(97):
+    for x in range(150):
+        pixels[x, y] = ((x * 7 + y * 3) & 255, (x * 5 ^ y * 9) & 255, (x + y * 13 + 40) & 255)
+exif = Image.Exif()
+exif[0x0112] = orientation
+picture.save(out, "JPEG", quality=90, exif=exif.tobytes())
+)";
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("turned.jpg"));
+    int code = -1;
+    runTool(python, {"-c", makeJpeg, file, QString::number(orientation)}, code);
+    ASSERT_EQ(code, 0);
+    const SplitLayout layout = EqualLayout{20, 30, kt::workspace::EqualMode::Remainder};
+    ASSERT_TRUE(QDir(dir.path()).mkdir("whole") && QDir(dir.path()).mkdir("streamed"));
+
+    SplitRequest a = request(dir.filePath("whole"), layout, Format::Jpeg, 4);
+    a.picture = kt::picture::loadPicture(file).image;
+    const SplitResult expected = runSplit(a);
+
+    kt::picture::PictureReading reading(file, {}, false, {},
+                                        kt::picture::PictureReading::Hold::Streamed);
+    ASSERT_NE(reading.streamedRows(), nullptr);
+    EXPECT_EQ(reading.size(), a.picture.size());
+    SplitRequest b = request(dir.filePath("streamed"), layout, Format::Jpeg, 4);
+    b.rows = reading.streamedRows();
+    b.arrival = reading.streamedRows();
+    const SplitResult got = runSplit(b);
+    ASSERT_EQ(got.files.size(), expected.files.size());
+    for (int i = 0; i < expected.files.size(); ++i) {
+      EXPECT_EQ(readFile(got.files[i]), readFile(expected.files[i]))
+          << expected.files[i].toStdString();
+    }
+  }
+}
+
 namespace {
 
 // Two columns of pieces, in bands of an eighth of the picture.
@@ -216,8 +229,9 @@ std::string failureOf(Read read) {
 }  // namespace
 
 // Each case: a picture file and whether its reading streams (else the
-// picture is held whole: its rows come in passes, or it is turned upright
-// once read). Its split, with PNG pieces so that alpha shows, gives the
+// picture is held whole: its rows come in passes, or whether it turns is
+// known only once it is read; a picture that turns streams through its
+// spill). Its split, with PNG pieces so that alpha shows, gives the
 // files and the warning of the picture loaded whole, while the rows held
 // stay a few chunks; a budget below its size refuses it as the loader
 // does, before the pieces are cut; a strict split of a damaged file fails
@@ -264,7 +278,7 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       {"adobe-rgb.png", png({.icc = kt::test::adobeRgbProfile()}), true},
       {"interlaced.png", png({.colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, .interlaced = true}),
        false},
-      {"turned.png", png({.exif = turned}), false},
+      {"turned.png", png({.exif = turned}), true},
       {"turned-after-pixels.png", png({.exifAfterPixels = turned}), false},
       // The library keeps the first EXIF block: upright.
       {"upright-then-turned.png", png({.exif = upright, .exifAfterPixels = turned}), true},
@@ -293,7 +307,7 @@ TEST(StreamedSplit, PictureFilesAsWhenLoadedWhole) {
       {"lossy-alpha.webp", webp({.alpha = true}), true},
       {"lossless.webp", webp({.lossless = true, .alpha = true}), false},
       {"adobe-rgb.webp", webp({.icc = kt::test::adobeRgbProfile()}), true},
-      {"turned.webp", webp({.exif = turned}), false},
+      {"turned.webp", webp({.exif = turned}), true},
       {"on-a-canvas.webp", webp({.alpha = true, .left = 6, .top = 100}), true},
       {"cut-short.webp", lossy.left(lossy.size() * 2 / 3), true, true},
   };

@@ -29,7 +29,7 @@ void PageStyleWindowTest::styleBoxAndBaseAddressField() {
   kt::app::TForm1& form = windows.form();
   QStringList items;
   for (int i = 0; i < form.PageStyleBox->count(); ++i) items << form.PageStyleBox->itemText(i);
-  QCOMPARE(items, QStringList({"Classic", "Responsive", "E-mail", "Image map"}));
+  QCOMPARE(items, QStringList({"Classic", "Responsive", "E-mail", "Image map", "Zoom"}));
   QCOMPARE(form.PageStyleBox->currentText(), QStringLiteral("Classic"));
   QVERIFY(form.PageStyleBox->isVisible());
   // The address is for the e-mail page only.
@@ -84,6 +84,10 @@ void PageStyleWindowTest::splitOfEachStyle_data() {
   QTest::newRow("map") << "Image map"
                        << "" << QStringList{"pic.htm", "pic.jpg"}
                        << QByteArray("usemap=\"#kt-map\"") << "";
+  // The tiles, the viewer and the pyramid's folders beside the page.
+  QTest::newRow("zoom") << "Zoom"
+                        << "" << QStringList{"pic.dzi", "pic.htm", "pic.jpg"}
+                        << QByteArray("<script src=\"openseadragon/openseadragon.min.js\">") << "";
   QTest::newRow("e-mail, bad address")
       << "E-mail"
       << "www.example" << QStringList{} << QByteArray()

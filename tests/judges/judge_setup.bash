@@ -40,3 +40,28 @@ shoot_page() {
     "file://$1" >/dev/null 2>&1 || true
   [ -s "$2" ] || { echo "FAIL: chromium made no screenshot of $(basename "$1")"; exit 1; }
 }
+
+# need_npm_package NAME VERSION: node and npm, and the npm package of that
+# version installed in KT_JUDGE_CACHE (else a folder of the judge's own
+# under $work); sets `npm_package` to its folder. Skips the judge (exit
+# status 77) when any cannot be had.
+need_npm_package() {
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    if ! install_missing nodejs npm; then
+      echo "SKIP: node and npm are not installed and cannot be installed here"
+      exit 77
+    fi
+  fi
+  local cache=${KT_JUDGE_CACHE:-$work/cache}
+  npm_package="$cache/node_modules/$1"
+  if [ ! -f "$npm_package/package.json" ] ||
+     ! grep -q "\"version\": \"$2\"" "$npm_package/package.json"; then
+    mkdir -p "$cache"
+    if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+            "$1@$2" >"$work/npm.log" 2>&1); then
+      echo "SKIP: $1 could not be installed from npm:"
+      tail -5 "$work/npm.log"
+      exit 77
+    fi
+  fi
+}

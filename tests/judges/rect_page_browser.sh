@@ -22,12 +22,6 @@ if [ ! -x "$chromium" ] && ! install_missing chromium fonts-dejavu-core; then
   echo "SKIP: chromium is not installed and cannot be installed here"
   exit 77
 fi
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  if ! install_missing nodejs npm; then
-    echo "SKIP: node and npm are not installed and cannot be installed here"
-    exit 77
-  fi
-fi
 if ! command -v giftext >/dev/null 2>&1 && ! install_missing giflib-tools; then
   echo "SKIP: giflib-tools is not installed and cannot be installed here"
   exit 77
@@ -38,18 +32,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # playwright-core only drives a browser; it downloads none.
-cache=${KT_JUDGE_CACHE:-$work/cache}
-playwright="$cache/node_modules/playwright-core"
-if [ ! -f "$playwright/package.json" ] ||
-   ! grep -q "\"version\": \"$playwright_version\"" "$playwright/package.json"; then
-  mkdir -p "$cache"
-  if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
-          "playwright-core@$playwright_version" >"$work/npm.log" 2>&1); then
-    echo "SKIP: playwright-core could not be installed from npm:"
-    tail -5 "$work/npm.log"
-    exit 77
-  fi
-fi
+need_npm_package playwright-core "$playwright_version"
+playwright=$npm_package
 
 mapfile -t pages < <("$KT_RECT_PAGES" "$work/out")
 [ ${#pages[@]} -eq 2 ] || { echo "FAIL: the tool wrote ${#pages[@]} pages, not 2"; exit 1; }

@@ -17,28 +17,12 @@ fi
 
 # shellcheck source=tests/judges/judge_setup.bash
 source "$(dirname "$0")/judge_setup.bash"
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  if ! install_missing nodejs npm; then
-    echo "SKIP: node and npm are not installed and cannot be installed here"
-    exit 77
-  fi
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cache=${KT_JUDGE_CACHE:-$work/cache}
-validator="$cache/node_modules/html-validate"
-if [ ! -f "$validator/package.json" ] ||
-   ! grep -q "\"version\": \"$html_validate_version\"" "$validator/package.json"; then
-  mkdir -p "$cache"
-  if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
-          "html-validate@$html_validate_version" >"$work/npm.log" 2>&1); then
-    echo "SKIP: html-validate could not be installed from npm:"
-    tail -5 "$work/npm.log"
-    exit 77
-  fi
-fi
+need_npm_package html-validate "$html_validate_version"
+validator=$npm_package
 
 "$KT_STYLED_PAGES" "$work/pages" >"$work/list"
 [ "$(wc -l <"$work/list")" -eq 9 ] || { echo "FAIL: the tool wrote $(wc -l <"$work/list") pages, not 9"; exit 1; }

@@ -42,7 +42,8 @@ void drawDashedMarks(QPainter& painter, const std::vector<QLineF>& lines) {
 
 void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scale,
                       const QSize& view) {
-  const QImage& picture = workspace.picture();
+  // A preview is laid out in the picture's own pixels, as every picture is.
+  const QSize picture = workspace.pictureSize();
   auto sx = [&](int x) { return toScreen(x, scale, view.width()); };
   auto sy = [&](int y) { return toScreen(y, scale, view.height()); };
   std::vector<QLineF> lines;

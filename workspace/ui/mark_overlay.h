@@ -13,8 +13,9 @@ class Workspace;
 // The marks of the active page drawn over the picture view from the layout
 // data, at screen resolution: the lines and the line being drawn, or the
 // rectangle outlines. Shown while the picture is zoomed out, where the
-// one-pixel marks inverted into its pixels fall between the screen pixels.
-// The picture itself is not touched.
+// one-pixel marks inverted into its pixels fall between the screen pixels,
+// and at every zoom over a preview, whose pixels take no marks. The
+// picture itself is not touched.
 void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scale,
                       const QSize& view);
 

@@ -15,7 +15,13 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureView::setPicture(const QImage* picture) {
-  m_picture = picture;
+  setPreview(picture, picture != nullptr ? picture->size() : QSize(), 1);
+}
+
+void PictureView::setPreview(const QImage* shown, QSize size, int reduction) {
+  m_picture = shown;
+  m_size = size;
+  m_reduction = std::max(reduction, 1);
   fitSize();
   update();
 }
@@ -32,7 +38,7 @@ void PictureView::fitSize() {
     resize(0, 0);
     return;
   }
-  resize(scaledLength(m_picture->width(), m_scale), scaledLength(m_picture->height(), m_scale));
+  resize(scaledLength(m_size.width(), m_scale), scaledLength(m_size.height(), m_scale));
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
@@ -47,7 +53,10 @@ void PictureView::paintEvent(QPaintEvent* event) {
 }
 
 void PictureView::paintPicture(QPainter& painter, const QRect& area) {
-  if (m_scale == 1.0) {
+  // Screen units per shown pixel: a preview's pixels each cover several of
+  // the picture's.
+  const double scale = m_scale * m_reduction;
+  if (scale == 1.0) {
     if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, area);
     painter.drawImage(area.topLeft(), *m_picture, area);
     return;
@@ -55,15 +64,14 @@ void PictureView::paintPicture(QPainter& painter, const QRect& area) {
   // The picture pixels behind the area, scaled onto it; each screen pixel
   // takes the picture pixel under it.
   const int w = m_picture->width(), h = m_picture->height();
-  const int x0 = std::clamp(pictureCoordinate(area.left(), m_scale), 0, w);
-  const int y0 = std::clamp(pictureCoordinate(area.top(), m_scale), 0, h);
-  const int x1 = std::clamp(pictureCoordinate(area.right() + 1, m_scale) + 1, 0, w);
-  const int y1 = std::clamp(pictureCoordinate(area.bottom() + 1, m_scale) + 1, 0, h);
+  const int x0 = std::clamp(pictureCoordinate(area.left(), scale), 0, w);
+  const int y0 = std::clamp(pictureCoordinate(area.top(), scale), 0, h);
+  const int x1 = std::clamp(pictureCoordinate(area.right() + 1, scale) + 1, 0, w);
+  const int y1 = std::clamp(pictureCoordinate(area.bottom() + 1, scale) + 1, 0, h);
   painter.fillRect(area, palette().window());
   if (x1 <= x0 || y1 <= y0) return;
   const QRect source(x0, y0, x1 - x0, y1 - y0);
-  const QRectF target(x0 * m_scale, y0 * m_scale, source.width() * m_scale,
-                      source.height() * m_scale);
+  const QRectF target(x0 * scale, y0 * scale, source.width() * scale, source.height() * scale);
   if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, target.toAlignedRect() & area);
   painter.drawImage(target, *m_picture, source);
 }

@@ -22,6 +22,10 @@ class PictureView : public QWidget {
   // The picture whose pixels are shown; owned by the caller. Resizes the
   // control to the picture at the current scale.
   void setPicture(const QImage* picture);
+  // A preview: the pixels shown are the picture of `size` reduced to
+  // 1/reduction of each side; the control and its coordinates are the
+  // picture's own.
+  void setPreview(const QImage* shown, QSize size, int reduction);
   const QImage* picture() const { return m_picture; }
 
   // Screen units (logical pixels) per picture pixel: the zoom divided by
@@ -60,6 +64,9 @@ class PictureView : public QWidget {
   QPoint pickedAt(QPointF position) const;
 
   const QImage* m_picture = nullptr;
+  // The picture's own size, and how much the shown pixels are reduced.
+  QSize m_size;
+  int m_reduction = 1;
   double m_scale = 1.0;
   Overlay m_overlay;
   PointPicker m_picker;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <cstddef>
+
+#include "raster/picture_rows.h"
+#include "split/split_command.h"
+
+namespace kt::split {
+
+// The split of a page style that shows a deep-zoom pyramid (the zoom
+// page), in a format that writes a page: the layout is not cut; the picture and its halves are cut
+// into the tiles of SplitRequest::zoomTiles, NAME_files/LEVEL/COLUMN_ROW.EXT, with the description
+// NAME.dzi, the page's one picture for browsers without script (NAME.EXT, a level of the pyramid),
+// the viewer's files in their folder beside the page, and the page.
+
+// Refuses, before anything is written, what the zoom page cannot be made
+// of: tiles in a format other than JPEG, PNG or WebP, lossless JPEG tiles,
+// a tile size or overlap out of range, a viewer that is not there.
+void checkZoom(const SplitRequest& request);
+
+// The tiles and the picture of the pyramid of a picture of this size.
+std::size_t zoomPieceCount(QSize size, const SplitRequest& request);
+
+// Writes the pyramid and the page. The tiles are cut in one pass over the
+// picture's rows from the top (its halves made as they come), in the order
+// of the picture's rows they wait for, so that a streamed picture is held
+// only as far as its tiles and the halving still need it; they are encoded
+// on every worker thread and committed in that order. Refuses what
+// checkZoom refuses, and a pyramid of more pieces than the request's
+// maxPieces.
+SplitResult splitZoom(const kt::raster::PictureRows& picture, QSize size,
+                      const SplitRequest& request);
+
+}  // namespace kt::split

@@ -1,0 +1,107 @@
+// Drives Chromium through its DevTools protocol (playwright-core) over a
+// zoom page: once the viewer has opened and drawn every tile it wants, a
+// screenshot of the home view; the picture at full resolution around a
+// chosen point, and its screenshot; then a key press that must zoom out
+// (the viewer has the keyboard's focus from the start). Every request that
+// fails or answers with an error, every console error and every uncaught
+// exception is written down. Writes the screenshots and shots.json (where
+// the picture lies on each, in screen pixels) into OUTDIR for
+// zoom_page_check.py.
+//
+// Usage: node zoom_page_browser.cjs PLAYWRIGHT_CORE_DIR CHROMIUM URL OUTDIR POINT_X POINT_Y
+const path = require("path");
+const fs = require("fs");
+
+const [playwrightDir, chromiumPath, url, outDir, pointX, pointY] = process.argv.slice(2);
+const { chromium } = require(playwrightDir);
+
+function fail(message) {
+  console.log("FAIL: " + message);
+  process.exit(1);
+}
+
+// Resolves once the viewer is open, every tile it wants is drawn and no
+// animation is left.
+const settled = () => new Promise((resolve) => {
+  const check = () => {
+    const viewer = window.ktViewer;
+    const item = viewer && viewer.world.getItemAt(0);
+    const view = viewer && viewer.viewport;
+    if (item && item.getFullyLoaded() && view.getZoom(true) === view.getZoom(false) &&
+        view.getCenter(true).equals(view.getCenter(false))) {
+      // Two frames more, so that the last tiles are on the canvas.
+      requestAnimationFrame(() => requestAnimationFrame(resolve));
+    } else {
+      setTimeout(check, 50);
+    }
+  };
+  check();
+});
+
+// Where the picture lies in the page, in CSS pixels.
+const pictureBox = () => {
+  const viewer = window.ktViewer;
+  const item = viewer.world.getItemAt(0);
+  const size = item.getContentSize();
+  const r = viewer.viewport.viewportToViewerElementRectangle(
+    item.imageToViewportRectangle(0, 0, size.x, size.y));
+  const element = viewer.element.getBoundingClientRect();
+  return { x: r.x + element.x, y: r.y + element.y, width: r.width, height: r.height,
+           pictureWidth: size.x, pictureHeight: size.y };
+};
+
+(async () => {
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--force-color-profile=srgb", "--hide-scrollbars"],
+  });
+  const problems = [];
+  try {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 700 },
+                                               deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
+    page.on("pageerror", (e) => problems.push("exception: " + e.message));
+    page.on("requestfailed", (r) => problems.push("failed: " + r.url() + " " +
+                                                  (r.failure() && r.failure().errorText)));
+    page.on("response", (r) => { if (r.status() >= 400) problems.push(r.status() + ": " + r.url()); });
+
+    await page.goto(url);
+    await page.waitForFunction(() => window.ktViewer && window.ktViewer.world.getItemCount() === 1,
+                               null, { timeout: 20000 })
+      .catch(() => fail("the viewer did not open the picture"));
+    await page.evaluate(settled);
+    const home = await page.evaluate(pictureBox);
+    await page.screenshot({ path: path.join(outDir, "home.png") });
+    const title = await page.title();
+    const fullPageButton = await page.evaluate(() => Boolean(window.ktViewer.fullPageButton));
+    const focused = await page.evaluate(() => document.activeElement === window.ktViewer.canvas);
+
+    // Full resolution: one picture pixel a screen pixel, around the point.
+    await page.evaluate(([x, y]) => {
+      const viewer = window.ktViewer;
+      const item = viewer.world.getItemAt(0);
+      const point = item.imageToViewportCoordinates(x, y);
+      viewer.viewport.zoomTo(item.imageToViewportZoom(1), null, true);
+      viewer.viewport.panTo(point, true);
+    }, [Number(pointX), Number(pointY)]);
+    await page.evaluate(settled);
+    const deep = await page.evaluate(pictureBox);
+    await page.screenshot({ path: path.join(outDir, "deep.png") });
+
+    // Last, as the viewer goes on zooming a moment after the key is let go.
+    const zoomBefore = await page.evaluate(() => window.ktViewer.viewport.getZoom());
+    await page.keyboard.press("-");
+    await page.evaluate(settled);
+    const zoomAfter = await page.evaluate(() => window.ktViewer.viewport.getZoom());
+
+    fs.writeFileSync(path.join(outDir, "shots.json"), JSON.stringify({
+      title, fullPageButton, focused, zoomBefore, zoomAfter, problems,
+      home: { file: "home.png", box: home },
+      deep: { file: "deep.png", box: deep },
+    }));
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => fail(String(e && e.stack || e)));

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Splits a picture into zoom pages with tilvara-split (JPEG and WebP tiles
+# of two sizes and overlaps) and opens each in headless Chromium, driven
+# by playwright-core from npm (zoom_page_browser.cjs): from file:// and,
+# the JPEG page, from a local HTTP server on 127.0.0.1. OpenSeadragon must
+# show the picture at the home view and at full resolution, with no request
+# failing and no console error (zoom_page_check.py). Needs TILVARA_SPLIT;
+# KT_JUDGE_CACHE names a folder to keep the npm install in. KT_SCREENSHOTS,
+# when set, names a folder to copy the JPEG page's two screenshots into.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+chromium=/usr/bin/chromium
+playwright_version=1.66.0
+
+# shellcheck source=tests/judges/judge_setup.bash
+source "$here/judge_setup.bash"
+need_tilvara_split
+need_chromium
+need_pil
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# playwright-core only drives a browser; it downloads none.
+need_npm_package playwright-core "$playwright_version"
+playwright=$npm_package
+
+"$python" "$here/zoom_page_check.py" make "$work/harbour.png"
+split() {
+  local out=$1
+  shift
+  mkdir -p "$out"
+  if ! "$TILVARA_SPLIT" --page zoom --out "$out" --quiet "$@" "$work/harbour.png" \
+       >/dev/null 2>"$work/split.err"; then
+    if grep -q "needs the viewer's file" "$work/split.err"; then
+      echo "SKIP: this build has no OpenSeadragon: $(cat "$work/split.err")"
+      exit 77
+    fi
+    echo "FAIL: tilvara-split: $(cat "$work/split.err")"
+    exit 1
+  fi
+}
+split "$work/jpeg" --format jpeg --quality 92 --tile 256 --overlap 1
+# Tiles that overlap: OpenSeadragon draws tiles of no overlap a pixel larger
+# (so that no seam shows), which blurs the stripes at full resolution.
+split "$work/webp" --format webp --quality 92 --tile 510 --overlap 2
+
+# The server's port: one the system has just handed out.
+port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$python" -m http.server "$port" --bind 127.0.0.1 --directory "$work/jpeg" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 50); do
+  "$python" -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
+    2>/dev/null && break
+  sleep 0.1
+done
+
+n=0
+for target in "file://$work/jpeg/harbour/harbour.htm" \
+              "http://127.0.0.1:$port/harbour/harbour.htm" \
+              "file://$work/webp/harbour/harbour.htm"; do
+  n=$((n + 1))
+  echo "$target:"
+  shots=$work/shots$n
+  mkdir -p "$shots"
+  # Full resolution around a point inside the "F" and the gradient.
+  timeout 180 node "$here/zoom_page_browser.cjs" "$playwright" "$chromium" "$target" "$shots" \
+    1150 700
+  page=$work/jpeg/harbour/harbour.htm
+  [ "$n" -eq 3 ] && page=$work/webp/harbour/harbour.htm
+  "$python" "$here/zoom_page_check.py" check "$work/harbour.png" "$page" "$shots"
+done
+
+if [ -n "${KT_SCREENSHOTS:-}" ]; then
+  mkdir -p "$KT_SCREENSHOTS"
+  cp "$work/shots1/home.png" "$KT_SCREENSHOTS/zoom-page-home.png"
+  cp "$work/shots1/deep.png" "$KT_SCREENSHOTS/zoom-page-full-resolution.png"
+fi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace kt::workspace {
+
+// Where the layouts draw their marks: the picture's own pixels, or, for a
+// preview (whose pixels are only what is shown, at another scale), no
+// pixels at all, only the picture's size; the view then draws the marks
+// over the preview from the layout data. The layouts take the picture's
+// size from here either way.
+class MarkCanvas {
+ public:
+  // Implicit, so that a layout is handed the picture it marks as before.
+  MarkCanvas(QImage& picture)  // NOLINT(google-explicit-constructor)
+      : m_pixels(&picture), m_size(picture.size()) {}
+  explicit MarkCanvas(QSize size) : m_size(size) {}
+
+  // Null for a canvas of a size only.
+  QImage* pixels() const { return m_pixels; }
+  QSize size() const { return m_size; }
+  int width() const { return m_size.width(); }
+  int height() const { return m_size.height(); }
+
+ private:
+  QImage* m_pixels = nullptr;
+  QSize m_size;
+};
+
+}  // namespace kt::workspace
