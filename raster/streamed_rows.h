@@ -69,7 +69,6 @@ class StreamedRows final : public PictureRows, public PictureArrival, public Row
   void waitForAll() override;
   bool waitsForRows() const override { return true; }
   void releasePlanned() override;
-  bool takesACore() const override { return true; }
 
   // RowSink, for the reading thread.
   uint32_t* rowToFill(int y) override;

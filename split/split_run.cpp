@@ -96,9 +96,9 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
     complete = runPiecePlan(
         plan,
         [&](const PieceJob& job, QByteArray& bytes) {
+          // The piece's own reader, if any, lets its rows go when this ends.
           std::unique_ptr<PictureRows> reader;
           format.encode(rowsOf(job, reader), job, encoding, bytes);
-          reader.reset();
         },
         [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);

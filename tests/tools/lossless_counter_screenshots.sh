@@ -18,14 +18,6 @@ source tests/tools/real_window.bash
 kt_real_window "$work/photo.jpg" "$PWD/build/tilvara.exe" '
   sleep 2
   # A press, a move and a release on the picture, in window coordinates.
-  drag() {
-    xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-    xdotool mousemove --window "$win" "$(($1 + ($3 - $1) / 2))" "$(($2 + ($4 - $2) / 2))"
-    xdotool mousemove --window "$win" "$3" "$4"
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 0.2
-  }
   tab() { xdotool mousemove --window "$win" "$1" 245 click 1; sleep 0.5; }
   shot() { sleep 0.5; import -window root "$out/$1"; }
   # The picture lies at 16, 0 of the window, at its own size.

@@ -21,14 +21,6 @@ printf '[SOFTWARE]\n[SOFTWARE\\Korvo Tilvara]\n"MaxPixels"=dword:04000000\n' \
 kt_real_window "$big" "$PWD/build/tilvara.exe" '
   # The preview of a gigapixel takes some seconds to decode.
   sleep 12
-  drag() {
-    xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-    xdotool mousemove --window "$win" "$(($1 + ($3 - $1) / 2))" "$(($2 + ($4 - $2) / 2))"
-    xdotool mousemove --window "$win" "$3" "$4"
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 0.2
-  }
   xdotool mousemove --window "$win" 140 245 click 1
   sleep 0.5
   drag 120 20 122 180

@@ -17,7 +17,8 @@ mkdir -p "$HOME"
 # manager on an 800 x 600 virtual display (opening PICTURE, unless the last
 # argument is "closed"), waits for its main window, moves it to 20, 20 and
 # runs the bash COMMANDS there, with $win the window, $out and $photo set,
-# and wait_for TITLE-PATTERN to wait for another window. The program runs
+# wait_for TITLE-PATTERN to wait for another window and drag X1 Y1 X2 Y2
+# to drag the mouse over the window. The program runs
 # in $HOME.
 kt_real_window() {
   # shellcheck disable=SC2016  # the inner shell expands its own variables
@@ -32,6 +33,16 @@ kt_real_window() {
       done
       [ -n "$id" ] || { echo "No window \"$1\" came up." >&2; return 1; }
       echo "$id"
+    }
+    # drag X1 Y1 X2 Y2: the left button pressed at one point of the window
+    # and let go at another, by way of the middle.
+    drag() {
+      xdotool mousemove --window "$win" "$1" "$2" mousedown 1
+      xdotool mousemove --window "$win" "$(($1 + ($3 - $1) / 2))" "$(($2 + ($4 - $2) / 2))"
+      xdotool mousemove --window "$win" "$3" "$4"
+      sleep 0.2
+      xdotool mouseup 1
+      sleep 0.2
     }
     openbox >/dev/null 2>&1 &
     wm=$!
