@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace kt::raster {
 
 // A picture whose rows arrive from the top while its file is still being
@@ -27,6 +29,10 @@ class PictureArrival {
   // The pieces not begun yet will not be read: their rows need not be held
   // (a split that stops early), so that the reading can go on to its end.
   virtual void releasePlanned() {}
+  // How many pieces are read at once (the run's workers), so that a
+  // reading that runs on when every piece being read waits for it first
+  // gives a free worker a moment to begin the next piece.
+  virtual void readersAtOnce(std::size_t count) { (void)count; }
 };
 
 }  // namespace kt::raster

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -35,6 +37,7 @@ struct StreamedRows::Shared {
   int readers = 0;
   std::vector<int> waitedRows;  // one entry for each reader waiting: its row
   bool readerWaits = false;     // the reading waits for room
+  int readersAtOnce = 0;        // the workers that read pieces; 0: not known
   bool finished = false;
   bool stopped = false;
   std::exception_ptr failure;
@@ -187,7 +190,7 @@ void StreamedRows::freeChunksBelow(int row) const {
   }
 }
 
-bool StreamedRows::hasRoom(int y) const {
+bool StreamedRows::hasRoom(int y, bool patient) const {
   const Shared& s = *m_shared;
   if (y < s.letGo + m_ahead) return true;
   // Past the rows allowed only when every reader waits for a row to come.
@@ -195,7 +198,13 @@ bool StreamedRows::hasRoom(int y) const {
   const int filled = s.filled.load(std::memory_order_relaxed);
   const auto waiting = std::count_if(s.waitedRows.begin(), s.waitedRows.end(),
                                      [filled](int waited) { return waited >= filled; });
-  return waiting == s.readers;
+  if (waiting != s.readers) return false;
+  // A worker still free is about to begin a piece that holds rows already
+  // read: a patient reading waits for it rather than run on past them.
+  if (!patient || s.readers >= s.readersAtOnce) return true;
+  const auto from = s.planned.begin() + s.letGo;
+  const auto to = s.planned.begin() + std::min(filled, m_height);
+  return std::none_of(from, to, [](int pieces) { return pieces > 0; });
 }
 
 uint32_t* StreamedRows::rowToFill(int y) {
@@ -210,7 +219,11 @@ uint32_t* StreamedRows::rowToFill(int y) {
   }
   std::unique_lock lock(s.mutex);
   s.readerWaits = true;
-  s.roomMade.wait(lock, [&] { return s.stopped || hasRoom(y); });
+  // Patient for a moment, then not, so that a piece that no worker begins
+  // (all of them busy elsewhere) cannot stall the run.
+  if (!s.roomMade.wait_for(lock, kPatience, [&] { return s.stopped || hasRoom(y, true); })) {
+    s.roomMade.wait(lock, [&] { return s.stopped || hasRoom(y, false); });
+  }
   s.readerWaits = false;
   if (s.stopped) return nullptr;
   if (s.spare.empty()) {
@@ -308,6 +321,12 @@ int StreamedRows::rowsReady() {
   if (s.finished && s.failure) std::rethrow_exception(s.failure);
   if (s.finished) return m_height;
   return std::min(s.filled.load(std::memory_order_relaxed), std::max(m_height - 1, 0));
+}
+
+void StreamedRows::readersAtOnce(std::size_t count) {
+  Shared& s = *m_shared;
+  const std::lock_guard lock(s.mutex);
+  s.readersAtOnce = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
 }
 
 void StreamedRows::releasePlanned() {

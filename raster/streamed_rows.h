@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -37,6 +38,9 @@ class StreamedRows final : public PictureRows, public PictureArrival, public Row
   // fewer than kAheadChunks chunks.
   static constexpr std::int64_t kAheadBytes = std::int64_t{16} << 20;
   static constexpr int kAheadChunks = 3;
+  // How long the reading waits for a free worker to begin a piece that
+  // holds rows already read before it runs on for the pieces that wait.
+  static constexpr std::chrono::milliseconds kPatience{50};
 
   // `aheadBytes`: how far the reading runs ahead (tests take less).
   StreamedRows(int width, int height, bool alpha, std::int64_t aheadBytes = kAheadBytes);
@@ -69,6 +73,7 @@ class StreamedRows final : public PictureRows, public PictureArrival, public Row
   void waitForAll() override;
   bool waitsForRows() const override { return true; }
   void releasePlanned() override;
+  void readersAtOnce(std::size_t count) override;
 
   // RowSink, for the reading thread.
   uint32_t* rowToFill(int y) override;
@@ -85,7 +90,7 @@ class StreamedRows final : public PictureRows, public PictureArrival, public Row
   struct Shared;
 
   // Called with the lock held.
-  bool hasRoom(int y) const;
+  bool hasRoom(int y, bool patient) const;
   void advance() const;
   void freeChunksBelow(int row) const;
 

@@ -347,6 +347,7 @@ class PlanRun {
         m_pool(encode, stage, m_window, std::min(m_workers, std::max<std::size_t>(plan.count, 1))),
         m_release(m_streams ? arrival : nullptr),
         m_arrived(arrival == nullptr) {
+    if (m_streams) arrival->readersAtOnce(std::min(m_workers, plan.count));
     // While the picture arrives one worker fewer takes pieces, so that the
     // reading keeps a core. The workers of a streamed picture wait for its
     // rows, taking no core meanwhile, and each piece of a band needs one.

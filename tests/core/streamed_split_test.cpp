@@ -111,10 +111,8 @@ TEST(StreamedSplit, SameFilesAsTheWholePictureWhileHoldingFewRows) {
       EXPECT_EQ(readFile(got.files[i]), readFile(expected.files[i]))
           << expected.files[i].toStdString();
     }
-    // A worker slow to begin its piece (a busy machine) lets the reading run
-    // on for the pieces that wait meanwhile: at most about as far again.
-    EXPECT_LE(rows.mostRowsHeld(), 2 * c.mostRows);
-    EXPECT_LT(rows.mostRowsHeld(), kHeight);
+    EXPECT_LE(rows.mostRowsHeld(), c.mostRows);
+    EXPECT_LT(rows.mostRowsHeld(), kHeight / 2);
   }
 }
 
