@@ -28,6 +28,9 @@ constexpr Choice<LayoutChoice> kLayouts[] = {
 constexpr Choice<Shell> kShells[] = {{"bash", Shell::Bash}, {"zsh", Shell::Zsh}};
 constexpr Choice<kt::gif::GifCompression> kGifCompressions[] = {
     {"runs", kt::gif::GifCompression::Runs}, {"lzw", kt::gif::GifCompression::Lzw}};
+constexpr Choice<kt::gif::GifPalette> kGifPalettes[] = {{"standard", kt::gif::GifPalette::Standard},
+                                                        {"adaptive", kt::gif::GifPalette::Adaptive},
+                                                        {"web", kt::gif::GifPalette::Web}};
 
 QStringList formatList() { return formatWords(QStringLiteral(" ")).split(u' '); }
 QStringList pageList() { return kt::pages::pageStyleWords(QStringLiteral(" ")).split(u' '); }
@@ -130,9 +133,19 @@ const OptionRow kOptions[] = {
            o.gifCompression = oneOf<kt::gif::GifCompression>(g, kGifCompressions);
          },
      .words = [] { return choiceWords<kt::gif::GifCompression>(kGifCompressions); }},
+    {.name = "gif-palette",
+     .valueName = "P",
+     .synopsis = "[--gif-palette standard|adaptive|web]",
+     .help = "GIF palette: standard (default): the fixed colour cube until a\n"
+             "split of equal pieces or rectangles switches to fitted colours,\n"
+             "and rectangles keep their exact colours; adaptive: every piece\n"
+             "its own best 256 colours; web: the fixed colour cube",
+     .take = [](O& o, const G& g) { o.gifPalette = oneOf<kt::gif::GifPalette>(g, kGifPalettes); },
+     .words = [] { return choiceWords<kt::gif::GifPalette>(kGifPalettes); }},
     {.name = "page",
      .valueName = "P",
      .synopsis = "[--page PAGES]",
+     .place = Place::NewLine,
      .help = "the page's style, PAGES (default: classic):\nSTYLES",
      .take =
          [](O& o, const G& g) {

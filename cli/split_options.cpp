@@ -178,6 +178,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.quality = options.quality;
   request.lossless = options.lossless;
   request.gifCompression = options.gifCompression;
+  request.gifPalette = options.gifPalette;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
   request.zoomTiles = options.zoomTiles;

@@ -46,6 +46,7 @@ struct SplitOptions {
   bool losslessAuto = false;
   // --gif-compression: how GIF pieces' image data are coded.
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
+  kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;                 // e-mail page only
   kt::pages::ZoomTiles zoomTiles;  // --tile and --overlap: the zoom page's tiles

@@ -78,6 +78,16 @@ PaletteRaster reduceColors(const kt::raster::PieceRaster& raster, TReductionMeth
       out.palette = optimizedPalette(raster);
       mapNearest(raster, out.palette, out.indices.data());
       break;
+    case TReductionMethod::OptimizedColors: {
+      // A raster of at most 256 colours keeps them exactly: each is a leaf
+      // of its own and no reduction takes place.
+      TColorQuantizer quantizer(256);
+      for (int y = 0; y < raster.height(); ++y) quantizer.addRow(raster.row(y), raster.width());
+      out.palette = quantizer.colors();
+      if (out.palette.empty()) out.palette.push_back(Rgb{0, 0, 0});
+      mapNearest(raster, out.palette, out.indices.data());
+      break;
+    }
     case TReductionMethod::FixedColorCube: {
       // Each pixel's entry depends on its colour alone, so the visiting
       // order makes no difference here.

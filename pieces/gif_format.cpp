@@ -27,6 +27,18 @@ class GifFormat final : public PieceFormat {
   // one of the others has run.
   bool startRun(LayoutKind layout, std::size_t pieces, kt::gif::TReductionMethod& runDefault,
                 PieceEncoding& encoding) const override {
+    // A chosen palette holds for every piece and leaves the run's default
+    // as it is.
+    switch (encoding.gifPalette) {
+      case kt::gif::GifPalette::Adaptive:
+        encoding.reduction = kt::gif::TReductionMethod::OptimizedColors;
+        return false;
+      case kt::gif::GifPalette::Web:
+        encoding.reduction = kt::gif::TReductionMethod::FixedColorCube;
+        return false;
+      case kt::gif::GifPalette::Standard:
+        break;
+    }
     bool switched = false;
     if (layout != LayoutKind::CustomLines && pieces > 0 &&
         runDefault != kt::gif::TReductionMethod::OptimizedWithSystemColors) {
@@ -39,8 +51,13 @@ class GifFormat final : public PieceFormat {
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
+    // Rectangles keep their exact colours only under the standard palette;
+    // a chosen one reduces them as it reduces the other layouts' pieces.
+    const kt::raster::RasterKind kind = encoding.gifPalette == kt::gif::GifPalette::Standard
+                                            ? job.kind
+                                            : kt::raster::RasterKind::Direct24;
     const PieceRaster raster =
-        PieceRaster::cut(picture, job.left, job.top, job.width, job.height, job.kind);
+        PieceRaster::cut(picture, job.left, job.top, job.width, job.height, kind);
     kt::gif::TGIFImage gif(encoding.reduction);
     gif.CodingMode = kt::gif::TGIFCoding::RunLengthCodes;
     try {

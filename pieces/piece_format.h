@@ -46,6 +46,7 @@ struct PieceEncoding {
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
   bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
+  kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
   // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
   const LosslessJpeg* jpegSource = nullptr;
 };

@@ -115,6 +115,9 @@ struct SplitRequest {
   kt::gif::TReductionMethod* gifReduction = nullptr;
   // GIF pieces: run-length image data (the default) or LZW.
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
+  // GIF pieces: the format's own palette rule (the default), or one
+  // palette rule for every piece (see kt::gif::GifPalette).
+  kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
   // Optional: the picture's rows are still arriving (its file is being
   // read). Pieces are encoded as their rows come in, but nothing is saved
   // before every row is there, so a picture that cannot be read to its

@@ -81,6 +81,7 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
   encoding.quality = m_request.quality;
   encoding.lossless = m_request.lossless;
   encoding.gifCompression = m_request.gifCompression;
+  encoding.gifPalette = m_request.gifPalette;
   encoding.jpegSource = m_request.jpegSource.get();
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =

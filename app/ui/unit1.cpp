@@ -215,6 +215,15 @@ QWidget* TForm1::buildOutputPanel() {
   GifCompressionBox->setToolTip(
       QStringLiteral("GIF image data: run-length codes, or LZW (much smaller for photos)"));
   GifCompressionBox->setGeometry(76, 73, 66, 22);
+  GifPaletteBox = new QComboBox(panel);
+  GifPaletteBox->addItem(QStringLiteral("Standard"));
+  GifPaletteBox->addItem(QStringLiteral("Adaptive"));
+  GifPaletteBox->addItem(QStringLiteral("Web"));
+  GifPaletteBox->setToolTip(
+      QStringLiteral("GIF palette: Standard (as earlier versions), Adaptive (each piece its own "
+                     "256 colours, rectangles of photos included) or Web (the fixed colour cube)"));
+  GifPaletteBox->setGeometry(146, 73, 66, 22);
+  GifPaletteBox->hide();
   RadioButton1 = m_formatButtons.at(0).first;
   RadioButton2 = m_formatButtons.at(1).first;
   RadioButton3 = m_formatButtons.at(2).first;
@@ -305,6 +314,7 @@ void TForm1::ShowQuality() {
   Edit7->setVisible(format.takesQuality());
   SpinEdit5->setVisible(format.takesQuality());
   CheckBoxLossless->setVisible(format.takesLossless());
+  GifPaletteBox->setVisible(format.format() == kt::pieces::Format::Gif);
   ShowLossless();
 }
 

@@ -114,6 +114,9 @@ class TForm1 : public QWidget {
   // Beside the GIF button: the GIF pieces' image data, run-length codes
   // (the first item) or LZW.
   QComboBox* GifCompressionBox;
+  // Shown while GIF is chosen: the GIF pieces' palette, in the order of
+  // kt::gif::GifPalette (standard, adaptive, web).
+  QComboBox* GifPaletteBox;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/gif_compression_setting.h"
+#include "app/gif_palette_setting.h"
 #include "app/lossless_setting.h"
 #include "app/save_in_setting.h"
 #include "app/settings.h"
@@ -66,6 +67,7 @@ void TForm1::LoadSettings() {
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   GifCompressionBox->setCurrentIndex(loadGifLzwSetting(losslessErrors) ? 1 : 0);
+  GifPaletteBox->setCurrentIndex(loadGifPaletteSetting(losslessErrors));
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -81,6 +83,7 @@ void TForm1::SaveSettings() {
       PageSettings{kt::pages::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
+  saveGifPaletteSetting(GifPaletteBox->currentIndex());
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

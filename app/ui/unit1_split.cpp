@@ -1,4 +1,6 @@
 // TForm1: the Split command.
+#include <algorithm>
+
 #include "app/save_in_setting.h"
 #include "app/ui/messages.h"
 #include "app/ui/split_progress_dialog.h"
@@ -36,6 +38,7 @@ kt::split::SplitRequest TForm1::splitRequest() const {
                      kt::pieces::pieceFormat(request.format).takesLossless();
   request.gifCompression = GifCompressionBox->currentIndex() == 1 ? kt::gif::GifCompression::Lzw
                                                                   : kt::gif::GifCompression::Runs;
+  request.gifPalette = static_cast<kt::gif::GifPalette>(std::max(0, GifPaletteBox->currentIndex()));
   request.page = selectedPageStyle();
   request.baseUrl = BaseUrlEdit->text();
   request.maxPieces = m_maxPieces;

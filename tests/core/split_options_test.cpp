@@ -51,6 +51,8 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--page", "x", "p.bmp"}, "--page: 'x' is none of classic, responsive, email, map, zoom"},
       {{"--completion", "fish"}, "--completion: 'fish' is none of bash, zsh"},
       {{"--gif-compression", "zip", "p.bmp"}, "--gif-compression: 'zip' is none of runs, lzw"},
+      {{"--gif-palette", "vga", "p.bmp"},
+       "--gif-palette: 'vga' is none of standard, adaptive, web"},
       {{"--base-url", "ftp://x", "p.bmp"},
        "--base-url: The base address 'ftp://x' is not an absolute http or https address, such as "
        "https://example.com/pictures/"},
