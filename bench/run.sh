@@ -216,3 +216,7 @@ bash bench/stream.sh "$runs"
 # Deep-zoom pyramids against vips dzsave: a table of its own.
 echo
 bash bench/zoom.sh "$runs"
+
+# GIF pieces with LZW against Pillow: a table of its own.
+echo
+bash bench/gif.sh "$runs"
