@@ -36,7 +36,9 @@ constexpr auto kExitStatus =
     "     (damaged or cut short), a colour profile that cannot be used, pieces\n"
     "     that --lossless=auto compressed again, a rectangle file holding more\n"
     "     rectangles than are taken, or the page's own (the e-mail page's left-out\n"
-    "     mouse-over images and pieces too high for some mail clients)\n";
+    "     mouse-over images, pieces too high for some mail clients, a picture\n"
+    "     wider than 640 pixels, linked pieces without an alternative text, HTML\n"
+    "     larger than 102 KB, pieces heavier than 1 MB together)\n";
 // The descriptions start in this column, after the option and its value
 // (at least two spaces after a longer one).
 constexpr qsizetype kOptionColumn = 15;

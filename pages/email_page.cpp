@@ -176,6 +176,30 @@ StyledPage emailPage(const PageModel& model, const PageOptions& options) {
                        "script); left out: those of rectangle %1.")
             .arg(rollovers.join(QStringLiteral(", "))));
   }
+  QStringList unnamed;
+  for (const PageCell& c : page.pieces) {
+    if (!c.link.isEmpty() && c.alt.trimmed().isEmpty() && !unnamed.contains(c.file)) {
+      unnamed.append(c.file);
+    }
+  }
+  if (!unnamed.isEmpty()) {
+    page.warnings.append(QStringLiteral("Linked pieces without an alternative text: %1; mail "
+                                        "clients that block pictures show nothing to click there.")
+                             .arg(unnamed.join(QStringLiteral(", "))));
+  }
+  if (model.width > kMailWidth) {
+    page.warnings.append(QStringLiteral("The picture is %1 pixels wide; mail is read in about %2 "
+                                        "pixels, so many mail clients shrink or cut it.")
+                             .arg(model.width)
+                             .arg(kMailWidth));
+  }
+  const qsizetype bytes = pageFileBytes(page.lines).size();
+  if (bytes > kMailPageBytes) {
+    page.warnings.append(QStringLiteral("The page's HTML is %1 bytes; Gmail clips messages "
+                                        "larger than 102 KB (%2 bytes).")
+                             .arg(bytes)
+                             .arg(kMailPageBytes));
+  }
   for (const PageCell& c : page.pieces) {
     if (c.height > kMailPictureHeight) {
       page.warnings.append(QStringLiteral("Piece %1 is %2 pixels high; some mail clients crop "
@@ -186,6 +210,15 @@ StyledPage emailPage(const PageModel& model, const PageOptions& options) {
     }
   }
   return page;
+}
+
+QString mailPicturesWarning(qint64 bytes) {
+  if (bytes <= kMailPicturesBytes) return {};
+  return QStringLiteral(
+             "The pieces weigh %1 bytes together; a mail of more than 1 MB (%2 bytes) "
+             "of pictures loads slowly on phones and is often filtered.")
+      .arg(bytes)
+      .arg(kMailPicturesBytes);
 }
 
 }  // namespace kt::pages

@@ -29,6 +29,18 @@ constexpr int kFirstScreen = 800;
 // Some mail clients crop pictures taller than this.
 constexpr int kMailPictureHeight = 1728;
 
+// What mail clients show whole, for the e-mail page's warnings: Gmail clips
+// a message whose HTML is larger than 102 KB; mail is read in a column of
+// about 600 to 640 pixels; a message of pictures heavier than 1 MB loads
+// slowly on phones and is often taken for a newsletter to filter.
+constexpr qsizetype kMailPageBytes = 102 * 1024;
+constexpr int kMailWidth = 640;
+constexpr qint64 kMailPicturesBytes = 1024 * 1024;
+
+// The e-mail page's warning about its pieces' weight, once they are
+// written: empty when they weigh at most kMailPicturesBytes together.
+QString mailPicturesWarning(qint64 bytes);
+
 // Text as UTF-8 element or attribute text: & " < > and the ASCII control
 // characters (U+0000 to U+001F, U+007F) become character references, so
 // that a name with a line feed keeps the page's line one line.

@@ -38,6 +38,17 @@ void SplitRun::setPage(PageLines lines, const QStringList& warnings) {
   m_result.warnings += warnings;
 }
 
+qint64 SplitRun::bytesSaved() const {
+  if (m_request.planOnly) return 0;
+  qint64 bytes = 0;
+  for (const QString& file : m_result.files) bytes += QFileInfo(file).size();
+  return bytes;
+}
+
+void SplitRun::addWarning(const QString& warning) {
+  if (!warning.isEmpty()) m_result.warnings.append(warning);
+}
+
 void SplitRun::appendLine(const QByteArray& line) {
   if (writesPage()) m_result.pageLines.append(line);
 }

@@ -73,6 +73,13 @@ class SplitRun {
   // are left empty.
   void makeFolder(const QString& path);
 
+  // The bytes of the files saved so far; 0 in a plan.
+  qint64 bytesSaved() const;
+
+  // Adds what the user should be told about the split; empty text adds
+  // nothing.
+  void addWarning(const QString& warning);
+
   // Appends the Classic end lines and saves the page (JPEG and GIF), then
   // hands over what was written.
   SplitResult finish();

@@ -39,6 +39,9 @@ void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind 
     return PieceJob{c.left, c.top, c.width, c.height, kind, c.file};
   };
   run.savePieces(picture, plan, layout);
+  if (request.page == kt::pages::PageStyle::Email) {
+    run.addWarning(kt::pages::mailPicturesWarning(run.bytesSaved()));
+  }
 }
 
 }  // namespace kt::split

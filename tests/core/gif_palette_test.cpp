@@ -40,7 +40,8 @@ QImage photoLike(int w, int h) {
 QImage fewColours(int w, int h) {
   QImage picture(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) picture.setPixel(x, y, qRgb((x / 8 % 4) * 70 + 3, (y / 8 % 3) * 90 + 1, 77));
+    for (int x = 0; x < w; ++x)
+      picture.setPixel(x, y, qRgb((x / 8 % 4) * 70 + 3, (y / 8 % 3) * 90 + 1, 77));
   return picture;
 }
 
@@ -85,7 +86,8 @@ double meanDifference(const gif_test::Decoded& d, const QImage& picture) {
 
 std::set<std::tuple<int, int, int>> coloursUsed(const gif_test::Decoded& d) {
   std::set<std::tuple<int, int, int>> used;
-  for (const uint8_t i : d.indices) used.emplace(d.colors.at(i).r, d.colors.at(i).g, d.colors.at(i).b);
+  for (const uint8_t i : d.indices)
+    used.emplace(d.colors.at(i).r, d.colors.at(i).g, d.colors.at(i).b);
   return used;
 }
 
@@ -97,7 +99,8 @@ TEST(GifPalette, EachChoiceGivesItsPaletteInEveryLayout) {
     return p;
   }();
   const auto cubeColours = [&] {
-    gif_test::Decoded d = split(cube, LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Web).decoded;
+    gif_test::Decoded d =
+        split(cube, LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Web).decoded;
     return d.colors;
   }();
   const struct {
@@ -120,8 +123,10 @@ TEST(GifPalette, EachChoiceGivesItsPaletteInEveryLayout) {
        false, 13},
       {"adaptive rectangle", LayoutKind::CustomPieces, RasterKind::Device, GifPalette::Adaptive,
        false, false, 13},
-      {"web equal", LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Web, false, true, 23},
-      {"web rectangle", LayoutKind::CustomPieces, RasterKind::Device, GifPalette::Web, false, true, 23},
+      {"web equal", LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Web, false, true,
+       23},
+      {"web rectangle", LayoutKind::CustomPieces, RasterKind::Device, GifPalette::Web, false, true,
+       23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,15 +145,16 @@ TEST(GifPalette, EachChoiceGivesItsPaletteInEveryLayout) {
 
 TEST(GifPalette, AdaptiveKeepsFewColoursExactlyAndStandardRectanglesStillOverflow) {
   const QImage few = fewColours(64, 48);
-  const Piece adaptive = split(few, LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Adaptive);
+  const Piece adaptive =
+      split(few, LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Adaptive);
   ASSERT_TRUE(adaptive.decoded.ok) << adaptive.decoded.error;
   EXPECT_EQ(meanDifference(adaptive.decoded, few), 0.0);
   EXPECT_EQ(coloursUsed(adaptive.decoded).size(), 12u);
 
   // Today's rule for a rectangle of more than 256 colours is unchanged.
-  EXPECT_THROW(split(photoLike(64, 48), LayoutKind::CustomPieces, RasterKind::Device,
-                     GifPalette::Standard),
-               kt::gif::ColorTableOverflow);
+  EXPECT_THROW(
+      split(photoLike(64, 48), LayoutKind::CustomPieces, RasterKind::Device, GifPalette::Standard),
+      kt::gif::ColorTableOverflow);
 }
 
 }  // namespace

@@ -339,6 +339,63 @@ TEST(PageStyles, EmailPage) {
   EXPECT_TRUE(QFile::exists(written.pagePath));
 }
 
+// What mail clients do not show whole is worth a warning, each once: a
+// picture wider than mail's column, a linked piece without an alternative
+// text, HTML that Gmail clips, pieces too heavy together. The page and the
+// pieces are written all the same.
+TEST(PageStyles, EmailWarnings) {
+  QImage noise(700, 500, QImage::Format_RGB32);
+  quint32 seed = 1;
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) {
+      seed = seed * 1664525U + 1013904223U;
+      noise.setPixel(x, y, seed >> 8);
+    }
+  }
+  const struct {
+    const char* name;
+    QImage picture;
+    SplitLayout layout;
+    Format format;
+    QStringList starts;  // the beginnings of the warnings, in order
+  } cases[] = {
+      {"narrow and named", patternPicture(640, 40), EqualLayout{320, 40}, Format::Jpeg, {}},
+      {"wider than mail",
+       patternPicture(641, 40),
+       EqualLayout{641, 40},
+       Format::Jpeg,
+       {"The picture is 641 pixels wide; mail is read in about 640 pixels"}},
+      {"a link without a text",
+       patternPicture(60, 40),
+       RectsLayout{{rect(0, 0, 20, 20, "a.htm", "A"), rect(20, 0, 40, 20, "b.htm", " "),
+                    rect(40, 0, 60, 20, "", "")}},
+       Format::Jpeg,
+       {"Linked pieces without an alternative text: 2.jpg; mail clients that block pictures"}},
+      {"HTML that Gmail clips",
+       patternPicture(50, 40),
+       EqualLayout{1, 1},
+       Format{"png"},
+       {"The page's HTML is "}},
+      {"heavy pieces",
+       noise,
+       EqualLayout{350, 250},
+       Format{"png"},
+       {"The picture is 700 pixels wide", "The pieces weigh "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    SplitRequest r = request(dir.path(), c.layout, PageStyle::Email, c.format);
+    r.picture = c.picture;
+    const SplitResult result = runSplit(r);
+    EXPECT_TRUE(QFile::exists(result.pagePath));
+    ASSERT_EQ(result.warnings.size(), c.starts.size()) << result.warnings.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < c.starts.size(); ++i) {
+      EXPECT_TRUE(result.warnings[i].startsWith(c.starts[i])) << result.warnings[i].toStdString();
+    }
+  }
+}
+
 // A base address that mail cannot use is refused before anything is written.
 TEST(PageStyles, BaseAddressChecked) {
   const struct {
