@@ -9,6 +9,7 @@
 
 #include "cli/option_values.h"
 #include "gif/gif_settings.h"
+#include "pages/page_density.h"
 #include "pages/page_style.h"
 #include "pieces/piece_format.h"
 #include "split/piece_pipeline.h"
@@ -186,6 +187,14 @@ const OptionRow kOptions[] = {
            o.zoomTiles.overlap = numberFromTo(g, 0, kt::pages::kMostTileOverlap);
            o.zoomTilesGiven = true;
          }},
+    {.name = "density",
+     .valueName = "N",
+     .place = Place::NewLine,
+     .help = "device pixels per CSS pixel of the picture, 1 to 3 (default 1);\n"
+             "above 1, with --page responsive, email or map, every piece is\n"
+             "also written for each lower density (NAME_c_r@2x.jpg beside\n"
+             "NAME_c_r.jpg) and the page offers them",
+     .take = [](O& o, const G& g) { o.density = numberFromTo(g, 1, kt::pages::kMostDensity); }},
     {.name = "out",
      .valueName = "DIR",
      .place = Place::NewLine,

@@ -91,6 +91,11 @@ void checkTogether(const SplitOptions& o) {
   if (!o.baseUrl.isEmpty() && !kt::pages::pageStyle(o.page).takesBaseUrl) {
     refuse(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
   }
+  if (o.density > 1 && kt::pages::pageStyle(o.page).classic()) {
+    refuse(QStringLiteral("--density %1: the classic page shows every piece at one density; add "
+                          "--page responsive, email or map")
+               .arg(o.density));
+  }
   const bool piece = o.pieceWidth > 0;
   const bool grid = o.gridColumns > 0;
   checkZoomTiles(o, piece, grid, losslessWord);
@@ -182,6 +187,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.page = options.page;
   request.baseUrl = options.baseUrl;
   request.zoomTiles = options.zoomTiles;
+  request.density = options.density;
   request.threads = options.threads;
   request.maxPieces = options.maxPieces;
   return request;

@@ -49,6 +49,7 @@ struct SplitOptions {
   kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;                 // e-mail page only
+  int density = 1;                 // --density: device pixels per CSS pixel
   kt::pages::ZoomTiles zoomTiles;  // --tile and --overlap: the zoom page's tiles
   bool zoomTilesGiven = false;     // either was given
   QString outDir;                  // empty: the current folder

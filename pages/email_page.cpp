@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "pages/page_density.h"
 #include "pages/styled_page.h"
 
 namespace kt::pages {
@@ -25,7 +26,8 @@ struct Region {
 
 class EmailWriter {
  public:
-  EmailWriter(const QString& baseUrl, StyledPage& page) : m_base(baseUrl), m_page(page) {}
+  EmailWriter(const QString& baseUrl, int density, StyledPage& page)
+      : m_base(baseUrl), m_density(density), m_page(page) {}
 
   // The whole picture, in a table of its own even when it is one piece.
   void picture(const Region& r, const std::vector<PageCell>& cells) { bands(r, cells, {}, true); }
@@ -123,9 +125,13 @@ class EmailWriter {
   }
 
   void piece(const PageCell& c) {
-    const QByteArray img = "<img src=\"" + htmlText(m_base) + htmlFileAddress(c.file) +
+    // Mail clients take no srcset: the sharpest piece, held to its CSS size
+    // by its attributes and its style.
+    const QByteArray style =
+        m_density > 1 ? "display:block;width:" + num(c.width) + "px" : QByteArray("display:block");
+    const QByteArray img = "<img src=\"" + htmlText(m_base) + densityAddress(c.file, m_density) +
                            "\" width=\"" + num(c.width) + "\" height=\"" + num(c.height) +
-                           "\" border=\"0\" style=\"display:block\" alt=\"" + htmlText(c.alt) +
+                           "\" border=\"0\" style=\"" + style + "\" alt=\"" + htmlText(c.alt) +
                            "\">";
     m_page.lines.append(c.link.isEmpty() ? img
                                          : "<a href=\"" + htmlText(c.link) +
@@ -144,6 +150,7 @@ class EmailWriter {
   }
 
   QString m_base;
+  int m_density;
   StyledPage& m_page;
   std::map<QString, int> m_parts;
 };
@@ -159,7 +166,7 @@ StyledPage emailPage(const PageModel& model, const PageOptions& options) {
   const QString base =
       baseUrl.isEmpty() || baseUrl.endsWith(QLatin1Char('/')) ? baseUrl : baseUrl + '/';
   if (!model.cells.empty()) {
-    EmailWriter writer(base, page);
+    EmailWriter writer(base, options.density, page);
     writer.picture(Region{0, 0, model.width, model.height}, model.cells);
   }
   page.lines += {"</body>", "</html>"};
@@ -187,6 +194,7 @@ StyledPage emailPage(const PageModel& model, const PageOptions& options) {
                                         "clients that block pictures show nothing to click there.")
                              .arg(unnamed.join(QStringLiteral(", "))));
   }
+  // The model is in CSS pixels.
   if (model.width > kMailWidth) {
     page.warnings.append(QStringLiteral("The picture is %1 pixels wide; mail is read in about %2 "
                                         "pixels, so many mail clients shrink or cut it.")

@@ -4,6 +4,7 @@
 // width.
 #include <QByteArray>
 
+#include "pages/page_density.h"
 #include "pages/styled_page.h"
 
 namespace kt::pages {
@@ -23,9 +24,10 @@ StyledPage mapPage(const PageModel& model, const PageOptions& options) {
       "</style>",
       "</head>",
       "<body>",
-      "<img id=\"kt-picture\" src=\"" + htmlFileAddress(pictureFile) + "\" width=\"" +
-          num(model.width) + "\" height=\"" + num(model.height) + "\" alt=\"" +
-          htmlText(model.pictureName) + "\" usemap=\"#kt-map\">",
+      "<img id=\"kt-picture\" src=\"" + htmlFileAddress(pictureFile) + "\"" +
+          srcsetAttribute({}, pictureFile, options.density) + " width=\"" + num(model.width) +
+          "\" height=\"" + num(model.height) + "\" alt=\"" + htmlText(model.pictureName) +
+          "\" usemap=\"#kt-map\">",
       "<map name=\"kt-map\">",
   };
   for (const PageArea& a : model.areas) {

@@ -38,6 +38,10 @@ struct PageOptions {
   QString baseUrl;      // put before every picture, by a style that takes a base address
   QString pictureFile;  // the file of the whole picture, for a style that shows it as one
   ZoomTiles zoomTiles;  // how a style that shows a tile pyramid cuts its levels
+  // Device pixels per CSS pixel of the pieces' picture (1 to 3): the model
+  // is in CSS pixels, and each piece has a file at every density up to
+  // this (page_density.h).
+  int density = 1;
 };
 
 // Writes a page of the style and says which pieces it shows.

@@ -6,6 +6,7 @@
 // keyboard focus (not on the focus a click gives).
 #include <QByteArray>
 
+#include "pages/page_density.h"
 #include "pages/styled_page.h"
 
 namespace kt::pages {
@@ -26,18 +27,18 @@ QByteArray tracks(const std::vector<int>& edges) {
 }
 
 QByteArray imgTag(const QByteArray& cls, const QString& src, const QString& alt, int width,
-                  int height, bool lazy) {
+                  int height, bool lazy, const QByteArray& srcset = {}) {
   QByteArray tag = "<img";
   if (!cls.isEmpty()) tag += " class=\"" + cls + "\"";
-  tag += " src=\"" + htmlFileAddress(src) + "\" width=\"" + num(width) + "\" height=\"" +
-         num(height) + "\" alt=\"" + htmlText(alt) + "\" decoding=\"async\"";
+  tag += " src=\"" + htmlFileAddress(src) + "\"" + srcset + " width=\"" + num(width) +
+         "\" height=\"" + num(height) + "\" alt=\"" + htmlText(alt) + "\" decoding=\"async\"";
   if (lazy) tag += " loading=\"lazy\"";
   return tag + ">";
 }
 
 }  // namespace
 
-StyledPage responsivePage(const PageModel& model, const PageOptions&) {
+StyledPage responsivePage(const PageModel& model, const PageOptions& options) {
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {
@@ -67,7 +68,8 @@ StyledPage responsivePage(const PageModel& model, const PageOptions&) {
     const bool lazy = cell.top >= kFirstScreen;
     const bool roll = !cell.mouseOver.isEmpty();
     if (cell.link.isEmpty() && !roll) {
-      page.lines.append(imgTag(area, cell.file, cell.alt, cell.width, cell.height, lazy));
+      page.lines.append(imgTag(area, cell.file, cell.alt, cell.width, cell.height, lazy,
+                               srcsetAttribute({}, cell.file, options.density)));
       continue;
     }
     QByteArray line;
@@ -75,7 +77,8 @@ StyledPage responsivePage(const PageModel& model, const PageOptions&) {
     // A rollover without a link still takes the keyboard focus.
     line += cell.link.isEmpty() ? "<span class=\"" + cls + "\" tabindex=\"0\">"
                                 : "<a class=\"" + cls + "\" href=\"" + htmlText(cell.link) + "\">";
-    line += imgTag({}, cell.file, cell.alt, cell.width, cell.height, lazy);
+    line += imgTag({}, cell.file, cell.alt, cell.width, cell.height, lazy,
+                   srcsetAttribute({}, cell.file, options.density));
     // The mouse-over image loads with the page, so it shows at once.
     if (roll) line += imgTag("kt-over", cell.mouseOver, QString(), cell.width, cell.height, false);
     line += cell.link.isEmpty() ? "</span>" : "</a>";

@@ -23,6 +23,14 @@ struct PieceJob {
   // The picture halved this many times is what the area lies in (a level
   // of a deep-zoom pyramid); 0: the picture itself.
   int halvings = 0;
+  // The size the area is resampled to (a piece for screens of a lower
+  // density, see pieces/piece_resample.h); 0: the area's own size.
+  int outWidth = 0;
+  int outHeight = 0;
+
+  bool resampled() const {
+    return outWidth > 0 && outHeight > 0 && (outWidth != width || outHeight != height);
+  }
 };
 
 // The pieces of a split in the order they are saved. Jobs are made when

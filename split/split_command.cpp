@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "pages/page_density.h"
 #include "pages/page_model.h"
 #include "pages/rect_page.h"
 #include "platform/error.h"
@@ -107,7 +108,43 @@ std::size_t layoutPieces(QSize size, const SplitRequest& request, const RectsLay
 }
 
 void checkPieceCount(std::size_t pieces, const SplitRequest& request) {
+  // Every piece has a file at each density.
+  pieces *= static_cast<std::size_t>(std::max(1, request.density));
   if (pieces > request.maxPieces) throw TooManyPieces(pieces, request.maxPieces);
+}
+
+// Pieces for several densities need a page that offers them; a deep-zoom
+// viewer shows every screen's density from its pyramid already.
+void checkDensity(const SplitRequest& request) {
+  if (request.density < 1 || request.density > kt::pages::kMostDensity) {
+    throw kt::Error("The density " + std::to_string(request.density) +
+                    " is not 1, 2 or 3 pixels per CSS pixel.");
+  }
+  if (request.density == 1 || zoomed(request)) return;
+  if (!formatHasPage(request.format)) {
+    throw kt::Error(
+        "Pieces for several densities are for a page, and BMP pieces have none: choose JPEG, "
+        "GIF, PNG or WebP with the responsive, email or map page.");
+  }
+  if (!styled(request)) {
+    throw kt::Error(
+        "The classic page shows every piece at one density: pieces for several densities need "
+        "the responsive, email or map page.");
+  }
+  if (losslessJpegPieces(request)) {
+    throw kt::Error(
+        "Lossless JPEG pieces keep the picture's own pixels, and the pieces of the lower "
+        "densities are resampled: leave out --lossless or the density.");
+  }
+}
+
+SplitResult withDensityWarning(SplitResult result, const SplitRequest& request) {
+  if (request.density > 1) {
+    result.warnings.append(QStringLiteral(
+        "The zoom page takes no density: its viewer loads the pyramid's levels that the screen's "
+        "pixels need, so the pyramid is written once."));
+  }
+  return result;
 }
 
 void splitGridLayout(const PictureRows& picture, const Grid& grid, LayoutKind layout,
@@ -193,13 +230,16 @@ SplitResult runSplit(const SplitRequest& request) {
   pieceFormat(request.format);
   const PageStyleRow& style = pageStyle(request.page);
   if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
+  checkDensity(request);
   // The zoom page cuts no layout, and no piece from the picture's JPEG data.
   if (zoomed(request)) checkZoom(request);
   if (losslessJpegPieces(request)) return runLossless(request);
   if (request.rows != nullptr) {
     const kt::raster::WholePicture noPixels{QImage()};
     const PictureRows& rows = request.planOnly ? noPixels : *request.rows;
-    if (zoomed(request)) return splitZoom(rows, pictureSize(request), request);
+    if (zoomed(request)) {
+      return withDensityWarning(splitZoom(rows, pictureSize(request), request), request);
+    }
     return std::visit(
         [&](const auto& layout) { return runLayout(rows, pictureSize(request), request, layout); },
         request.layout);
@@ -214,7 +254,7 @@ SplitResult runSplit(const SplitRequest& request) {
   // A plan reads no pixel, only the picture's size.
   const kt::raster::WholePicture picture(request.planOnly ? QImage() : request.picture);
   const QSize size = request.picture.size();
-  if (zoomed(request)) return splitZoom(picture, size, request);
+  if (zoomed(request)) return withDensityWarning(splitZoom(picture, size, request), request);
   return std::visit([&](const auto& layout) { return runLayout(picture, size, request, layout); },
                     request.layout);
 }

@@ -98,6 +98,13 @@ struct SplitRequest {
   // absolute addresses): empty, or an absolute http or https address; a
   // slash goes between when it ends in none. Other styles ignore it.
   QString baseUrl;
+  // Device pixels per CSS pixel of the picture (1 to 3): above 1 every
+  // piece is also written for each lower density ("pic_1_1@2x.jpg" beside
+  // "pic_1_1.jpg"), the layout's cuts go to multiples of it, and the page
+  // lays the pieces out in CSS pixels. The responsive, e-mail and image-map
+  // pages take it; the classic page refuses it; the zoom page ignores it
+  // with a warning.
+  int density = 1;
   // The zoom page's tiles: their size and overlap. Other styles ignore them.
   kt::pages::ZoomTiles zoomTiles;
   // The folder of the zoom page's viewer, whose files are copied beside the

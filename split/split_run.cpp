@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "pieces/piece_format.h"
+#include "pieces/piece_resample.h"
 #include "platform/error.h"
 #include "split/file_output.h"
 #include "split/output_folder.h"
 #include "split/piece_pipeline.h"
 
 namespace kt::split {
+
+namespace {
+
+// The pixel size of a piece's file.
+QSize outputSize(const PieceJob& job) {
+  return job.resampled() ? QSize(job.outWidth, job.outHeight) : QSize(job.width, job.height);
+}
+
+}  // namespace
 
 using kt::pages::pageEndLines;
 using kt::pages::pageFileBytes;
@@ -83,7 +93,7 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
     for (std::size_t i = 0; i < plan.count; ++i) {
       const PieceJob job = plan.job(i);
       m_result.files.append(QDir(m_result.outputFolder).filePath(job.fileName));
-      m_result.pixelSizes.emplace_back(job.width, job.height);
+      m_result.pixelSizes.push_back(outputSize(job));
     }
     return;
   }
@@ -110,7 +120,20 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
         [&](const PieceJob& job, QByteArray& bytes) {
           // The piece's own reader, if any, lets its rows go when this ends.
           std::unique_ptr<PictureRows> reader;
-          format.encode(rowsOf(job, reader), job, encoding, bytes);
+          const PictureRows& rows = rowsOf(job, reader);
+          if (job.resampled()) {
+            // A piece for a lower density is encoded from its own small
+            // picture.
+            const kt::raster::WholePicture piece(kt::pieces::resampledPiece(rows, job));
+            PieceJob whole = job;
+            whole.left = 0;
+            whole.top = 0;
+            whole.width = job.outWidth;
+            whole.height = job.outHeight;
+            format.encode(piece, whole, encoding, bytes);
+          } else {
+            format.encode(rows, job, encoding, bytes);
+          }
         },
         [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
@@ -119,7 +142,7 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
           commitPending();
           file.commit();
           m_result.files.append(file.path());
-          m_result.pixelSizes.emplace_back(job.width, job.height);
+          m_result.pixelSizes.push_back(outputSize(job));
           ++saved;
         },
         m_request.threads, m_request.progress, m_request.arrival);
