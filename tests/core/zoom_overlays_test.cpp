@@ -52,7 +52,8 @@ TEST(ZoomOverlays, ElementOfEachRectangle) {
       {"link, texts to escape, mouse-over image",
        rect(10, 5, 30, 20, "a.htm?x=1&y=\"2\"", QString::fromUtf8("Say \"hi\" & go\n<now> \u00e9"),
             "over 1.gif"),
-       "<a class=\"kt-area\" href=\"a.htm?x=1&amp;y=&quot;2&quot;\" aria-label=\"Say &quot;hi&quot; "
+       "<a class=\"kt-area\" href=\"a.htm?x=1&amp;y=&quot;2&quot;\" aria-label=\"Say "
+       "&quot;hi&quot; "
        "&amp; go&#10;&lt;now&gt; \xC3\xA9\" title=\"Say &quot;hi&quot; &amp; go&#10;&lt;now&gt; "
        "\xC3\xA9\" draggable=\"false\" data-rect=\"10,5,20,15\"><img src=\"over%201.gif\" alt=\"\" "
        "draggable=\"false\"></a>"},
@@ -77,7 +78,8 @@ TEST(ZoomOverlays, ElementOfEachRectangle) {
     if (c.element.isEmpty()) {
       EXPECT_FALSE(page.contains("kt-area")) << page.toStdString();
     } else {
-      EXPECT_TRUE(page.contains("\r\n<div id=\"kt-areas\" hidden>\r\n" + c.element + "\r\n</div>\r\n"))
+      EXPECT_TRUE(
+          page.contains("\r\n<div id=\"kt-areas\" hidden>\r\n" + c.element + "\r\n</div>\r\n"))
           << page.toStdString();
       EXPECT_TRUE(page.contains("viewer.addOverlay({element: area, location: rect});"));
     }
@@ -112,11 +114,12 @@ TEST(ZoomOverlays, SplitOfTheRectangleLayout) {
   };
   const QByteArray equal = pageOf(EqualLayout{300, 200});
   EXPECT_FALSE(equal.contains("kt-area"));
-  EXPECT_EQ(pageOf(RectsLayout{{rect(10, 10, 50, 50, "http://", "A text"),
-                                rect(400, 0, 500, 50, "far.htm")}}),
+  EXPECT_EQ(pageOf(RectsLayout{
+                {rect(10, 10, 50, 50, "http://", "A text"), rect(400, 0, 500, 50, "far.htm")}}),
             equal);
   const QByteArray linked = pageOf(RectsLayout{{rect(120, 40, 20, 10, "go.htm", "Go")}});
-  EXPECT_TRUE(linked.contains("<a class=\"kt-area\" href=\"go.htm\" aria-label=\"Go\" title=\"Go\" "
-                              "draggable=\"false\" data-rect=\"20,10,100,30\"></a>"))
+  EXPECT_TRUE(
+      linked.contains("<a class=\"kt-area\" href=\"go.htm\" aria-label=\"Go\" title=\"Go\" "
+                      "draggable=\"false\" data-rect=\"20,10,100,30\"></a>"))
       << linked.toStdString();
 }
