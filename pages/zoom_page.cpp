@@ -31,8 +31,8 @@ PageLines areaStyleLines(const std::vector<PageArea>& areas) {
       ".kt-area{position:relative}",
       ".kt-area img{display:block;width:100%;height:100%;opacity:0}",
       ".kt-area:hover img,.kt-area:focus-visible img{opacity:1}",
-      ".kt-area:hover,.kt-area:focus-visible{outline:2px solid #fff;outline-offset:-2px;"
-      "box-shadow:0 0 0 1px #000}",
+      ".kt-area:hover,.kt-area:focus-visible{outline:2px solid #fff;outline-offset:-2px}",
+      ".kt-area:hover,.kt-area:focus-visible{box-shadow:0 0 0 1px #000}",
   };
 }
 
@@ -96,9 +96,9 @@ PageLines areaScriptLines(const std::vector<PageArea>& areas) {
       "      area.addEventListener(\"focus\", () => {",
       "        if (!area.matches(\":focus-visible\") || inView(rect)) return;",
       "        const b = viewer.viewport.getBounds();",
-      "        if (rect.width > b.width || rect.height > b.height) "
-      "viewer.viewport.fitBounds(rect);",
-      "        else viewer.viewport.panTo(rect.getCenter());",
+      "        const fits = rect.width <= b.width && rect.height <= b.height;",
+      "        if (fits) viewer.viewport.panTo(rect.getCenter());",
+      "        else viewer.viewport.fitBounds(rect);",
       "      });",
       "      viewer.addOverlay({element: area, location: rect});",
       "    });",
@@ -111,9 +111,10 @@ PageLines areaScriptLines(const std::vector<PageArea>& areas) {
       "    if (!link) return;",
       "    e.preventDefaultAction = true;",
       "    const o = e.originalEvent;",
-      "    link.dispatchEvent(new MouseEvent(\"click\", {bubbles: true, cancelable: true, view: "
-      "window,",
-      "        ctrlKey: o.ctrlKey, shiftKey: o.shiftKey, altKey: o.altKey, metaKey: o.metaKey}));",
+      "    link.dispatchEvent(new MouseEvent(\"click\", {",
+      "      bubbles: true, cancelable: true, view: window,",
+      "      ctrlKey: o.ctrlKey, shiftKey: o.shiftKey, altKey: o.altKey, metaKey: o.metaKey,",
+      "    }));",
       "  });",
       "})();",
       "</script>",
