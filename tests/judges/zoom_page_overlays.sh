@@ -6,7 +6,7 @@
 # overlays at the home view and zoomed in, show their mouse-over images
 # under the pointer (zoom_page_overlays_check.py check), be reached by the
 # keyboard, and lead to their addresses when clicked, with no request
-# failing and no console error. Needs TILVARA_SPLIT; KT_JUDGE_CACHE names a
+# failing and no console error; the page must pass html-validate. Needs TILVARA_SPLIT; KT_JUDGE_CACHE names a
 # folder to keep the npm install in. KT_SCREENSHOTS, when set, names a
 # folder to copy the screenshot with the pointer on an overlay into.
 set -euo pipefail
@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 chromium=/usr/bin/chromium
 playwright_version=1.66.0
+html_validate_version=9.7.1
 
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
@@ -31,6 +32,8 @@ trap cleanup EXIT
 # playwright-core only drives a browser; it downloads none.
 need_npm_package playwright-core "$playwright_version"
 playwright=$npm_package
+need_npm_package html-validate "$html_validate_version"
+validator=$npm_package
 
 mkdir -p "$work/made" "$work/out"
 "$python" "$here/zoom_page_check.py" make "$work/harbour.png"
@@ -43,6 +46,13 @@ if ! "$TILVARA_SPLIT" --page zoom --layout rects --rects "$work/made/harbour.tvr
     exit 77
   fi
   echo "FAIL: tilvara-split: $(cat "$work/split.err")"
+  exit 1
+fi
+# The overlays' markup under html-validate's recommended rules.
+if ! node "$validator/bin/html-validate.mjs" --config "$here/styled_page_recommended.json" \
+     "$work/out/harbour/harbour.htm" >"$work/validate.out" 2>&1; then
+  echo "FAIL: html-validate on the zoom page with overlays:"
+  cat "$work/validate.out"
   exit 1
 fi
 # The mouse-over images and the page the links lead to lie beside the page.
