@@ -20,7 +20,8 @@ namespace {
 QByteArray num(qint64 n) { return QByteArray::number(n); }
 
 // The rectangles' overlays: invisible until the pointer or the keyboard's
-// focus is on one, then framed, with its mouse-over image filling it. The
+// focus is on one, then framed in white inside a black line (seen on any
+// picture), with its mouse-over image filling it. The
 // first rectangle listed lies on top where they overlap (it takes the click
 // on the other pages); the viewer's canvas is made a stacking context so
 // that none lies over the viewer's buttons.
@@ -70,7 +71,9 @@ PageLines areaElementLines(const std::vector<PageArea>& areas) {
 // while it is pressed and cancels every click that reaches its canvas, so a
 // click (not a drag) on a link is passed on to the link here instead of
 // zooming, and a link's own click (from the keyboard) goes no further than
-// the link. A rectangle that gets the keyboard's focus is brought into view.
+// the link; one from the pointer, should a browser give it too, is dropped,
+// as it has been passed on already. A rectangle that gets the keyboard's
+// focus is brought into view.
 PageLines areaScriptLines(const std::vector<PageArea>& areas) {
   if (areas.empty()) return {};
   return {
