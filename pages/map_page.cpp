@@ -31,6 +31,7 @@ StyledPage mapPage(const PageModel& model, const PageOptions& options) {
       "<map name=\"kt-map\">",
   };
   for (const PageArea& a : model.areas) {
+    if (a.link.isEmpty()) continue;  // a mouse-over image alone: nothing to click
     page.lines.append("<area shape=\"rect\" coords=\"" + num(a.x1) + "," + num(a.y1) + "," +
                       num(a.x2) + "," + num(a.y2) + "\" href=\"" + htmlText(a.link) + "\" alt=\"" +
                       htmlText(a.alt) + "\">");

@@ -47,6 +47,27 @@ PageModel gridPageModel(const Grid& grid, LayoutKind layout, const QString& pict
   return model;
 }
 
+std::vector<PageArea> rectAreas(std::span<const TMRect> rects, int width, int height) {
+  std::vector<PageArea> areas;
+  // In list order: where rectangles overlap, the first one listed takes the
+  // click, as it takes the cell.
+  for (const TMRect& r : rects) {
+    const std::optional<QString> link = rectLink(r);
+    if (!link && r.MOImg.isEmpty()) continue;
+    PageArea area;
+    area.x1 = std::clamp(std::min(r.x1, r.x2), 0, width);
+    area.x2 = std::clamp(std::max(r.x1, r.x2), 0, width);
+    area.y1 = std::clamp(std::min(r.y1, r.y2), 0, height);
+    area.y2 = std::clamp(std::max(r.y1, r.y2), 0, height);
+    if (area.x1 == area.x2 || area.y1 == area.y2) continue;
+    area.link = link.value_or(QString());
+    area.alt = rectAlt(r);
+    area.mouseOver = r.MOImg;
+    areas.push_back(area);
+  }
+  return areas;
+}
+
 PageModel rectPageModel(const RectGrid& grid, std::span<const TMRect> rects, int width, int height,
                         const QString& pictureName, const QString& extension) {
   PageModel model;
@@ -77,21 +98,7 @@ PageModel rectPageModel(const RectGrid& grid, std::span<const TMRect> rects, int
     }
     model.cells.push_back(cell);
   }
-  // Areas in list order: where rectangles overlap, the first one listed
-  // takes the click, as it takes the cell.
-  for (const TMRect& r : rects) {
-    const std::optional<QString> link = rectLink(r);
-    if (!link) continue;
-    PageArea area;
-    area.x1 = std::clamp(std::min(r.x1, r.x2), 0, model.width);
-    area.x2 = std::clamp(std::max(r.x1, r.x2), 0, model.width);
-    area.y1 = std::clamp(std::min(r.y1, r.y2), 0, model.height);
-    area.y2 = std::clamp(std::max(r.y1, r.y2), 0, model.height);
-    if (area.x1 == area.x2 || area.y1 == area.y2) continue;
-    area.link = *link;
-    area.alt = rectAlt(r);
-    model.areas.push_back(area);
-  }
+  model.areas = rectAreas(rects, width, height);
   return model;
 }
 

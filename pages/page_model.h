@@ -34,19 +34,22 @@ struct PageCell {
   int rect = 0;       // the rectangle it belongs to (from 1), 0 for none
 };
 
-// A rectangle that links somewhere, for the areas of an image map.
+// A rectangle that links somewhere or shows a mouse-over image, for the
+// areas of an image map and the zoom page's overlays: its corners in the
+// picture, top left and bottom right.
 struct PageArea {
   int x1 = 0;
   int y1 = 0;
   int x2 = 0;
   int y2 = 0;
-  QString link;
-  QString alt;
+  QString link;       // empty: no link
+  QString alt;        // alternative text
+  QString mouseOver;  // mouse-over image; empty: none
 };
 
 // The layout-neutral description of a page: the picture's size, the band
 // edges of its grid and the pieces in page order (row by row from the top,
-// left to right), with the linked rectangles for an image map.
+// left to right), with the rectangles that link or show a mouse-over image.
 struct PageModel {
   QString pictureName;
   int width = 0;
@@ -69,9 +72,14 @@ QString rectAlt(const workspace::TMRect& rect);
 PageModel gridPageModel(const Grid& grid, LayoutKind layout, const QString& pictureName,
                         const QString& extension);
 
+// The rectangles that link or show a mouse-over image, in list order, with
+// their corners put in order and clamped to a picture of this size; one with
+// no area left inside the picture is left out.
+std::vector<PageArea> rectAreas(std::span<const workspace::TMRect> rects, int width, int height);
+
 // The cells of a rectangle split: every live cell, named by its number,
-// with its owner's link, alternative text and mouse-over image, and an
-// area for every rectangle that links.
+// with its owner's link, alternative text and mouse-over image, and the
+// rectangles' areas (rectAreas).
 PageModel rectPageModel(const RectGrid& grid, std::span<const workspace::TMRect> rects, int width,
                         int height, const QString& pictureName, const QString& extension);
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "pages/page_model.h"
@@ -207,6 +208,10 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
   model.pictureName = request.pictureName;
   model.width = size.width();
   model.height = size.height();
+  // The rectangles of the rectangle layout lie over the picture as links.
+  if (const auto* rects = std::get_if<RectsLayout>(&request.layout)) {
+    model.areas = kt::pages::rectAreas(rects->rects, size.width(), size.height());
+  }
   StyledPage page = styledPage(model, LayoutKind::EqualPieces, request);
   run.setPage(std::move(page.lines), page.warnings);
 

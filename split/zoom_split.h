@@ -9,7 +9,8 @@
 namespace kt::split {
 
 // The split of a page style that shows a deep-zoom pyramid (the zoom
-// page), in a format that writes a page: the layout is not cut; the picture and its halves are cut
+// page), in a format that writes a page: the layout is not cut (the rectangles of a rectangle
+// layout become the page's overlays); the picture and its halves are cut
 // into the tiles of SplitRequest::zoomTiles, NAME_files/LEVEL/COLUMN_ROW.EXT, with the description
 // NAME.dzi, the page's one picture for browsers without script (NAME.EXT, a level of the pyramid),
 // the viewer's files in their folder beside the page, and the page.
