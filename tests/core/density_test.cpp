@@ -90,7 +90,7 @@ TEST(Density, EdgesGoToTheNearestMultipleAndTileThePicture) {
     c.file = QStringLiteral("p%1.jpg").arg(i);
     model.cells.push_back(c);
   }
-  model.areas.push_back({33, 10, 67, 41, QStringLiteral("a.htm"), QStringLiteral("A")});
+  model.areas.push_back({33, 10, 67, 41, QStringLiteral("a.htm"), QStringLiteral("A"), {}});
   const struct {
     int density;
     std::vector<int> xs;
