@@ -73,9 +73,8 @@ QString iiifTileFile(const ZoomPyramid& pyramid, const QString& pictureName, int
   const QByteArray region = w == picture.width() && h == picture.height()
                                 ? QByteArray("full")
                                 : num(x) + ',' + num(y) + ',' + num(w) + ',' + num(h);
-  const QByteArray size = tile.size() == picture
-                              ? QByteArray("max")
-                              : num(tile.width()) + ',' + num(tile.height());
+  const QByteArray size =
+      tile.size() == picture ? QByteArray("max") : num(tile.width()) + ',' + num(tile.height());
   return pictureName + '/' + QLatin1String(region) + '/' + QLatin1String(size) + "/0/default" +
          extension;
 }
@@ -94,19 +93,20 @@ QByteArray iiifInfo(const ZoomPyramid& pyramid, const QByteArray& id, const QStr
     scaleFactors += QByteArray(k == 0 ? "" : ", ") + num(std::int64_t{1} << k);
   }
   const QByteArray format = zoomFormatWord(extension).toUtf8();
-  QByteArray info = "{\n"
-                    "  \"@context\": \"http://iiif.io/api/image/3/context.json\",\n"
-                    "  \"id\": \"" +
-                    id +
-                    "\",\n"
-                    "  \"type\": \"ImageService3\",\n"
-                    "  \"protocol\": \"http://iiif.io/api/image\",\n"
-                    "  \"profile\": \"level0\",\n"
-                    "  \"width\": " +
-                    num(picture.width()) +
-                    ",\n"
-                    "  \"height\": " +
-                    num(picture.height()) + ",\n";
+  QByteArray info =
+      "{\n"
+      "  \"@context\": \"http://iiif.io/api/image/3/context.json\",\n"
+      "  \"id\": \"" +
+      id +
+      "\",\n"
+      "  \"type\": \"ImageService3\",\n"
+      "  \"protocol\": \"http://iiif.io/api/image\",\n"
+      "  \"profile\": \"level0\",\n"
+      "  \"width\": " +
+      num(picture.width()) +
+      ",\n"
+      "  \"height\": " +
+      num(picture.height()) + ",\n";
   if (format != "jpg") {
     info += "  \"preferredFormats\": [\"" + format + "\"],\n  \"extraFormats\": [\"" + format +
             "\"],\n";

@@ -17,6 +17,7 @@
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
 #include "app/window_bounds.h"
+#include "app/zoom_setting.h"
 #include "pages/page_style.h"
 #include "split/split_command.h"
 #include "workspace/ui/picture_view.h"
@@ -66,6 +67,11 @@ void TForm1::LoadSettings() {
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   GifCompressionBox->setCurrentIndex(loadGifLzwSetting(losslessErrors) ? 1 : 0);
+  // A size out of range comes to the nearest the box takes; a word the box
+  // does not hold keeps the Deep Zoom layout.
+  const ZoomSetting zoom = loadZoomSetting(losslessErrors);
+  if (zoom.tileSize) ZoomTileBox->setValue(*zoom.tileSize);
+  ZoomLayoutBox->setCurrentIndex(std::max(0, ZoomLayoutBox->findData(zoom.layout)));
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -81,6 +87,7 @@ void TForm1::SaveSettings() {
       PageSettings{kt::pages::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
+  saveZoomSetting(ZoomTileBox->value(), ZoomLayoutBox->currentData().toString());
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

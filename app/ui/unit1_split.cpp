@@ -38,6 +38,7 @@ kt::split::SplitRequest TForm1::splitRequest() const {
                                                                   : kt::gif::GifCompression::Runs;
   request.page = selectedPageStyle();
   request.baseUrl = BaseUrlEdit->text();
+  request.zoomTiles = selectedZoomTiles();
   request.maxPieces = m_maxPieces;
   return request;
 }
