@@ -528,8 +528,9 @@ TEST(ZoomSplit, PageDescribesThePyramid) {
       QFileInfo::exists(QDir(result.outputFolder).filePath(r.pictureName + "_files/12/8_3.jpg")));
 }
 
-// --tile and --overlap, and the rules of the zoom page on the command line;
-// a JPEG file split into its pyramid from the command line.
+// --tile, --overlap and --zoom-layout, and the rules of the zoom page on
+// the command line; a JPEG file split into its pyramid and into its IIIF
+// tree from the command line.
 TEST(ZoomSplit, CommandLine) {
   QTemporaryDir dir;
   const QString picture = dir.filePath("pic.jpg");
@@ -549,6 +550,10 @@ TEST(ZoomSplit, CommandLine) {
        "--grid is for the pieces of a layout; the zoom page is cut into the tiles of --tile"},
       {{"--page", "zoom", "--lossless"},
        "--lossless: the zoom page's JPEG tiles are compressed again; leave it out"},
+      {{"--zoom-layout", "iiif"}, "--zoom-layout is for the zoom page; add --page zoom"},
+      {{"--page", "zoom", "--zoom-layout", "tms"}, "--zoom-layout: 'tms' is none of dzi, iiif"},
+      {{"--page", "zoom", "--zoom-layout", "iiif", "--overlap", "1"},
+       "--overlap is for the Deep Zoom layout; IIIF tiles do not overlap"},
   };
   for (const auto& c : refusals) {
     const ToolRun run = runSplitTool(c.args + QStringList{"--out", dir.path(), picture});
@@ -566,6 +571,17 @@ TEST(ZoomSplit, CommandLine) {
   EXPECT_EQ(QImage(out + "/pic_files/0/0_0.jpg").size(), QSize(1, 1));
   EXPECT_TRUE(readFile(out + "/pic.dzi").contains("TileSize=\"128\""));
   EXPECT_TRUE(QFileInfo::exists(out + "/openseadragon/LICENSE.txt"));
+
+  // The same picture's IIIF tree, in place of the Deep Zoom files.
+  const ToolRun iiif =
+      runSplitTool({"--page", "zoom", "--zoom-layout", "iiif", "--tile", "128", "--overlap", "0",
+                    "--out", dir.filePath("iiif"), "--quiet", picture});
+  ASSERT_EQ(iiif.code, 0) << iiif.err.toStdString();
+  const QString tree = dir.filePath("iiif/pic/pic");
+  EXPECT_EQ(QImage(tree + "/256,128,44,72/44,72/0/default.jpg").size(), QSize(44, 72));
+  EXPECT_EQ(QImage(tree + "/full/1,1/0/default.jpg").size(), QSize(1, 1));
+  EXPECT_TRUE(readFile(tree + "/info.json").contains("\"width\": 128, \"height\": 128"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("iiif/pic/pic.dzi")));
 }
 
 // The IIIF tree's files in the canonical form of the Image API 3.0: the
@@ -707,37 +723,4 @@ TEST(ZoomSplit, IiifTreeAsClientsAskForIt) {
   EXPECT_EQ(errorOf(overlapping),
             "The zoom page's IIIF tiles do not overlap; the tile overlap 1 must be 0");
   EXPECT_TRUE(QDir(refused.path()).isEmpty());
-}
-
-// --zoom-layout on the command line: its words, its rules, and a JPEG file
-// split into its IIIF tree.
-TEST(ZoomSplit, IiifCommandLine) {
-  QTemporaryDir dir;
-  const QString picture = dir.filePath("pic.jpg");
-  ASSERT_TRUE(patternPicture(300, 200).save(picture, "JPEG", 90));
-  const struct {
-    QStringList args;
-    QString error;
-  } refusals[] = {
-      {{"--zoom-layout", "iiif"}, "--zoom-layout is for the zoom page; add --page zoom"},
-      {{"--page", "zoom", "--zoom-layout", "tms"}, "--zoom-layout: 'tms' is none of dzi, iiif"},
-      {{"--page", "zoom", "--zoom-layout", "iiif", "--overlap", "1"},
-       "--overlap is for the Deep Zoom layout; IIIF tiles do not overlap"},
-  };
-  for (const auto& c : refusals) {
-    const ToolRun run = runSplitTool(c.args + QStringList{"--out", dir.path(), picture});
-    EXPECT_EQ(run.code, 1) << c.args.join(' ').toStdString();
-    EXPECT_EQ(run.err, "tilvara-split: " + c.error + "\n");
-  }
-  EXPECT_FALSE(QFileInfo::exists(dir.filePath("pic")));
-
-  if (!haveViewer()) GTEST_SKIP() << "the build could not fetch OpenSeadragon from npm";
-  const ToolRun run = runSplitTool({"--page", "zoom", "--zoom-layout", "iiif", "--tile", "128",
-                                    "--overlap", "0", "--out", dir.path(), "--quiet", picture});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
-  const QString out = dir.filePath("pic");
-  EXPECT_EQ(QImage(out + "/pic/256,128,44,72/44,72/0/default.jpg").size(), QSize(44, 72));
-  EXPECT_EQ(QImage(out + "/pic/full/1,1/0/default.jpg").size(), QSize(1, 1));
-  EXPECT_TRUE(readFile(out + "/pic/info.json").contains("\"width\": 128, \"height\": 128"));
-  EXPECT_FALSE(QFileInfo::exists(out + "/pic.dzi"));
 }

@@ -10,10 +10,7 @@ cd "$(dirname "$0")/../.."
 # shellcheck source=tests/tools/real_window.bash
 source tests/tools/real_window.bash
 
-/usr/bin/convert -size 601x341 gradient:'#6fa8dc'-'#f6d7a7' \
-  -fill '#ffd34d' -draw 'circle 420,110 420,150' \
-  -fill '#4f7a3a' -draw 'polygon 0,240 110,190 240,225 375,180 601,230 601,341 0,341' \
-  -quality 90 "$work/photo.jpg"
+kt_landscape_photo "$work/photo.jpg"
 
 # shellcheck disable=SC2016  # the commands expand their variables inside
 kt_real_window "$work/photo.jpg" "$PWD/build/tilvara.exe" '
