@@ -2,8 +2,9 @@
 // layout or its IIIF tree), filling the window, with its own buttons (zoom,
 // home, full screen), the mouse and the keyboard. The pyramid's description
 // is written into the page as well as into NAME.dzi or NAME/info.json, as a
-// page opened from a folder may not fetch files by script; the tiles themselves are pictures, which
-// it loads. Where script does not run, the page shows one level of the pyramid whole.
+// page opened from a folder may not fetch files by script; the tiles
+// themselves are pictures, which it loads. Where script does not run, the
+// page shows one level of the pyramid whole.
 #include <QByteArray>
 
 #include "pages/styled_page.h"

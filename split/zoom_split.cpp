@@ -95,7 +95,7 @@ class ZoomPlan {
     return plan;
   }
 
-  // The folders of the tiles, each after the folder above it.
+  // The tiles' folders, in the order the tiles are cut.
   QStringList folders() const {
     QStringList folders;
     for (const Tile& tile : m_tiles) {
