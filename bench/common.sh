@@ -45,6 +45,14 @@ kt_make_photo() {
   /usr/bin/convert "$1" -resize "${3:-8000x6000}!" -quality 90 "$2"
 }
 
+# kt_make_big PHOTO OUT.jpg WIDTH HEIGHT: a picture of WIDTH x HEIGHT, larger
+# than any photo, made by libvips from PHOTO mirrored over it (so that it holds
+# a photo's detail everywhere) and saved as a JPEG of quality 90, without ever
+# holding it whole.
+kt_make_big() {
+  vips embed "$1" "${2}[Q=90]" 0 0 "$3" "$4" --extend mirror
+}
+
 # Median of the numbers on standard input, one a line.
 kt_median() {
   sort -n | awk '{a[NR] = $1} END {if (NR) print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'

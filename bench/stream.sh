@@ -162,7 +162,7 @@ base_size=${base_entry%%:*} base_tile=${base_entry#*:}
 base_w=${base_size%x*} base_h=${base_size#*x}
 base=$work/big-$base_size.jpg
 make_base() {
-  [ -f "$base" ] || vips embed "$photo" "${base}[Q=90]" 0 0 "$base_w" "$base_h" --extend mirror
+  [ -f "$base" ] || kt_make_big "$photo" "$base" "$base_w" "$base_h"
 }
 base_users=(jpeg orientation formats)
 # base_done CASE: deletes the base picture unless a later case needs it.
@@ -198,7 +198,7 @@ if wants jpeg; then
       big=$base
     else
       big=$work/big-$size.jpg
-      vips embed "$photo" "${big}[Q=90]" 0 0 "$w" "$h" --extend mirror
+      kt_make_big "$photo" "$big" "$w" "$h"
     fi
     set_ours "$big" "$tile" "$tile"
     set_vips "$big" "$tile"

@@ -11,6 +11,7 @@
 #include "gif/gif_settings.h"
 #include "pages/page_density.h"
 #include "pages/page_style.h"
+#include "pages/zoom_layout.h"
 #include "pieces/piece_format.h"
 #include "split/piece_pipeline.h"
 
@@ -187,6 +188,21 @@ const OptionRow kOptions[] = {
            o.zoomTiles.overlap = numberFromTo(g, 0, kt::pages::kMostTileOverlap);
            o.zoomTilesGiven = true;
          }},
+    {.name = "zoom-layout",
+     .valueName = "L",
+     .synopsis = "[--zoom-layout dzi|iiif]",
+     .help = "with --page zoom: how the tiles are laid out; dzi (default):\n"
+             "NAME.dzi and NAME_files/LEVEL/COLUMN_ROW.EXT (Deep Zoom); iiif:\n"
+             "a static IIIF Image API 3.0 level 0 tree, NAME/info.json and\n"
+             "NAME/REGION/SIZE/0/default.EXT, for IIIF viewers on a plain file\n"
+             "server (no overlap; info.json's id is NAME, relative: write in\n"
+             "the tree's absolute address where it is served)",
+     .take =
+         [](O& o, const G& g) {
+           o.zoomTiles.layout = oneOf<kt::pages::ZoomLayout>(g, kt::pages::zoomLayouts());
+           o.zoomLayoutGiven = true;
+         },
+     .words = [] { return choiceWords<kt::pages::ZoomLayout>(kt::pages::zoomLayouts()); }},
     {.name = "density",
      .valueName = "N",
      .place = Place::NewLine,

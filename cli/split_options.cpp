@@ -51,13 +51,20 @@ QCommandLineOption parserOption(const OptionRow& row) {
 }
 
 // The zoom page's rules: its tiles are cut by --tile and --overlap, not by
-// a layout's pieces, and its JPEG tiles are compressed again.
+// a layout's pieces, IIIF tiles do not overlap, and its JPEG tiles are
+// compressed again.
 void checkZoomTiles(const SplitOptions& o, bool piece, bool grid, const QString& losslessWord) {
   if (!kt::pages::pageStyle(o.page).pyramid) {
     if (o.zoomTilesGiven) {
       refuse(QStringLiteral("--tile and --overlap are for the zoom page; add --page zoom"));
     }
+    if (o.zoomLayoutGiven) {
+      refuse(QStringLiteral("--zoom-layout is for the zoom page; add --page zoom"));
+    }
     return;
+  }
+  if (o.zoomTiles.layout == kt::pages::ZoomLayout::Iiif && o.zoomTiles.overlap != 0) {
+    refuse(QStringLiteral("--overlap is for the Deep Zoom layout; IIIF tiles do not overlap"));
   }
   if (o.zoomTiles.overlap >= o.zoomTiles.size) {
     refuse(QStringLiteral("--overlap %1 is not less than the tile size %2")

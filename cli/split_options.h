@@ -50,8 +50,9 @@ struct SplitOptions {
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;                 // e-mail page only
   int density = 1;                 // --density: device pixels per CSS pixel
-  kt::pages::ZoomTiles zoomTiles;  // --tile and --overlap: the zoom page's tiles
-  bool zoomTilesGiven = false;     // either was given
+  kt::pages::ZoomTiles zoomTiles;  // --tile, --overlap, --zoom-layout: the zoom page's tiles
+  bool zoomTilesGiven = false;     // --tile or --overlap was given
+  bool zoomLayoutGiven = false;    // --zoom-layout was given
   QString outDir;                  // empty: the current folder
   QString picture;                 // the first picture
   QStringList pictures;            // every picture, in the order given

@@ -1,9 +1,10 @@
-// The zoom page: OpenSeadragon over the picture's Deep Zoom pyramid, filling
-// the window, with its own buttons (zoom, home, full screen), the mouse
-// and the keyboard. The pyramid's description is written into the page as
-// well as into NAME.dzi, as a page opened from a folder may not fetch files
-// by script; the tiles themselves are pictures, which it loads. Where
-// script does not run, the page shows one level of the pyramid whole.
+// The zoom page: OpenSeadragon over the picture's pyramid (its Deep Zoom
+// layout or its IIIF tree), filling the window, with its own buttons (zoom,
+// home, full screen), the mouse and the keyboard. The pyramid's description
+// is written into the page as well as into NAME.dzi or NAME/info.json, as a
+// page opened from a folder may not fetch files by script; the tiles
+// themselves are pictures, which it loads. Where script does not run, the
+// page shows one level of the pyramid whole.
 //
 // The rectangles that link or show a mouse-over image lie over the picture
 // as the viewer's overlays, placed in the picture's pixels so that they move
@@ -11,6 +12,7 @@
 #include <QByteArray>
 
 #include "pages/styled_page.h"
+#include "pages/zoom_layout.h"
 #include "pages/zoom_pyramid.h"
 #include "pages/zoom_viewer.h"
 
@@ -124,6 +126,34 @@ PageLines areaScriptLines(const std::vector<PageArea>& areas) {
   };
 }
 
+
+// The viewer's tile source: the Deep Zoom description, or the IIIF tree's
+// info.json as the file has it, whose relative id the page's own address
+// resolves.
+PageLines tileSourceLines(const ZoomPyramid& pyramid, const PageModel& model,
+                          const QString& extension) {
+  if (pyramid.tiles().layout == ZoomLayout::Iiif) {
+    const QByteArray info =
+        iiifInfo(pyramid, iiifTreeAddress(model.pictureName), extension).trimmed();
+    PageLines lines;
+    for (const QByteArray& line : info.split('\n')) lines.append("    " + line);
+    lines.first() = "    tileSources: " + lines.first().trimmed();
+    return lines;
+  }
+  const QByteArray tiles = htmlFileAddress(zoomTileFolder(model.pictureName)) + '/';
+  return {
+      "    tileSources: {",
+      "      Image: {",
+      "        xmlns: \"http://schemas.microsoft.com/deepzoom/2008\",",
+      "        Url: \"" + tiles + "\",",
+      "        Format: \"" + zoomFormatWord(extension).toUtf8() + "\",",
+      "        Overlap: \"" + num(pyramid.tiles().overlap) + "\",",
+      "        TileSize: \"" + num(pyramid.tiles().size) + "\",",
+      "        Size: {Width: \"" + num(model.width) + "\", Height: \"" + num(model.height) + "\"}",
+      "      }",
+      "    }",
+  };
+}
 }  // namespace
 
 StyledPage zoomPage(const PageModel& model, const PageOptions& options) {
@@ -134,7 +164,6 @@ StyledPage zoomPage(const PageModel& model, const PageOptions& options) {
   // Percent-encoded, so the addresses hold no character a script string
   // or an attribute would have to escape.
   const QByteArray viewer = htmlFileAddress(QLatin1String(kViewerFolder)) + '/';
-  const QByteArray tiles = htmlFileAddress(zoomTileFolder(model.pictureName)) + '/';
   StyledPage page;
   page.lines = htmlHeadLines(model.pictureName);
   page.lines += {
@@ -165,16 +194,9 @@ StyledPage zoomPage(const PageModel& model, const PageOptions& options) {
       "    prefixUrl: \"" + viewer + "images/\",",
       // The canvas draws tiles read from a folder too, which WebGL may not.
       "    drawer: \"canvas\",",
-      "    tileSources: {",
-      "      Image: {",
-      "        xmlns: \"http://schemas.microsoft.com/deepzoom/2008\",",
-      "        Url: \"" + tiles + "\",",
-      "        Format: \"" + zoomFormatWord(extension).toUtf8() + "\",",
-      "        Overlap: \"" + num(options.zoomTiles.overlap) + "\",",
-      "        TileSize: \"" + num(options.zoomTiles.size) + "\",",
-      "        Size: {Width: \"" + num(model.width) + "\", Height: \"" + num(model.height) + "\"}",
-      "      }",
-      "    }",
+  };
+  page.lines += tileSourceLines(pyramid, model, extension);
+  page.lines += {
       "  });",
       // The keys move and zoom the picture from the start.
       "  viewer.addHandler(\"open\", () => viewer.canvas.focus());",

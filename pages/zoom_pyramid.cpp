@@ -32,6 +32,10 @@ void checkZoomTiles(const ZoomTiles& tiles) {
                     std::to_string(std::min(kMostTileOverlap, tiles.size - 1)) +
                     " pixels (at most 8, and less than the tile size)");
   }
+  if (tiles.layout == ZoomLayout::Iiif && tiles.overlap != 0) {
+    throw kt::Error("The zoom page's IIIF tiles do not overlap; the tile overlap " +
+                    std::to_string(tiles.overlap) + " must be 0");
+  }
 }
 
 ZoomPyramid::ZoomPyramid(QSize picture, ZoomTiles tiles) : m_picture(picture), m_tiles(tiles) {

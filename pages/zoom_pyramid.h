@@ -8,12 +8,19 @@
 
 namespace kt::pages {
 
+// How a pyramid's tiles are named and described (pages/zoom_layout.h):
+// the Deep Zoom layout (NAME.dzi, NAME_files/LEVEL/COLUMN_ROW.EXT) or a
+// static IIIF Image API 3.0 level 0 tree (NAME/info.json,
+// NAME/REGION/SIZE/0/default.EXT).
+enum class ZoomLayout { Dzi, Iiif };
+
 // How the levels of a deep-zoom pyramid are cut: square tiles of `size`
 // pixels, each reaching `overlap` pixels into its neighbours on every side
-// that has one.
+// that has one; and how they are laid out as files.
 struct ZoomTiles {
   int size = 256;
   int overlap = 0;
+  ZoomLayout layout = ZoomLayout::Dzi;
 };
 
 // The tile sizes and overlaps a pyramid takes. A tile larger than this
@@ -22,7 +29,8 @@ constexpr int kMostTileSize = 8192;
 constexpr int kMostTileOverlap = 8;
 
 // Throws kt::Error unless the size is 1 to kMostTileSize, the overlap 0 to
-// kMostTileOverlap and smaller than the size.
+// kMostTileOverlap and smaller than the size, and 0 in the IIIF layout,
+// whose tiles do not overlap.
 void checkZoomTiles(const ZoomTiles& tiles);
 
 // The Deep Zoom pyramid of a picture, laid out as `vips dzsave` lays it out

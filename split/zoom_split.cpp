@@ -15,6 +15,7 @@
 
 #include "pages/page_model.h"
 #include "pages/styled_page.h"
+#include "pages/zoom_layout.h"
 #include "pages/zoom_pyramid.h"
 #include "pages/zoom_viewer.h"
 #include "platform/error.h"
@@ -95,6 +96,17 @@ class ZoomPlan {
     return plan;
   }
 
+  // The tiles' folders, in the order the tiles are cut.
+  QStringList folders() const {
+    QStringList folders;
+    for (const Tile& tile : m_tiles) {
+      if (tile.picture) continue;
+      const QString folder = QFileInfo(job(tile).fileName).path();
+      if (folders.isEmpty() || folders.last() != folder) folders.append(folder);
+    }
+    return folders;
+  }
+
   // The areas of the pieces cut from each half, [k]: halved k times.
   std::vector<std::vector<QRect>> areas() const {
     std::vector<std::vector<QRect>> areas(static_cast<std::size_t>(m_pyramid.maxLevel()) + 1);
@@ -118,8 +130,8 @@ class ZoomPlan {
     job.height = area.height();
     job.kind = RasterKind::Direct24;
     job.fileName = tile.picture ? m_pictureName + m_extension
-                                : kt::pages::zoomTileFile(m_pictureName, level, tile.column,
-                                                          tile.row, m_extension);
+                                : kt::pages::zoomTileFile(m_pyramid, m_pictureName, level,
+                                                          tile.column, tile.row, m_extension);
     job.halvings = tile.halvings;
     return job;
   }
@@ -216,10 +228,7 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
   run.setPage(std::move(page.lines), page.warnings);
 
   if (!request.planOnly) {
-    run.makeFolder(kt::pages::zoomTileFolder(request.pictureName));
-    for (int level = 0; level <= pyramid.maxLevel(); ++level) {
-      run.makeFolder(kt::pages::zoomTileFolder(request.pictureName) + '/' + QString::number(level));
-    }
+    for (const QString& tiles : plan.folders()) run.makeFolder(tiles);
     halves.start(plan.areas());
   }
   // A tile of a picture that arrives unstreamed is cut once its rows are there.
@@ -240,7 +249,8 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
 
   // The description and the viewer are committed with the page, once
   // every tile is.
-  run.saveFile(request.pictureName + ".dzi", kt::pages::dziText(pyramid, extension), QSize());
+  run.saveFile(kt::pages::zoomDescriptionFile(pyramid, request.pictureName),
+               kt::pages::zoomDescription(pyramid, request.pictureName, extension), QSize());
   for (const QString& file : viewer) {
     const QString name = QLatin1String(kt::pages::kViewerFolder) + '/' + file;
     QByteArray bytes;

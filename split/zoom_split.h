@@ -11,9 +11,10 @@ namespace kt::split {
 // The split of a page style that shows a deep-zoom pyramid (the zoom
 // page), in a format that writes a page: the layout is not cut (the rectangles of a rectangle
 // layout become the page's overlays); the picture and its halves are cut
-// into the tiles of SplitRequest::zoomTiles, NAME_files/LEVEL/COLUMN_ROW.EXT, with the description
-// NAME.dzi, the page's one picture for browsers without script (NAME.EXT, a level of the pyramid),
-// the viewer's files in their folder beside the page, and the page.
+// into the tiles of SplitRequest::zoomTiles, named and described as its layout says
+// (pages/zoom_layout.h: NAME_files/LEVEL/COLUMN_ROW.EXT and NAME.dzi, or NAME/REGION/SIZE/0/
+// default.EXT and NAME/info.json), the page's one picture for browsers without script (NAME.EXT, a
+// level of the pyramid), the viewer's files in their folder beside the page, and the page.
 
 // Refuses, before anything is written, what the zoom page cannot be made
 // of: tiles in a format other than JPEG, PNG or WebP, lossless JPEG tiles,

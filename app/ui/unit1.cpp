@@ -9,6 +9,7 @@
 
 #include "app/ui/fm3.h"
 #include "app/ui/help_window.h"
+#include "pages/zoom_layout.h"
 #include "pieces/piece_format.h"
 #include "widgets/artwork.h"
 #include "workspace/ui/picture_view.h"
@@ -274,6 +275,7 @@ QWidget* TForm1::buildOutputPanel() {
   BaseUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/pictures/"));
   BaseUrlEdit->setGeometry(62, 120, 235, 21);
   BaseUrlLabel->setBuddy(BaseUrlEdit);
+  buildZoomTiles(panel);
   ShowPageSettings();
   buildSaveIn(panel);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -318,10 +320,48 @@ void TForm1::ShowQuality() {
   ShowLossless();
 }
 
+void TForm1::buildZoomTiles(QWidget* panel) {
+  ZoomTileLabel = makeLabel(panel, QStringLiteral("Tiles:"), QRect(8, 122, 34, 16));
+  ZoomTileBox = new QSpinBox(panel);
+  ZoomTileBox->setRange(1, kt::pages::kMostTileSize);
+  ZoomTileBox->setValue(kt::pages::ZoomTiles{}.size);
+  ZoomTileBox->setSuffix(QStringLiteral(" px"));
+  ZoomTileBox->setToolTip(QStringLiteral("Size of the zoom page's square tiles, in pixels"));
+  ZoomTileBox->setGeometry(44, 120, 82, 21);
+  ZoomTileLabel->setBuddy(ZoomTileBox);
+  ZoomLayoutLabel = makeLabel(panel, QStringLiteral("Layout:"), QRect(136, 122, 44, 16));
+  ZoomLayoutBox = new QComboBox(panel);
+  ZoomLayoutBox->addItem(QStringLiteral("Deep Zoom"),
+                         kt::pages::zoomLayoutWord(kt::pages::ZoomLayout::Dzi));
+  ZoomLayoutBox->addItem(QStringLiteral("IIIF"),
+                         kt::pages::zoomLayoutWord(kt::pages::ZoomLayout::Iiif));
+  ZoomLayoutBox->setToolTip(
+      QStringLiteral("How the tiles are laid out: a Deep Zoom pyramid, or a static IIIF tree "
+                     "that IIIF viewers read from a plain file server"));
+  ZoomLayoutBox->setGeometry(182, 120, 115, 21);
+  ZoomLayoutLabel->setBuddy(ZoomLayoutBox);
+}
+
 void TForm1::ShowPageSettings() {
-  const bool base = kt::pages::pageStyle(selectedPageStyle()).takesBaseUrl;
-  BaseUrlLabel->setEnabled(base);
-  BaseUrlEdit->setEnabled(base);
+  const kt::pages::PageStyleRow& style = kt::pages::pageStyle(selectedPageStyle());
+  BaseUrlLabel->setEnabled(style.takesBaseUrl);
+  BaseUrlEdit->setEnabled(style.takesBaseUrl);
+  // The zoom page's tiles take the base address's row while it is chosen.
+  BaseUrlLabel->setVisible(!style.pyramid);
+  BaseUrlEdit->setVisible(!style.pyramid);
+  for (QWidget* zoom :
+       {static_cast<QWidget*>(ZoomTileLabel), static_cast<QWidget*>(ZoomTileBox),
+        static_cast<QWidget*>(ZoomLayoutLabel), static_cast<QWidget*>(ZoomLayoutBox)}) {
+    zoom->setVisible(style.pyramid);
+  }
+}
+
+kt::pages::ZoomTiles TForm1::selectedZoomTiles() const {
+  kt::pages::ZoomTiles tiles;
+  tiles.size = ZoomTileBox->value();
+  tiles.layout = kt::pages::findZoomLayout(ZoomLayoutBox->currentData().toString())
+                     .value_or(kt::pages::ZoomLayout::Dzi);
+  return tiles;
 }
 
 kt::pages::PageStyle TForm1::selectedPageStyle() const {

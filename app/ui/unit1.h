@@ -125,6 +125,13 @@ class TForm1 : public QWidget {
   QComboBox* PageStyleBox;
   QLabel* BaseUrlLabel;
   QLineEdit* BaseUrlEdit;
+  // In the base address's row while the Zoom style is chosen: the size of
+  // the zoom page's tiles and their layout (the items hold the layouts'
+  // words: Deep Zoom first, then IIIF).
+  QLabel* ZoomTileLabel;
+  QSpinBox* ZoomTileBox;
+  QLabel* ZoomLayoutLabel;
+  QComboBox* ZoomLayoutBox;
   // "Split several...": the active layout applied to pictures chosen in a
   // file dialog, each into its own folder (unit1_split_several.cpp).
   QPushButton* ButtonSplitSeveral = nullptr;
@@ -252,6 +259,7 @@ class TForm1 : public QWidget {
   void buildLoadOptions();
   void buildSplitSeveral(QWidget* panel);
   void buildSaveIn(QWidget* panel);
+  void buildZoomTiles(QWidget* panel);
   kt::picture::AdjustOptions adjustOptions() const;
 
   // Shows the layouts' counters, instructions and button states.
@@ -270,6 +278,8 @@ class TForm1 : public QWidget {
   kt::pieces::Format selectedFormat() const;
   // The page style of the page style box.
   kt::pages::PageStyle selectedPageStyle() const;
+  // The zoom page's tiles as the tile size box and the layout box say.
+  kt::pages::ZoomTiles selectedZoomTiles() const;
   // Shows the picture after the workspace changed it.
   void showPicture();
   void buildZoom();

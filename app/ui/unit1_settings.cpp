@@ -18,6 +18,7 @@
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
 #include "app/window_bounds.h"
+#include "app/zoom_setting.h"
 #include "pages/page_style.h"
 #include "split/split_command.h"
 #include "workspace/ui/picture_view.h"
@@ -68,6 +69,11 @@ void TForm1::LoadSettings() {
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   GifCompressionBox->setCurrentIndex(loadGifLzwSetting(losslessErrors) ? 1 : 0);
   GifPaletteBox->setCurrentIndex(loadGifPaletteSetting(losslessErrors));
+  // A size out of range comes to the nearest the box takes; a word the box
+  // does not hold keeps the Deep Zoom layout.
+  const ZoomSetting zoom = loadZoomSetting(losslessErrors);
+  if (zoom.tileSize) ZoomTileBox->setValue(*zoom.tileSize);
+  ZoomLayoutBox->setCurrentIndex(std::max(0, ZoomLayoutBox->findData(zoom.layout)));
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -84,6 +90,7 @@ void TForm1::SaveSettings() {
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
   saveGifPaletteSetting(GifPaletteBox->currentIndex());
+  saveZoomSetting(ZoomTileBox->value(), ZoomLayoutBox->currentData().toString());
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

@@ -41,6 +41,7 @@ kt::split::SplitRequest TForm1::splitRequest() const {
   request.gifPalette = static_cast<kt::gif::GifPalette>(std::max(0, GifPaletteBox->currentIndex()));
   request.page = selectedPageStyle();
   request.baseUrl = BaseUrlEdit->text();
+  request.zoomTiles = selectedZoomTiles();
   request.maxPieces = m_maxPieces;
   return request;
 }

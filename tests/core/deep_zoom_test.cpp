@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "pages/zoom_layout.h"
 #include "pages/zoom_pyramid.h"
 #include "pages/zoom_viewer.h"
 #include "raster/picture_halves.h"
@@ -25,6 +26,7 @@
 #include "split_tool_run.h"
 #include "streamed_reading.h"
 
+using kt::pages::ZoomLayout;
 using kt::pages::ZoomPyramid;
 using kt::pages::ZoomTiles;
 using kt::raster::halveRows;
@@ -526,8 +528,9 @@ TEST(ZoomSplit, PageDescribesThePyramid) {
       QFileInfo::exists(QDir(result.outputFolder).filePath(r.pictureName + "_files/12/8_3.jpg")));
 }
 
-// --tile and --overlap, and the rules of the zoom page on the command line;
-// a JPEG file split into its pyramid from the command line.
+// --tile, --overlap and --zoom-layout, and the rules of the zoom page on
+// the command line; a JPEG file split into its pyramid and into its IIIF
+// tree from the command line.
 TEST(ZoomSplit, CommandLine) {
   QTemporaryDir dir;
   const QString picture = dir.filePath("pic.jpg");
@@ -547,6 +550,10 @@ TEST(ZoomSplit, CommandLine) {
        "--grid is for the pieces of a layout; the zoom page is cut into the tiles of --tile"},
       {{"--page", "zoom", "--lossless"},
        "--lossless: the zoom page's JPEG tiles are compressed again; leave it out"},
+      {{"--zoom-layout", "iiif"}, "--zoom-layout is for the zoom page; add --page zoom"},
+      {{"--page", "zoom", "--zoom-layout", "tms"}, "--zoom-layout: 'tms' is none of dzi, iiif"},
+      {{"--page", "zoom", "--zoom-layout", "iiif", "--overlap", "1"},
+       "--overlap is for the Deep Zoom layout; IIIF tiles do not overlap"},
   };
   for (const auto& c : refusals) {
     const ToolRun run = runSplitTool(c.args + QStringList{"--out", dir.path(), picture});
@@ -564,4 +571,156 @@ TEST(ZoomSplit, CommandLine) {
   EXPECT_EQ(QImage(out + "/pic_files/0/0_0.jpg").size(), QSize(1, 1));
   EXPECT_TRUE(readFile(out + "/pic.dzi").contains("TileSize=\"128\""));
   EXPECT_TRUE(QFileInfo::exists(out + "/openseadragon/LICENSE.txt"));
+
+  // The same picture's IIIF tree, in place of the Deep Zoom files.
+  const ToolRun iiif =
+      runSplitTool({"--page", "zoom", "--zoom-layout", "iiif", "--tile", "128", "--overlap", "0",
+                    "--out", dir.filePath("iiif"), "--quiet", picture});
+  ASSERT_EQ(iiif.code, 0) << iiif.err.toStdString();
+  const QString tree = dir.filePath("iiif/pic/pic");
+  EXPECT_EQ(QImage(tree + "/256,128,44,72/44,72/0/default.jpg").size(), QSize(44, 72));
+  EXPECT_EQ(QImage(tree + "/full/1,1/0/default.jpg").size(), QSize(1, 1));
+  EXPECT_TRUE(readFile(tree + "/info.json").contains("\"width\": 128, \"height\": 128"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("iiif/pic/pic.dzi")));
+}
+
+// The IIIF tree's files in the canonical form of the Image API 3.0: the
+// tile's area in the picture (its level's pixels times the scale factor,
+// cut at the picture's sides) or "full", its size in the level or "max";
+// the tiles vips dzsave --layout iiif3 8.14 writes for 1900 x 1300 in tiles
+// of 256 where a level has more than one.
+TEST(ZoomIiifLayout, TileFilesInCanonicalForm) {
+  const struct {
+    QSize picture;
+    int tile;
+    int halvings;
+    int column, row;
+    const char* file;
+  } cases[] = {
+      {{1900, 1300}, 256, 0, 0, 0, "pic/0,0,256,256/256,256/0/default.jpg"},
+      {{1900, 1300}, 256, 0, 7, 5, "pic/1792,1280,108,20/108,20/0/default.jpg"},
+      {{1900, 1300}, 256, 2, 1, 1, "pic/1024,1024,876,276/219,69/0/default.jpg"},
+      {{1900, 1300}, 256, 1, 3, 0, "pic/1536,0,364,512/182,256/0/default.jpg"},
+      {{1900, 1300}, 256, 3, 0, 0, "pic/full/238,163/0/default.jpg"},
+      {{1900, 1300}, 256, 11, 0, 0, "pic/full/1,1/0/default.jpg"},
+      {{200, 100}, 256, 0, 0, 0, "pic/full/max/0/default.jpg"},
+      {{256, 256}, 256, 0, 0, 0, "pic/full/max/0/default.jpg"},
+      {{512, 512}, 256, 1, 0, 0, "pic/full/256,256/0/default.jpg"},
+      {{100, 1000}, 256, 0, 0, 3, "pic/0,768,100,232/100,232/0/default.jpg"},
+      {{5, 3}, 1, 1, 2, 1, "pic/4,2,1,1/1,1/0/default.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ZoomPyramid pyramid(c.picture, {c.tile, 0, ZoomLayout::Iiif});
+    const int level = pyramid.maxLevel() - c.halvings;
+    EXPECT_EQ(kt::pages::zoomTileFile(pyramid, QStringLiteral("pic"), level, c.column, c.row,
+                                      QStringLiteral(".jpg")),
+              QLatin1String(c.file));
+  }
+  const ZoomPyramid dzi({1900, 1300}, {256, 0});
+  EXPECT_EQ(kt::pages::zoomTileFile(dzi, "pic", 11, 7, 5, ".jpg"), "pic_files/11/7_5.jpg");
+  EXPECT_EQ(kt::pages::zoomDescriptionFile(dzi, "pic"), "pic.dzi");
+}
+
+// info.json, byte for byte: every scale factor down to the one-pixel level,
+// the sizes of the levels stored whole below the picture, and the format
+// of tiles that are not JPEG.
+TEST(ZoomIiifLayout, InfoJson) {
+  const ZoomPyramid pyramid({300, 200}, {256, 0, ZoomLayout::Iiif});
+  EXPECT_EQ(kt::pages::zoomDescriptionFile(pyramid, "a b"), "a b/info.json");
+  EXPECT_EQ(kt::pages::zoomDescription(pyramid, "a b", ".webp"),
+            QByteArray("{\n"
+                       "  \"@context\": \"http://iiif.io/api/image/3/context.json\",\n"
+                       "  \"id\": \"a%20b\",\n"
+                       "  \"type\": \"ImageService3\",\n"
+                       "  \"protocol\": \"http://iiif.io/api/image\",\n"
+                       "  \"profile\": \"level0\",\n"
+                       "  \"width\": 300,\n"
+                       "  \"height\": 200,\n"
+                       "  \"preferredFormats\": [\"webp\"],\n"
+                       "  \"extraFormats\": [\"webp\"],\n"
+                       "  \"sizes\": [\n"
+                       "    {\"width\": 1, \"height\": 1},\n"
+                       "    {\"width\": 2, \"height\": 1},\n"
+                       "    {\"width\": 3, \"height\": 2},\n"
+                       "    {\"width\": 5, \"height\": 4},\n"
+                       "    {\"width\": 10, \"height\": 7},\n"
+                       "    {\"width\": 19, \"height\": 13},\n"
+                       "    {\"width\": 38, \"height\": 25},\n"
+                       "    {\"width\": 75, \"height\": 50},\n"
+                       "    {\"width\": 150, \"height\": 100}\n"
+                       "  ],\n"
+                       "  \"tiles\": [\n"
+                       "    {\"width\": 256, \"height\": 256, \"scaleFactors\": [1, 2, 4, 8, 16, "
+                       "32, 64, 128, 256, 512]}\n"
+                       "  ]\n"
+                       "}\n"));
+  // Tiles of a pixel: only the one-pixel level is stored whole; JPEG needs
+  // no format.
+  const QByteArray small =
+      kt::pages::iiifInfo(ZoomPyramid({3, 2}, {1, 0, ZoomLayout::Iiif}), "p", ".jpg");
+  EXPECT_TRUE(small.contains("\"sizes\": [\n    {\"width\": 1, \"height\": 1}\n  ],\n"));
+  EXPECT_FALSE(small.contains("Formats"));
+  EXPECT_TRUE(small.contains("\"scaleFactors\": [1, 2, 4]}"));
+}
+
+// The IIIF tree of a picture of odd sides: every file a level 0 client
+// asks for, as the Image API computes the tiles of each scale factor, holds
+// the pixels of the picture halved by hand that often; the tree holds
+// nothing else, and there is no Deep Zoom description. The page holds
+// info.json as its tile source. Overlapping tiles are refused.
+TEST(ZoomSplit, IiifTreeAsClientsAskForIt) {
+  NEED_VIEWER();
+  const QImage picture = patternPicture(67, 35);
+  const ZoomTiles tiles{16, 0, ZoomLayout::Iiif};
+  const ZoomPyramid pyramid(picture.size(), tiles);
+  QTemporaryDir start;
+  SplitRequest r = zoomRequest(start.path(), Format{"png"}, tiles);
+  r.picture = picture;
+  const SplitResult result = runSplit(r);
+  EXPECT_EQ(planSplit(r).files, result.files);
+  const QDir out(result.outputFolder);
+
+  QStringList expected{"pic/info.json"};
+  QImage level = picture;
+  for (int s = 1; s <= 128; s *= 2) {
+    for (int y = 0; y < 35; y += 16 * s) {
+      for (int x = 0; x < 67; x += 16 * s) {
+        const int w = std::min(16 * s, 67 - x), h = std::min(16 * s, 35 - y);
+        const QSize size((w + s - 1) / s, (h + s - 1) / s);
+        const QString region = w == 67 && h == 35
+                                   ? QStringLiteral("full")
+                                   : QStringLiteral("%1,%2,%3,%4").arg(x).arg(y).arg(w).arg(h);
+        const QString file =
+            QStringLiteral("pic/%1/%2,%3/0/default.png")
+                .arg(region, QString::number(size.width()), QString::number(size.height()));
+        expected.append(file);
+        EXPECT_EQ(QImage(out.filePath(file)).convertToFormat(picture.format()),
+                  level.copy(QRect(QPoint(x / s, y / s), size)))
+            << file.toStdString();
+      }
+    }
+    level = halvedByHand(level);
+  }
+  QStringList tree = filesUnder(out.filePath("pic"));
+  for (QString& file : tree) file.prepend("pic/");
+  expected.sort();
+  EXPECT_EQ(tree, expected);
+  EXPECT_FALSE(QFileInfo::exists(out.filePath("pic.dzi")));
+  EXPECT_FALSE(QFileInfo::exists(out.filePath("pic_files")));
+  const QByteArray info = readFile(out.filePath("pic/info.json"));
+  EXPECT_EQ(info, kt::pages::iiifInfo(pyramid, "pic", ".png"));
+  EXPECT_TRUE(info.contains("\"scaleFactors\": [1, 2, 4, 8, 16, 32, 64, 128]"));
+  // The page's lines end in CR LF.
+  QByteArray inPage = "    tileSources: ";
+  for (const QByteArray& line : info.trimmed().split('\n')) inPage += line + "\r\n    ";
+  inPage.chop(4);
+  EXPECT_TRUE(readFile(result.pagePath).contains(inPage + "  });")) << inPage.toStdString();
+
+  QTemporaryDir refused;
+  SplitRequest overlapping = zoomRequest(refused.path(), Format{"png"}, {16, 1, ZoomLayout::Iiif});
+  overlapping.picture = picture;
+  EXPECT_EQ(errorOf(overlapping),
+            "The zoom page's IIIF tiles do not overlap; the tile overlap 1 must be 0");
+  EXPECT_TRUE(QDir(refused.path()).isEmpty());
 }

@@ -9,12 +9,8 @@ cd "$(dirname "$0")/../.."
 # shellcheck source=tests/tools/real_window.bash
 source tests/tools/real_window.bash
 
-# The photo: a sky, a sun, hills and a lake, of a size that 4 and 3 do not divide.
-/usr/bin/convert -size 601x341 gradient:'#6fa8dc'-'#f6d7a7' \
-  -fill '#ffd34d' -draw 'circle 420,110 420,150' \
-  -fill '#4f7a3a' -draw 'polygon 0,240 110,190 240,225 375,180 601,230 601,341 0,341' \
-  -fill '#2f5d8a' -draw 'ellipse 195,300 135,26 0,360' \
-  -quality 90 "$work/photo.jpg"
+# The photo, of a size that 4 and 3 do not divide.
+kt_landscape_photo "$work/photo.jpg"
 
 # shellcheck disable=SC2016  # the commands expand their variables inside
 kt_real_window "$work/photo.jpg" "$PWD/build/tilvara.exe" '

@@ -13,6 +13,16 @@ trap 'rm -rf "$work" "$demo"' EXIT
 export XDG_CONFIG_HOME="$work/config" HOME="$demo"
 mkdir -p "$HOME"
 
+# kt_landscape_photo FILE: a photo to work the window on, of a size that
+# few piece counts divide: a sky, a sun, hills and a lake, 601 x 341.
+kt_landscape_photo() {
+  /usr/bin/convert -size 601x341 gradient:'#6fa8dc'-'#f6d7a7' \
+    -fill '#ffd34d' -draw 'circle 420,110 420,150' \
+    -fill '#4f7a3a' -draw 'polygon 0,240 110,190 240,225 375,180 601,230 601,341 0,341' \
+    -fill '#2f5d8a' -draw 'ellipse 195,300 135,26 0,360' \
+    -quality 90 "$1"
+}
+
 # kt_real_window PICTURE EXE COMMANDS [opened]: starts EXE under a window
 # manager on an 800 x 600 virtual display (opening PICTURE, unless the last
 # argument is "closed"), waits for its main window, moves it to 20, 20 and
