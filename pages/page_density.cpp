@@ -65,8 +65,7 @@ QByteArray densityAddress(const QString& file, int level) {
   const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
   const QString stem = dot < 0 ? file : file.left(dot);
   const QString extension = dot < 0 ? QString() : file.mid(dot);
-  return htmlFileAddress(stem) + '@' + QByteArray::number(level) + 'x' +
-         htmlFileAddress(extension);
+  return htmlFileAddress(stem) + '@' + QByteArray::number(level) + 'x' + htmlFileAddress(extension);
 }
 
 QByteArray srcsetAttribute(const QString& base, const QString& file, int density) {
@@ -74,8 +73,7 @@ QByteArray srcsetAttribute(const QString& base, const QString& file, int density
   QByteArray set;
   for (int level = 1; level <= density; ++level) {
     if (!set.isEmpty()) set += ", ";
-    set += htmlText(base) + densityAddress(file, level) + ' ' +
-           QByteArray::number(level) + 'x';
+    set += htmlText(base) + densityAddress(file, level) + ' ' + QByteArray::number(level) + 'x';
   }
   return " srcset=\"" + set + "\"";
 }

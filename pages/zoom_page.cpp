@@ -126,7 +126,6 @@ PageLines areaScriptLines(const std::vector<PageArea>& areas) {
   };
 }
 
-
 // The viewer's tile source: the Deep Zoom description, or the IIIF tree's
 // info.json as the file has it, whose relative id the page's own address
 // resolves.

@@ -223,7 +223,7 @@ QWidget* TForm1::buildOutputPanel() {
   GifPaletteBox->setToolTip(
       QStringLiteral("GIF palette: Standard (as earlier versions), Adaptive (each piece its own "
                      "256 colours, rectangles of photos included) or Web (the fixed colour cube)"));
-  GifPaletteBox->setGeometry(146, 73, 66, 22);
+  GifPaletteBox->setGeometry(143, 73, 76, 22);
   GifPaletteBox->hide();
   RadioButton1 = m_formatButtons.at(0).first;
   RadioButton2 = m_formatButtons.at(1).first;
@@ -268,12 +268,22 @@ QWidget* TForm1::buildOutputPanel() {
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
   connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  DensityBox = new QComboBox(panel);
+  for (int density = 1; density <= 3; ++density) {
+    DensityBox->addItem(QStringLiteral("Density %1x").arg(density));
+  }
+  DensityBox->setToolTip(
+      QStringLiteral("Device pixels per CSS pixel of the picture: above 1x every piece is also "
+                     "written for each lower density, and the page offers them (responsive, "
+                     "e-mail and image-map pages)"));
+  DensityBox->setAccessibleName(QStringLiteral("Density"));
+  DensityBox->setGeometry(200, 120, 97, 21);
   BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
   BaseUrlEdit = new QLineEdit(panel);
   BaseUrlEdit->setToolTip(
       QStringLiteral("Absolute address put before every picture of the e-mail page"));
   BaseUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/pictures/"));
-  BaseUrlEdit->setGeometry(62, 120, 235, 21);
+  BaseUrlEdit->setGeometry(62, 120, 134, 21);
   BaseUrlLabel->setBuddy(BaseUrlEdit);
   buildZoomTiles(panel);
   ShowPageSettings();
@@ -349,6 +359,9 @@ void TForm1::ShowPageSettings() {
   // The zoom page's tiles take the base address's row while it is chosen.
   BaseUrlLabel->setVisible(!style.pyramid);
   BaseUrlEdit->setVisible(!style.pyramid);
+  // Densities are for the styles that lay out pieces, beside the address.
+  DensityBox->setVisible(!style.pyramid);
+  DensityBox->setEnabled(!style.classic() && !style.pyramid);
   for (QWidget* zoom :
        {static_cast<QWidget*>(ZoomTileLabel), static_cast<QWidget*>(ZoomTileBox),
         static_cast<QWidget*>(ZoomLayoutLabel), static_cast<QWidget*>(ZoomLayoutBox)}) {

@@ -123,6 +123,9 @@ class TForm1 : public QWidget {
   // The page settings, beside Save As: the page style and, for the e-mail
   // page, the base address of its pictures.
   QComboBox* PageStyleBox;
+  // Device pixels per CSS pixel of the picture, 1 to 3 (the item's index
+  // plus one); for the styles that offer pieces at several densities.
+  QComboBox* DensityBox;
   QLabel* BaseUrlLabel;
   QLineEdit* BaseUrlEdit;
   // In the base address's row while the Zoom style is chosen: the size of

@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/density_setting.h"
 #include "app/gif_compression_setting.h"
 #include "app/gif_palette_setting.h"
 #include "app/lossless_setting.h"
@@ -74,6 +75,7 @@ void TForm1::LoadSettings() {
   const ZoomSetting zoom = loadZoomSetting(losslessErrors);
   if (zoom.tileSize) ZoomTileBox->setValue(*zoom.tileSize);
   ZoomLayoutBox->setCurrentIndex(std::max(0, ZoomLayoutBox->findData(zoom.layout)));
+  DensityBox->setCurrentIndex(loadDensitySetting(losslessErrors) - 1);
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -91,6 +93,7 @@ void TForm1::SaveSettings() {
   saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
   saveGifPaletteSetting(GifPaletteBox->currentIndex());
   saveZoomSetting(ZoomTileBox->value(), ZoomLayoutBox->currentData().toString());
+  saveDensitySetting(DensityBox->currentIndex() + 1);
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

@@ -24,8 +24,8 @@ namespace {
 
 const Format kPng{"png"};
 
-SplitRequest request(const QString& dir, const QImage& picture, SplitLayout layout,
-                     PageStyle style, int density, Format format = kPng) {
+SplitRequest request(const QString& dir, const QImage& picture, SplitLayout layout, PageStyle style,
+                     int density, Format format = kPng) {
   SplitRequest r;
   r.picture = picture;
   r.startDir = dir;
@@ -65,7 +65,8 @@ double flatDifference(const QImage& small, const QImage& picture, QPoint at, int
       const int py = at.y() + y * density + density / 2;
       if (px % 12 < 4 || px % 12 > 7 || py % 12 < 4 || py % 12 > 7) continue;
       const QRgb a = small.pixel(x, y);
-      const QRgb b = picture.pixel(std::min(px, picture.width() - 1), std::min(py, picture.height() - 1));
+      const QRgb b =
+          picture.pixel(std::min(px, picture.width() - 1), std::min(py, picture.height() - 1));
       sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
              std::abs(qBlue(a) - qBlue(b));
       n += 3;
@@ -124,8 +125,10 @@ TEST(Density, EdgesGoToTheNearestMultipleAndTileThePicture) {
   model.cells[1].left = 1;
   model.cells[1].width = 100;
   EXPECT_THROW(kt::pages::densityModel(model, 3), kt::Error);
-  EXPECT_EQ(kt::pages::densityFile(QStringLiteral("pic_1_2.jpg"), 3), QStringLiteral("pic_1_2@3x.jpg"));
-  EXPECT_EQ(kt::pages::densityFile(QStringLiteral("pic_1_2.jpg"), 1), QStringLiteral("pic_1_2.jpg"));
+  EXPECT_EQ(kt::pages::densityFile(QStringLiteral("pic_1_2.jpg"), 3),
+            QStringLiteral("pic_1_2@3x.jpg"));
+  EXPECT_EQ(kt::pages::densityFile(QStringLiteral("pic_1_2.jpg"), 1),
+            QStringLiteral("pic_1_2.jpg"));
 }
 
 TEST(Density, EveryPieceAtEveryDensityAndThePagesOfferThem) {
@@ -139,17 +142,27 @@ TEST(Density, EveryPieceAtEveryDensityAndThePagesOfferThem) {
     QSize firstAt1x;          // the first piece's size at 1x
     QList<QByteArray> lines;  // on the page
   } cases[] = {
-      {"responsive grid at 2x", EqualLayout{.mode = kt::workspace::EqualMode::Count, .columns = 2, .rows = 1},
-       PageStyle::Responsive, 2,
-       {"pic_1_1.png", "pic_1_1@2x.png", "pic_2_1.png", "pic_2_1@2x.png"}, QSize(60, 61),
+      {"responsive grid at 2x",
+       EqualLayout{.mode = kt::workspace::EqualMode::Count, .columns = 2, .rows = 1},
+       PageStyle::Responsive,
+       2,
+       {"pic_1_1.png", "pic_1_1@2x.png", "pic_2_1.png", "pic_2_1@2x.png"},
+       QSize(60, 61),
        {"src=\"pic_1_1.png\" srcset=\"pic_1_1.png 1x, pic_1_1@2x.png 2x\" width=\"60\" "
         "height=\"61\""}},
-      {"map at 3x", RectsLayout{{kt::test::rect(30, 30, 90, 60, "a.htm", "A")}}, PageStyle::Map, 3,
-       {"pic.png", "pic@2x.png", "pic@3x.png"}, QSize(80, 40),
+      {"map at 3x",
+       RectsLayout{{kt::test::rect(30, 30, 90, 60, "a.htm", "A")}},
+       PageStyle::Map,
+       3,
+       {"pic.png", "pic@2x.png", "pic@3x.png"},
+       QSize(80, 40),
        {"srcset=\"pic.png 1x, pic@2x.png 2x, pic@3x.png 3x\" width=\"80\" height=\"40\"",
         "coords=\"10,10,30,20\""}},
-      {"email at 2x", EqualLayout{.mode = kt::workspace::EqualMode::Count, .columns = 1, .rows = 2},
-       PageStyle::Email, 2, {"pic_1_1.png", "pic_1_1@2x.png", "pic_1_2.png", "pic_1_2@2x.png"},
+      {"email at 2x",
+       EqualLayout{.mode = kt::workspace::EqualMode::Count, .columns = 1, .rows = 2},
+       PageStyle::Email,
+       2,
+       {"pic_1_1.png", "pic_1_1@2x.png", "pic_1_2.png", "pic_1_2@2x.png"},
        QSize(121, 30),
        {"<img src=\"pic_1_1@2x.png\" width=\"121\" height=\"30\" border=\"0\" "
         "style=\"display:block;width:121px\""}},
@@ -186,10 +199,11 @@ TEST(Density, EveryPieceAtEveryDensityAndThePagesOfferThem) {
 TEST(Density, AlphaIsKeptAndWeighsTheColours) {
   QImage picture(40, 20, QImage::Format_ARGB32);
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 40; ++x) picture.setPixel(x, y, x < 20 ? qRgba(255, 0, 0, 255) : qRgba(0, 255, 0, 0));
+    for (int x = 0; x < 40; ++x)
+      picture.setPixel(x, y, x < 20 ? qRgba(255, 0, 0, 255) : qRgba(0, 255, 0, 0));
   QTemporaryDir dir;
-  const SplitResult result = runSplit(
-      request(dir.path(), picture, EqualLayout{40, 20}, PageStyle::Responsive, 2));
+  const SplitResult result =
+      runSplit(request(dir.path(), picture, EqualLayout{40, 20}, PageStyle::Responsive, 2));
   const QImage small(QDir(result.outputFolder).filePath(QStringLiteral("pic_1_1.png")));
   ASSERT_EQ(small.size(), QSize(20, 10));
   for (int x = 0; x < 20; ++x) {
@@ -214,7 +228,8 @@ TEST(Density, StylesThatCannotOfferItAreRefusedOrWarned) {
     bool lossless;
     const char* error;  // empty: written
   } cases[] = {
-      {"classic", PageStyle::Classic, kPng, false, "The classic page shows every piece at one density"},
+      {"classic", PageStyle::Classic, kPng, false,
+       "The classic page shows every piece at one density"},
       {"bmp", PageStyle::Responsive, Format::Bmp, false, "BMP pieces have none"},
       {"lossless", PageStyle::Responsive, Format::Jpeg, true, "Lossless JPEG pieces keep"},
   };

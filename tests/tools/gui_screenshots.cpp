@@ -2,7 +2,7 @@
 // the window with the mouse and keyboard as a user would, and saves the part
 // of the screen that the windows cover as a PNG file.
 //
-// Usage: gui_screenshots main|lines|rects PICTURE OUT.png
+// Usage: gui_screenshots main|lines|rects|transparent|output PICTURE OUT.png
 // Run it on an X display of its own (tests/tools/screenshots.sh does).
 
 #include <QEventLoop>
@@ -79,12 +79,23 @@ void transparentScene(kt::app::TForm1& form) {
   drag(form.Image1, QPoint(20, 150), QPoint(460, 156), 8);
 }
 
+// The output options of the newer pages: the responsive page at 2x density,
+// GIF pieces with their palette box.
+void outputScene(kt::app::TForm1& form) {
+  mainScene(form);
+  form.PageStyleBox->setCurrentIndex(form.PageStyleBox->findText(QStringLiteral("Responsive")));
+  form.DensityBox->setCurrentIndex(1);
+  form.RadioButton3->click();
+  form.GifPaletteBox->setCurrentIndex(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kt::app::Application app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "Usage: gui_screenshots main|lines|rects|transparent PICTURE OUT.png\n");
+    std::fprintf(stderr,
+                 "Usage: gui_screenshots main|lines|rects|transparent|output PICTURE OUT.png\n");
     return 2;
   }
   const QString scene = QString::fromLocal8Bit(argv[1]);
@@ -112,6 +123,8 @@ int main(int argc, char** argv) {
     rectsScene(form, windows.properties());
   } else if (scene == QLatin1String("transparent")) {
     transparentScene(form);
+  } else if (scene == QLatin1String("output")) {
+    outputScene(form);
   } else {
     std::fprintf(stderr, "Unknown scene %s\n", argv[1]);
     return 2;

@@ -7,6 +7,8 @@
 #                          properties dialog
 #   transparent-png.png    a PNG with transparent parts over the checkerboard,
 #                          a cut line across them
+#   output-options.png     the responsive page at 2x density, GIF pieces with
+#                          their palette box
 # Usage: tests/tools/screenshots.sh [default|sanitize]   (the build preset)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -48,6 +50,7 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" main app/sample/sample.jpg docs/screenshots/main-window.png
   "$1" lines app/sample/sample.jpg docs/screenshots/lines-page.png
   "$1" rects app/sample/sample.jpg docs/screenshots/custom-pieces-page.png
+  "$1" output app/sample/sample.jpg docs/screenshots/output-options.png
   "$1" transparent "$2" docs/screenshots/transparent-png.png
 ' screenshots "$build/tests/gui_screenshots" "$logo/logo.png"
 ls -l docs/screenshots
