@@ -66,6 +66,12 @@ if ! install "${missing[@]}"; then
   # tests that need them.
   for p in "${missing[@]}"; do install "$p" || echo "Could not install $p" >&2; done
 fi
+# openssh-server is here for the scale-out judge, which starts a server of
+# its own; the system's SSH service that the package starts on a machine
+# with systemd is stopped and disabled again, as it was not there before.
+if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
+  systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+fi
 for p in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     echo "The build needs the Debian package $p, which could not be installed." >&2

@@ -23,6 +23,15 @@ need_pil() {
   exit 77
 }
 
+# Skip the judge (exit status 77) unless Debian's python3 has jsonschema,
+# which report_check.py needs.
+need_jsonschema() {
+  /usr/bin/python3 -c 'import jsonschema' 2>/dev/null && return 0
+  install_missing python3-jsonschema && return 0
+  echo "SKIP: python3-jsonschema is not installed and cannot be installed here"
+  exit 77
+}
+
 # Fail the judge unless TILVARA_SPLIT names the tool it runs.
 need_tilvara_split() {
   [ -x "${TILVARA_SPLIT:-}" ] && return 0
