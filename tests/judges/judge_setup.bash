@@ -32,6 +32,13 @@ need_jsonschema() {
   exit 77
 }
 
+# check_report REPORT...: each report of tilvara-split --report holds to
+# docs/report.schema.json and lists the files of its pictures' folders,
+# every one there with its bytes and pixel size; fails the judge if not.
+check_report() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/report_check.py" --whole-folder "$@" || exit 1
+}
+
 # Fail the judge unless TILVARA_SPLIT names the tool it runs.
 need_tilvara_split() {
   [ -x "${TILVARA_SPLIT:-}" ] && return 0
