@@ -148,23 +148,26 @@ fi
 
 # 20 pictures in a tree: photos and graphics, JPEG and PNG, sizes that the
 # grid does not divide, a name with a space, nothing of the same name twice.
+# KT_SCALE_OUT_SCALE=N makes their sides N times as long, for figures of
+# larger pictures.
 site=$work/site
 mkdir -p "$site"
-"$python" - "$site/pictures" <<'PY'
+"$python" - "$site/pictures" "${KT_SCALE_OUT_SCALE:-1}" <<'PY'
 import os, random, sys
 from PIL import Image, ImageDraw
-root = sys.argv[1]
+root, scale = sys.argv[1], int(sys.argv[2])
 random.seed(20)
 names = ([f"2024/harbour/quay {i}.jpg" for i in range(1, 8)]
          + [f"2024/market/stall-{i}.png" for i in range(1, 7)]
          + [f"2025/roofs-{i}.jpg" for i in range(1, 8)])
 for n, name in enumerate(names):
     w, h = (1601 + 37 * n, 1203 + 11 * n) if name.endswith(".jpg") else (801 + 5 * n, 603 + 3 * n)
+    w, h = w * scale, h * scale
     im = Image.radial_gradient("L").resize((w, h)).convert("RGB")
     draw = ImageDraw.Draw(im)
     for _ in range(40):
         x, y = random.randrange(w), random.randrange(h)
-        r = random.randrange(10, 200)
+        r = random.randrange(10, 200) * scale
         draw.ellipse((x - r, y - r, x + r, y + r), fill=tuple(random.randrange(256) for _ in "rgb"))
     path = os.path.join(root, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
