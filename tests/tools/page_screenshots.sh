@@ -1,26 +1,20 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of the five page styles in docs/screenshots/:
 # the bundled sample picture split by tilvara-split and each page shown by
-# headless Chromium at 800 x 600 (the responsive page also at 400 x 600,
-# where it scales the picture down to the window):
+# headless Chromium at 800 x 600, the responsive page at 400 x 600, where
+# it scales the picture down to the window:
 #   page-classic.png      --page classic, a 4 x 3 grid (the default page)
 #   page-responsive.png   --page responsive, the same grid in a narrow window
 #   page-email.png        --page email, the same grid
 #   page-map.png          --page map, three rectangles with links
 #   page-zoom.png         --page zoom, the deep-zoom viewer with its tiles in
-# Usage: tests/tools/page_screenshots.sh [default|sanitize]   (the build preset)
+# Usage: tests/tools/page_screenshots.sh [BUILD]   (a build folder; build unless given)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh test
-
-preset=${1:-default}
-case "$preset" in
-  default) build=build ;;
-  sanitize) build=build-sanitize ;;
-  *) echo "Unknown preset $preset" >&2; exit 2 ;;
-esac
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j2 --target tilvara-split
+build=${1:-build}
+[ -f "$build/CMakeCache.txt" ] || cmake --preset default >/dev/null
+cmake --build "$build" -j2 --target tilvara-split
 mkdir -p docs/screenshots
 
 work=$(mktemp -d)
