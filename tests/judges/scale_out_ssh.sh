@@ -122,9 +122,13 @@ EOF
   # the judge itself is killed.
   timeout 900 "$sshd" -D -e -f "$ssh_dir/sshd_config" 2>"$ssh_dir/sshd.log" &
   sshd_pid=$!
+  # Up: a login works. Down: sshd ended (the port was taken, say), or no
+  # login works for 10 seconds or at all.
   for _ in $(seq 100); do
     kill -0 "$sshd_pid" 2>/dev/null || break
     if ssh -F "$ssh_dir/config" machine1 true 2>"$ssh_dir/ssh.log"; then return 0; fi
+    # Up, but it turns the login away: the user cannot log in here.
+    grep -q 'Permission denied' "$ssh_dir/ssh.log" && break
     sleep 0.1
   done
   kill "$sshd_pid" 2>/dev/null || true
@@ -139,10 +143,17 @@ for _ in 1 2 3; do
     started=1
     break
   fi
+  grep -q 'Address already in use' "$ssh_dir/sshd.log" || break
 done
 if [ -z "$started" ]; then
-  echo "SKIP: an SSH server cannot run on 127.0.0.1 here:"
-  tail -5 "$ssh_dir/sshd.log" "$ssh_dir/ssh.log"
+  # Root may log in with a key; a user may be barred (a locked account).
+  if [ "$(id -u)" -eq 0 ] && grep -q 'Permission denied' "$ssh_dir/ssh.log"; then
+    echo "FAIL: the SSH server on 127.0.0.1 turns the machines' logins away:"
+    tail -n 5 "$ssh_dir/sshd.log" "$ssh_dir/ssh.log"
+    exit 1
+  fi
+  echo "SKIP: an SSH server cannot run on 127.0.0.1 here, or $user cannot log in to it:"
+  tail -n 5 "$ssh_dir/sshd.log" "$ssh_dir/ssh.log"
   exit 77
 fi
 
