@@ -8,7 +8,10 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-
             libturbojpeg0-dev libswscale-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
-           liblcms2-utils netpbm clang-tidy)
+           liblcms2-utils netpbm clang-tidy python3-jsonschema)
+# The scale-out judge: GNU parallel sends pictures to an SSH server of its
+# own on 127.0.0.1 and gathers the reports with jq.
+scale_out_pkgs=(parallel openssh-server openssh-client rsync jq)
 # The Debian package's check (tests/package/check.sh): lintian, the desktop
 # entry and AppStream validators, the file types as the desktop sees them.
 package_pkgs=(lintian appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev fakeroot file)
@@ -32,6 +35,7 @@ needed=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
   want+=("${test_pkgs[@]}")
   want+=("${package_pkgs[@]}")
+  want+=("${scale_out_pkgs[@]}")
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then want+=("${node_pkgs[@]}"); fi
 fi
 if [ "${1:-build}" = screenshots ]; then want+=("${screenshot_pkgs[@]}"); fi
@@ -61,6 +65,12 @@ if ! install "${missing[@]}"; then
   # packages are checked again below, the test tools are skipped by the
   # tests that need them.
   for p in "${missing[@]}"; do install "$p" || echo "Could not install $p" >&2; done
+fi
+# openssh-server is here for the scale-out judge, which starts a server of
+# its own; the system's SSH service that the package starts on a machine
+# with systemd is stopped and disabled again, as it was not there before.
+if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
+  systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
 fi
 for p in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <vector>
@@ -38,8 +39,24 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-// Every line of the report as a JSON object.
+// What the schema of docs/report.schema.json finds wrong with a report, as
+// the judges' checker (python3-jsonschema) names it; empty when nothing.
+QString schemaFaults(const QByteArray& text) {
+  QProcess checker;
+  checker.start(QStringLiteral("/usr/bin/python3"),
+                {QDir(QStringLiteral(KT_TEST_DATA_DIR)).filePath("../judges/report_check.py"),
+                 QStringLiteral("--schema-only"), QStringLiteral("-")});
+  if (!checker.waitForStarted(30000)) return QStringLiteral("python3 cannot be started");
+  checker.write(text);
+  checker.closeWriteChannel();
+  if (!checker.waitForFinished(60000)) return QStringLiteral("the schema check did not finish");
+  if (checker.exitStatus() == QProcess::NormalExit && checker.exitCode() == 0) return {};
+  return QString::fromUtf8(checker.readAllStandardOutput() + checker.readAllStandardError());
+}
+
+// Every line of the report as a JSON object; the report holds to its schema.
 std::vector<QJsonObject> reportLines(const QByteArray& text) {
+  EXPECT_EQ(schemaFaults(text), QString()) << text.toStdString();
   std::vector<QJsonObject> lines;
   EXPECT_TRUE(text.isEmpty() || text.endsWith('\n'));
   for (const QByteArray& line : text.split('\n')) {

@@ -3,7 +3,7 @@
 # tilvara-split, as a grid and as rectangles (spaced by the transparent
 # 0.png / 0.webp), opens each page in headless Chromium and checks that it
 # shows exactly the picture over the page's background, the spacers
-# invisible. Needs TILVARA_SPLIT.
+# invisible; the report of each split lists its files. Needs TILVARA_SPLIT.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
@@ -13,6 +13,7 @@ source "$(dirname "$0")/judge_setup.bash"
 need_tilvara_split
 need_chromium
 need_pil
+need_jsonschema
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +27,8 @@ for format in png webp; do
     [ "$format" = webp ] && args+=(--lossless)
     [ "$layout" = equal ] && args+=(--piece 40x30)
     [ "$layout" = rects ] && args+=(--rects "$work/glass.tvr")
-    "$TILVARA_SPLIT" "${args[@]}" "$work/glass.png" >/dev/null
+    "$TILVARA_SPLIT" "${args[@]}" --report "$work/report.jsonl" "$work/glass.png" >/dev/null
+    check_report "$work/report.jsonl"
     page="$out/glass/glass.htm"
     [ -f "$page" ] || { echo "FAIL: no page for $format $layout"; exit 1; }
     shot="$work/$format-$layout.png"

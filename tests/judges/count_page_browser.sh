@@ -12,6 +12,7 @@ source "$here/judge_setup.bash"
 need_tilvara_split
 need_chromium
 need_pil
+need_jsonschema
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +37,9 @@ for layout in "--grid 3x2" "--grid 1x1" "--grid 97x61" "--piece 40x25 --remainde
     out=$work/out$n
     mkdir "$out"
     # shellcheck disable=SC2086  # the layout is several words
-    "$TILVARA_SPLIT" --quiet $layout --format "$format" --out "$out" "$work/prime.png" >/dev/null
+    "$TILVARA_SPLIT" --quiet $layout --format "$format" --out "$out" --report "$out.jsonl" \
+      "$work/prime.png" >/dev/null
+    check_report "$out.jsonl"
     page=$out/prime/prime.htm
     shoot "$page" "$work/shot$n.png"
     echo "$layout, $format:"

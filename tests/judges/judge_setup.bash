@@ -23,6 +23,22 @@ need_pil() {
   exit 77
 }
 
+# Skip the judge (exit status 77) unless Debian's python3 has jsonschema,
+# which report_check.py needs.
+need_jsonschema() {
+  /usr/bin/python3 -c 'import jsonschema' 2>/dev/null && return 0
+  install_missing python3-jsonschema && return 0
+  echo "SKIP: python3-jsonschema is not installed and cannot be installed here"
+  exit 77
+}
+
+# check_report REPORT...: each report of tilvara-split --report holds to
+# docs/report.schema.json and lists the files of its pictures' folders,
+# every one there with its bytes and pixel size; fails the judge if not.
+check_report() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/report_check.py" --whole-folder "$@" || exit 1
+}
+
 # Fail the judge unless TILVARA_SPLIT names the tool it runs.
 need_tilvara_split() {
   [ -x "${TILVARA_SPLIT:-}" ] && return 0

@@ -3,13 +3,16 @@
 # own tools: for 4:2:0, 4:2:2, 4:4:4 and greyscale pictures, in the three
 # layouts, with pieces at the right and bottom edges whose blocks are
 # partial, every piece decodes (djpeg -nosmooth) to exactly its area of the
-# whole picture and is the bytes of jpegtran -copy none -crop of that area.
+# whole picture and is the bytes of jpegtran -copy none -crop of that area;
+# the report of each split lists its files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
 need_tilvara_split
+need_pil
+need_jsonschema
 for tool in cjpeg djpeg jpegtran; do
   if ! command -v "$tool" >/dev/null 2>&1 && ! install_missing libjpeg-turbo-progs; then
     echo "SKIP: $tool (libjpeg-turbo-progs) is not installed and cannot be installed here"
@@ -50,8 +53,9 @@ while IFS='|' read -r name options gw gh; do
     esac
     # shellcheck disable=SC2086  # the options are several words
     cjpeg -quality 90 $options -outfile "$picture" "$source_ppm"
-    "$TILVARA_SPLIT" --quiet --format jpeg --lossless "${args[@]}" --out "$work/out" "$picture" \
-      >/dev/null
+    "$TILVARA_SPLIT" --quiet --format jpeg --lossless "${args[@]}" --out "$work/out" \
+      --report "$work/report.jsonl" "$picture" >/dev/null
+    check_report "$work/report.jsonl"
     folder=$work/out/$name-$layout
     # The rectangle page's spacer is GIF data under the piece extension.
     rm -f "$folder/0.jpg"

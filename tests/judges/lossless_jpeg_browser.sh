@@ -9,6 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/judges/judge_setup.bash
 source "$here/judge_setup.bash"
 need_tilvara_split
+need_pil
+need_jsonschema
 need_chromium
 if ! command -v cjpeg >/dev/null 2>&1 && ! install_missing libjpeg-turbo-progs; then
   echo "SKIP: cjpeg (libjpeg-turbo-progs) is not installed and cannot be installed here"
@@ -29,7 +31,8 @@ for sampling in "-sample 2x2" "-sample 2x1" "-sample 1x1" "-grayscale"; do
   # shellcheck disable=SC2086  # the options are several words
   cjpeg -quality 90 $sampling -outfile "$work/$name.jpg" "$work/source.ppm"
   "$TILVARA_SPLIT" --quiet --lossless --layout lines --lines "$work/cut.tvl" --out "$work/out" \
-    "$work/$name.jpg" >/dev/null
+    --report "$work/report.jsonl" "$work/$name.jpg" >/dev/null
+  check_report "$work/report.jsonl"
   page=$work/out/$name/$name.htm
   # The same page with one cell: the whole picture.
   whole=$work/out/$name/whole.htm

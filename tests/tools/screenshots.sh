@@ -41,16 +41,27 @@ PY
 
 # Leaks are the tests' business; the X libraries' caches would only be noise.
 export ASAN_OPTIONS=detect_leaks=0
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# The window shows the folder it was started in beside Save in: a folder of
+# a private mount namespace, so that no folder of this machine is in the
+# pictures (unless the repository itself is below /srv).
+neutral=()
+case $PWD/ in
+  /srv/*) ;;
+  *) neutral=(unshare --mount --propagation private bash -c
+              'mount -t tmpfs tmpfs /srv && mkdir -p /srv/www/pictures && cd /srv/www/pictures &&
+               exec "$@"' neutral) ;;
+esac
+root=$PWD
+env -u QT_QPA_PLATFORM "${neutral[@]}" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
   openbox >/dev/null 2>&1 &
   wm=$!
   trap "kill $wm" EXIT
   sleep 1
-  "$1" main app/sample/sample.jpg docs/screenshots/main-window.png
-  "$1" lines app/sample/sample.jpg docs/screenshots/lines-page.png
-  "$1" rects app/sample/sample.jpg docs/screenshots/custom-pieces-page.png
-  "$1" output app/sample/sample.jpg docs/screenshots/output-options.png
-  "$1" transparent "$2" docs/screenshots/transparent-png.png
-' screenshots "$build/tests/gui_screenshots" "$logo/logo.png"
+  "$1" main "$3/app/sample/sample.jpg" "$3/docs/screenshots/main-window.png"
+  "$1" lines "$3/app/sample/sample.jpg" "$3/docs/screenshots/lines-page.png"
+  "$1" rects "$3/app/sample/sample.jpg" "$3/docs/screenshots/custom-pieces-page.png"
+  "$1" output "$3/app/sample/sample.jpg" "$3/docs/screenshots/output-options.png"
+  "$1" transparent "$2" "$3/docs/screenshots/transparent-png.png"
+' screenshots "$root/$build/tests/gui_screenshots" "$logo/logo.png" "$root"
 ls -l docs/screenshots
