@@ -82,6 +82,12 @@ class EditHistory {
   bool atSaved() const { return m_saved == m_done; }
 
   std::size_t steps() const { return m_steps.size(); }
+  // The items the steps hold, both ways, in all.
+  std::size_t itemsHeld() const {
+    std::size_t n = 0;
+    for (const Step& step : m_steps) n += step.removed.size() + step.added.size();
+    return n;
+  }
 
  private:
   struct Step {

@@ -127,6 +127,7 @@ void TForm2::Button1Click() {
     EditX->setFocus(Qt::OtherFocusReason);
     return;
   }
+  ProblemLabel->clear();
   close();
 }
 
