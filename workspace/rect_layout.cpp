@@ -370,8 +370,8 @@ int RectLayout::overlapPartner(int n) const {
     return r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2;
   };
   const auto cornerIn = [&inside](const TMRect& r, const TMRect& around) {
-    return inside(around, r.x1, r.y1) || inside(around, r.x1, r.y2) ||
-           inside(around, r.x2, r.y1) || inside(around, r.x2, r.y2);
+    return inside(around, r.x1, r.y1) || inside(around, r.x1, r.y2) || inside(around, r.x2, r.y1) ||
+           inside(around, r.x2, r.y2);
   };
   for (int m = 1; m <= m_count; ++m) {
     if (m != n && (cornerIn(at(n), at(m)) || cornerIn(at(m), at(n)))) return m;
@@ -438,7 +438,9 @@ bool RectLayout::nudge(MarkCanvas picture, int dx, int dy) {
   to.x2 = saturate(int64_t{to.x2} + dx);
   to.y1 = saturate(int64_t{to.y1} + dy);
   to.y2 = saturate(int64_t{to.y2} + dy);
-  return tryCorners(picture, m_selection, to);
+  const bool moved = tryCorners(picture, m_selection, to);
+  showDragText(at(m_selection));
+  return moved;
 }
 
 bool RectLayout::removeSelection(MarkCanvas picture) {

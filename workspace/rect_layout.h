@@ -45,9 +45,9 @@ struct RectProperties {
 // texts; whether the outline is drawn does not count.
 struct SameRect {
   bool operator()(const TMRect& a, const TMRect& b) const {
-    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-           a.rowSpan == b.rowSpan && a.colSpan == b.colSpan && a.row == b.row &&
-           a.col == b.col && a.url == b.url && a.MOImg == b.MOImg && a.ALT == b.ALT;
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.rowSpan == b.rowSpan &&
+           a.colSpan == b.colSpan && a.row == b.row && a.col == b.col && a.url == b.url &&
+           a.MOImg == b.MOImg && a.ALT == b.ALT;
   }
 };
 

@@ -275,14 +275,14 @@ bool stepHistory(History& history, std::optional<typename History::State>& gestu
 
 template <typename Edit>
 void Workspace::editLines(Edit&& edit) {
-  recordEdit(m_lineHistory, m_lineGesture, [this] { return lineState(); },
-             std::forward<Edit>(edit));
+  recordEdit(
+      m_lineHistory, m_lineGesture, [this] { return lineState(); }, std::forward<Edit>(edit));
 }
 
 template <typename Edit>
 void Workspace::editRects(Edit&& edit) {
-  recordEdit(m_rectHistory, m_rectGesture, [this] { return rectState(); },
-             std::forward<Edit>(edit));
+  recordEdit(
+      m_rectHistory, m_rectGesture, [this] { return rectState(); }, std::forward<Edit>(edit));
 }
 
 bool Workspace::undoEdit() { return stepEdit(true); }

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -180,6 +181,9 @@ class TForm1 : public QWidget {
   // The edit history of the active page (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y).
   void UndoEdit();
   void RedoEdit();
+  // Runs an edit that may give the rectangles other numbers (Delete, undo,
+  // redo); an open properties dialog whose rectangle it changed closes.
+  void renumberingEdit(const std::function<void()>& edit);
   void Button2Click();
   void SplitSeveralClick();
   void Button6Click();

@@ -109,7 +109,7 @@ bool TForm1::Image1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
       m_workspace.nudgeSelection(0, 1, shift);
       break;
     case Qt::Key_Delete:
-      m_workspace.removeSelection();
+      renumberingEdit([this] { m_workspace.removeSelection(); });
       break;
     case Qt::Key_PageDown:
       m_workspace.selectNextRect(1);
@@ -136,11 +136,28 @@ bool TForm1::Image1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TForm1::UndoEdit() {
-  if (m_workspace.undoEdit()) showLayoutState();
+  renumberingEdit([this] { m_workspace.undoEdit(); });
+  showLayoutState();
 }
 
 void TForm1::RedoEdit() {
-  if (m_workspace.redoEdit()) showLayoutState();
+  renumberingEdit([this] { m_workspace.redoEdit(); });
+  showLayoutState();
+}
+
+void TForm1::renumberingEdit(const std::function<void()>& edit) {
+  // OK stores into the record of its number: once another rectangle holds
+  // that number, the open dialog would write over that one.
+  const auto held = [this]() -> std::optional<kt::workspace::TMRect> {
+    if (m_form2 == nullptr || !m_form2->isVisible()) return std::nullopt;
+    const int n = m_form2->EditedRect;
+    if (n < 1 || n > m_workspace.rects().RectCount()) return std::nullopt;
+    return m_workspace.rects().rect(n);
+  };
+  const auto before = held();
+  edit();
+  const auto after = held();
+  if (before && !(after && kt::workspace::SameRect()(*before, *after))) m_form2->close();
 }
 
 void TForm1::Button4Click() {

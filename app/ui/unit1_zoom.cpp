@@ -41,8 +41,10 @@ void TForm1::buildZoom() {
   ZoomButton->setMenu(menu);
   ZoomButton->hide();
 
-  // Tab reaches the picture, where the keys edit the selected rectangle.
+  // Tab reaches the picture, where the keys edit the selected rectangle:
+  // after the page tabs, which keep the focus the window opens with.
   Image1->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(PageControl1->tabBar(), Image1);
   // Zoomed out, and over a preview, the marks show over the picture from
   // the layouts' data; the equal pieces' cuts and the selected rectangle
   // show at every zoom, as they are in no pixel.

@@ -73,8 +73,8 @@ struct Fixture {
 // Steps run between the common head and tail, undo and redo walk them to
 // both ends, and a new edit after an undo drops what could be redone.
 TEST(EditHistory, UndoAndRedoToBothEnds) {
-  const std::vector<std::vector<int>> states = {
-      {}, {1}, {1, 2}, {1, 2, 3}, {1, 9, 3}, {1, 3}, {0, 1, 3, 4}, {}, {7, 7, 7}};
+  const std::vector<std::vector<int>> states = {{},     {1},          {1, 2}, {1, 2, 3}, {1, 9, 3},
+                                                {1, 3}, {0, 1, 3, 4}, {},     {7, 7, 7}};
   Ints history;
   for (size_t i = 1; i < states.size(); ++i) history.record(ints(states[i - 1]), ints(states[i]));
   EXPECT_EQ(history.steps(), states.size() - 1);
@@ -153,8 +153,8 @@ TEST(EditHistory, RectanglesPageToBothEnds) {
   step();
   dragOnPicture(ws, 60, 60, 100, 90);
   step();
-  EXPECT_TRUE(ws.storeProperties(2, QStringLiteral("two.htm"), QString(), QStringLiteral("Two"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      ws.storeProperties(2, QStringLiteral("two.htm"), QString(), QStringLiteral("Two")).isEmpty());
   step();
   dragOnPicture(ws, 30, 25, 40, 35);  // rectangle 1 moved by (10, 10)
   step();
@@ -164,8 +164,8 @@ TEST(EditHistory, RectanglesPageToBothEnds) {
   ws.selectRect(1);
   EXPECT_TRUE(ws.nudgeSelection(1, 0, false));
   step();
-  EXPECT_TRUE(ws.storeProperties(1, QString(), QString(), QString(), RectPlace{5, 5, 30, 20})
-                  .isEmpty());
+  EXPECT_TRUE(
+      ws.storeProperties(1, QString(), QString(), QString(), RectPlace{5, 5, 30, 20}).isEmpty());
   step();
   ws.undoRect();  // the Undo button: rectangle 2 goes with its texts
   step();
@@ -311,9 +311,9 @@ TEST(EditHistory, NudgeSteps) {
     int x1, y1;  // where rectangle 1 is after the key, from (20, 20)
   };
   const Case cases[] = {
-      {1, 0, false, false, 21, 20},  {0, -1, false, false, 20, 19}, {1, 0, true, false, 30, 20},
-      {0, 1, true, false, 20, 30},   {1, 0, true, true, 32, 20},    {-1, 0, true, true, 16, 20},
-      {0, -1, false, true, 20, 19},  {1, 0, true, false, 30, 20},
+      {1, 0, false, false, 21, 20}, {0, -1, false, false, 20, 19}, {1, 0, true, false, 30, 20},
+      {0, 1, true, false, 20, 30},  {1, 0, true, true, 32, 20},    {-1, 0, true, true, 16, 20},
+      {0, -1, false, true, 20, 19}, {1, 0, true, false, 30, 20},
   };
   for (const Case& c : cases) {
     ws.storeProperties(1, QString(), QString(), QString(), RectPlace{20, 20, 20, 20});
@@ -372,11 +372,13 @@ TEST(EditHistory, PlaceFromTheDialog) {
     EXPECT_TRUE(sameLayout(layoutOf(ws), before));
   }
   // Touching is allowed, and so is a plus sign.
-  EXPECT_EQ(ws.storeProperties(1, QStringLiteral("new.htm"), QString(), QString(), RectPlace{40, 10, 20, 20}),
+  EXPECT_EQ(ws.storeProperties(1, QStringLiteral("new.htm"), QString(), QString(),
+                               RectPlace{40, 10, 20, 20}),
             QString());
   EXPECT_EQ(ws.rects().rect(1).x2, 60);
   EXPECT_EQ(ws.rects().rect(1).url, QStringLiteral("new.htm"));
-  EXPECT_EQ(ws.storeProperties(2, QString(), QString(), QString(), RectPlace{45, 0, 10, 50}), QString());
+  EXPECT_EQ(ws.storeProperties(2, QString(), QString(), QString(), RectPlace{45, 0, 10, 50}),
+            QString());
   ASSERT_TRUE(ws.undoEdit());
   ASSERT_TRUE(ws.undoEdit());
   EXPECT_TRUE(sameLayout(layoutOf(ws), before));

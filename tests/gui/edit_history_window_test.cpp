@@ -212,8 +212,7 @@ void EditHistoryWindowTest::discardQuestion_data() {
   QTest::newRow("yes") << "both" << true << true << both;
   QTest::newRow("no") << "both" << false << true << both;
   QTest::newRow("no, dropped") << "both" << false << false << both;
-  QTest::newRow("lines") << "lines" << false << false
-                         << QStringLiteral("Discard the 2 cut lines?");
+  QTest::newRow("lines") << "lines" << false << false << QStringLiteral("Discard the 2 cut lines?");
   QTest::newRow("saved") << "saved" << false << true << QString();
   QTest::newRow("empty") << "none" << false << true << QString();
 }
@@ -372,6 +371,15 @@ void EditHistoryWindowTest::numbersInTheDialog() {
   QVERIFY(!d.isVisible());
   QCOMPARE(f.workspace().rects().rect(2).ALT, QStringLiteral("Two"));
   QCOMPARE(rects().at(1), QRect(QPoint(100, 10), QPoint(160, 60)));
+
+  // Delete of the dialog's rectangle closes the dialog, whose OK would
+  // write into the rectangle that takes its number.
+  openDialog(QPoint(30, 30));
+  QCOMPARE(f.workspace().selectedRect(), 1);
+  key(Qt::Key_Delete);
+  QVERIFY(!d.isVisible());
+  QCOMPARE(rects().size(), size_t{1});
+  QCOMPARE(f.workspace().rects().rect(1).ALT, QStringLiteral("Two"));
 }
 
 KT_GUI_TEST_MAIN(EditHistoryWindowTest)
