@@ -49,7 +49,7 @@ void TForm1::setPropertiesDialog(kt::workspace::TForm2* dialog) {
   m_form2 = dialog;
   dialog->setStore([this](int n, const QString& url, const QString& moImg, const QString& alt,
                           std::optional<kt::workspace::RectPlace> place) {
-    const QString refused = m_workspace.storeProperties(n, url, moImg, alt, place);
+    QString refused = m_workspace.storeProperties(n, url, moImg, alt, place);
     showLayoutState();
     return refused;
   });

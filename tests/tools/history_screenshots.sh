@@ -24,7 +24,8 @@ source tests/tools/real_window.bash
 kt_real_window "$work/shop.bmp" "$PWD/build/tilvara.exe" '
   shot() { sleep 0.8; import -window root "$out/$1"; }
   at() { xdotool mousemove --window "$win" "$1" "$2"; }
-  sleep 1
+  sleep 2
+  xdotool windowactivate --sync "$win"
   # The Custom pieces tab, and a rectangle round each poster (the viewport
   # starts 16 pixels in).
   at 242 244
