@@ -178,6 +178,8 @@ class TForm1 : public QWidget {
   // Page Up select the next and the previous rectangle, Enter opens its
   // properties, Esc selects none. False for a key it does not take.
   bool Image1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Scrolls the selected rectangle into the view.
+  void showSelection();
   // The edit history of the active page (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y).
   void UndoEdit();
   void RedoEdit();

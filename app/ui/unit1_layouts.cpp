@@ -132,7 +132,22 @@ bool TForm1::Image1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
       return false;
   }
   showLayoutState();
+  showSelection();
   return true;
+}
+
+void TForm1::showSelection() {
+  const int n = m_workspace.selectedRect();
+  if (n < 1 || n > m_workspace.rects().RectCount()) return;
+  const kt::workspace::TMRect& r = m_workspace.rects().rect(n);
+  // The frame drawn round it as well.
+  const double scale = Image1->scale(), frame = 10;
+  ScrollBar2->setValue(kt::workspace::scrollToShow(
+      std::min(r.x1, r.x2) * scale - frame, std::max(r.x1, r.x2) * scale + frame,
+      ScrollBar2->value(), Panel8->width(), ScrollBar2->maximum()));
+  ScrollBar1->setValue(kt::workspace::scrollToShow(
+      std::min(r.y1, r.y2) * scale - frame, std::max(r.y1, r.y2) * scale + frame,
+      ScrollBar1->value(), Panel8->height(), ScrollBar1->maximum()));
 }
 
 void TForm1::UndoEdit() {

@@ -34,6 +34,7 @@ class EditHistoryWindowTest : public QObject {
   void discardQuestion_data();
   void discardQuestion();
   void selectNudgeAndDelete();
+  void keyboardSelectionScrollsIntoView();
   void numbersInTheDialog();
 
  private:
@@ -305,6 +306,27 @@ void EditHistoryWindowTest::selectNudgeAndDelete() {
            QString());
   ctrl(Qt::Key_Z);
   QCOMPARE(rects().size(), size_t{1});
+}
+
+// Page Down selects a rectangle off the view and scrolls it in.
+void EditHistoryWindowTest::keyboardSelectionScrollsIntoView() {
+  loadThroughButton(form(), m_session->dialogs,
+                    writeBmp(m_dir, QStringLiteral("large.bmp"), patternPicture(1500, 1200)));
+  kt::app::TForm1& f = form();
+  TMRect far;
+  far.x1 = 1300;
+  far.y1 = 1000;
+  far.x2 = 1400;
+  far.y2 = 1100;
+  f.workspace().takeRectangleFile({far});
+  clickTab(f, kRects);
+  QCOMPARE(f.ScrollBar2->value(), 0);
+  image()->setFocus();
+  key(Qt::Key_PageDown);
+  QCOMPARE(f.workspace().selectedRect(), 1);
+  const QRect shown(QPoint(f.ScrollBar2->value(), f.ScrollBar1->value()), f.Panel8->size());
+  QVERIFY2(shown.contains(QRect(QPoint(1300, 1000), QPoint(1400, 1100))),
+           qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
 }
 
 // The dialog shows the rectangle's place; numbers beyond the picture or
