@@ -81,6 +81,19 @@ void LineLayout::removeAll(MarkCanvas picture, bool pageActive) {
   if (pageActive) m_linesShown = true;
 }
 
+void LineLayout::restore(MarkCanvas picture, const QStringList& store, bool buttonsEnabled) {
+  // Shown lines are erased with the lengths they were drawn with; the lines
+  // of every state of the history are the picture's width and height long.
+  const bool shown = m_linesShown;
+  if (shown) toggleLines(picture);
+  m_store = store;
+  m_width = picture.width();
+  m_height = picture.height();
+  if (shown) toggleLines(picture);
+  m_buttonsEnabled = buttonsEnabled;
+  countLinePieces();
+}
+
 void LineLayout::toggleLines(MarkCanvas picture) {
   std::vector<LineEntry> lines;
   lines.reserve(static_cast<size_t>(m_store.size()));

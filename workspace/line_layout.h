@@ -45,6 +45,11 @@ class LineLayout {
   // The line lengths become the picture's size.
   void replaceStore(MarkCanvas picture, const QStringList& entries);
 
+  // An edit taken back or done again: the store becomes `store`, the lines
+  // on the picture follow it and the buttons take the state given. A line
+  // drag under way goes on.
+  void restore(MarkCanvas picture, const QStringList& store, bool buttonsEnabled);
+
   // The store, one entry per line in the order drawn.
   const QStringList& store() const { return m_store; }
   bool linesShown() const { return m_linesShown; }

@@ -115,6 +115,7 @@ void RectLayout::clearDragState() {
 
 void RectLayout::resetRectangles() {
   m_count = 0;
+  m_selection = 0;
   clearDragState();
 }
 
@@ -176,6 +177,7 @@ void RectLayout::press(int x, int y, bool leftButton) {
       m_mode = DragMode::Add;
       break;
   }
+  if (m_selected != 0) m_selection = m_selected;
 }
 
 void RectLayout::dragNewRect(MarkCanvas picture, int x, int y) {
@@ -291,6 +293,7 @@ void RectLayout::undo(MarkCanvas picture) {
   hideAllOutlines(picture);
   if (m_count > 0) {
     at(m_count) = TMRect{};
+    if (m_selection == m_count) m_selection = 0;
     --m_count;
   }
   showAllOutlines(picture);
@@ -311,6 +314,7 @@ void RectLayout::pictureLoaded() {
 void RectLayout::replaceList(MarkCanvas picture, const std::vector<TMRect>& records) {
   hideAllOutlines(picture);
   clearDragState();
+  m_selection = 0;
   m_count = static_cast<int>(std::min<size_t>(records.size(), kMaxRects));
   for (int n = 1; n <= m_count; ++n) {
     at(n) = records[static_cast<size_t>(n - 1)];
@@ -321,8 +325,11 @@ void RectLayout::replaceList(MarkCanvas picture, const std::vector<TMRect>& reco
 }
 
 std::optional<RectProperties> RectLayout::propertiesAt(int x, int y) const {
-  const int n = pointInside(x, y);
-  if (n == 0) return std::nullopt;
+  return propertiesOf(pointInside(x, y));
+}
+
+std::optional<RectProperties> RectLayout::propertiesOf(int n) const {
+  if (n < 1 || n > m_count) return std::nullopt;
   const TMRect& r = at(n);
   RectProperties p;
   p.number = n;
@@ -330,6 +337,7 @@ std::optional<RectProperties> RectLayout::propertiesAt(int x, int y) const {
   p.url = r.url;
   p.MOImg = r.MOImg;
   p.ALT = r.ALT;
+  p.place = {r.x1, r.y1, int64_t{r.x2} - r.x1, int64_t{r.y2} - r.y1};
   return p;
 }
 
@@ -343,6 +351,131 @@ void RectLayout::storeProperties(int n, const QString& url, const QString& MOImg
   r.url = url;
   r.MOImg = MOImg;
   r.ALT = ALT;
+}
+
+bool RectLayout::tryCorners(MarkCanvas picture, int n, const TMRect& to) {
+  TMRect& r = at(n);
+  const bool drawn = r.drawn;
+  hideOutline(picture, n);
+  const TMRect before = r;
+  restoreCorners(r, to);
+  const bool refused = anyCornerInside() || beyond(r, picture.size());
+  if (refused) restoreCorners(r, before);
+  if (drawn) showOutline(picture, n);
+  return !refused;
+}
+
+int RectLayout::overlapPartner(int n) const {
+  const auto inside = [](const TMRect& r, int x, int y) {
+    return r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2;
+  };
+  const auto cornerIn = [&inside](const TMRect& r, const TMRect& around) {
+    return inside(around, r.x1, r.y1) || inside(around, r.x1, r.y2) || inside(around, r.x2, r.y1) ||
+           inside(around, r.x2, r.y2);
+  };
+  for (int m = 1; m <= m_count; ++m) {
+    if (m != n && (cornerIn(at(n), at(m)) || cornerIn(at(m), at(n)))) return m;
+  }
+  return 0;
+}
+
+QString RectLayout::place(MarkCanvas picture, int n, RectPlace place) {
+  if (n < 1 || n > m_count) return QString();
+  const QSize size = picture.size();
+  if (place.width < 0 || place.height < 0) {
+    return QStringLiteral("The width and the height of rectangle %1 cannot be below 0.").arg(n);
+  }
+  if (place.x < 0 || place.y < 0 || place.x + place.width > size.width() ||
+      place.y + place.height > size.height()) {
+    return QStringLiteral(
+               "Rectangle %1 at X %2, Y %3, %4 \u00d7 %5 pixels would reach beyond the picture "
+               "(%6 \u00d7 %7 pixels).")
+        .arg(n)
+        .arg(place.x)
+        .arg(place.y)
+        .arg(place.width)
+        .arg(place.height)
+        .arg(size.width())
+        .arg(size.height());
+  }
+  TMRect to;
+  to.x1 = static_cast<int32_t>(place.x);
+  to.y1 = static_cast<int32_t>(place.y);
+  to.x2 = static_cast<int32_t>(place.x + place.width);
+  to.y2 = static_cast<int32_t>(place.y + place.height);
+  if (tryCorners(picture, n, to)) return QString();
+  // The trial leaves the list as it was, so the partner is found with the
+  // rectangle where it would go.
+  TMRect& r = at(n);
+  const TMRect before = r;
+  restoreCorners(r, to);
+  const int partner = overlapPartner(n);
+  restoreCorners(r, before);
+  if (partner == 0) {
+    return QStringLiteral("Rectangle %1 cannot go there: rectangles of the layout overlap.").arg(n);
+  }
+  return QStringLiteral(
+             "Rectangle %1 would overlap rectangle %2: a corner of one would lie inside the "
+             "other.")
+      .arg(n)
+      .arg(partner);
+}
+
+void RectLayout::selectNext(int direction) {
+  if (m_count == 0) {
+    m_selection = 0;
+  } else if (m_selection == 0) {
+    m_selection = direction > 0 ? 1 : m_count;
+  } else {
+    m_selection = (m_selection - 1 + (direction > 0 ? 1 : m_count - 1)) % m_count + 1;
+  }
+}
+
+bool RectLayout::nudge(MarkCanvas picture, int dx, int dy) {
+  if (m_selection < 1 || m_selection > m_count) return false;
+  TMRect to = at(m_selection);
+  to.x1 = saturate(int64_t{to.x1} + dx);
+  to.x2 = saturate(int64_t{to.x2} + dx);
+  to.y1 = saturate(int64_t{to.y1} + dy);
+  to.y2 = saturate(int64_t{to.y2} + dy);
+  const bool moved = tryCorners(picture, m_selection, to);
+  showDragText(at(m_selection));
+  return moved;
+}
+
+bool RectLayout::removeSelection(MarkCanvas picture) {
+  if (m_selection < 1 || m_selection > m_count) return false;
+  const bool shown = at(m_selection).drawn;
+  hideAllOutlines(picture);
+  clearDragState();
+  for (int n = m_selection; n < m_count; ++n) at(n) = at(n + 1);
+  at(m_count) = TMRect{};
+  --m_count;
+  m_selection = 0;
+  if (shown) showAllOutlines(picture);
+  updateCounter();
+  return true;
+}
+
+std::vector<TMRect> RectLayout::records() const {
+  std::vector<TMRect> list(RectList().begin(), RectList().end());
+  for (TMRect& r : list) r.drawn = false;
+  return list;
+}
+
+void RectLayout::restore(MarkCanvas picture, const std::vector<TMRect>& records,
+                         bool buttonsEnabled, bool shown, int selected) {
+  hideAllOutlines(picture);
+  clearDragState();
+  m_count = static_cast<int>(std::min<size_t>(records.size(), kMaxRects));
+  for (int n = 1; n <= m_count; ++n) {
+    at(n) = records[static_cast<size_t>(n - 1)];
+    at(n).drawn = false;
+  }
+  if (shown) showAllOutlines(picture);
+  m_buttonsEnabled = buttonsEnabled;
+  select(selected);
+  updateCounter();
 }
 
 }  // namespace kt::workspace

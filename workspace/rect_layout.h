@@ -20,6 +20,17 @@ enum class PointerShape { Default, Hand, VSplit, HSplit };
 // Edges of a rectangle as EdgeAt numbers them.
 enum class Edge { None = 0, Top = 1, Right = 2, Bottom = 3, Left = 4 };
 
+// A rectangle's place as the properties dialog gives it: its left and top
+// edges and its size, in picture pixels.
+struct RectPlace {
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+
+  friend bool operator==(const RectPlace&, const RectPlace&) = default;
+};
+
 // What the properties dialog shows for the rectangle under a double click.
 struct RectProperties {
   int number = 0;   // becomes the dialog's EditedRect
@@ -27,6 +38,17 @@ struct RectProperties {
   QString url;
   QString MOImg;
   QString ALT;
+  RectPlace place;
+};
+
+// Two records alike for the edit history: the same edges, grid fields and
+// texts; whether the outline is drawn does not count.
+struct SameRect {
+  bool operator()(const TMRect& a, const TMRect& b) const {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.rowSpan == b.rowSpan &&
+           a.colSpan == b.colSpan && a.row == b.row && a.col == b.col && a.url == b.url &&
+           a.MOImg == b.MOImg && a.ALT == b.ALT;
+  }
 };
 
 // The custom pieces layout: up to 1000 rectangles, numbered from 1, drawn,
@@ -91,10 +113,38 @@ class RectLayout {
   void replaceList(MarkCanvas picture, const std::vector<TMRect>& records);
 
   // The properties dialog: the rectangle strictly around the point, if any,
-  // and storing the dialog's texts into record number n (1 to kMaxRects;
-  // other numbers store nothing).
+  // or rectangle n (nullopt beyond RectCount), and storing the dialog's
+  // texts into record number n (1 to kMaxRects; other numbers store
+  // nothing).
   std::optional<RectProperties> propertiesAt(int x, int y) const;
+  std::optional<RectProperties> propertiesOf(int n) const;
   void storeProperties(int n, const QString& url, const QString& MOImg, const QString& ALT);
+
+  // The dialog's numbers for rectangle n (1 to RectCount): the rectangle
+  // takes the place unless it would reach beyond the picture or break the
+  // overlap rule; then it stays and the message says why.
+  QString place(MarkCanvas picture, int n, RectPlace place);
+
+  // The selection: the rectangle the last left press grabbed or drew, shown
+  // over the view only; 0 for none. Edits that renumber the list keep it on
+  // its rectangle or clear it.
+  int selection() const { return m_selection; }
+  void select(int n) { m_selection = n >= 0 && n <= m_count ? n : 0; }
+  // The next rectangle by number (direction 1) or the one before (-1),
+  // going round; the first or the last when none is selected.
+  void selectNext(int direction);
+  // Moves the selection by dx, dy pixels as a whole; false, moving nothing,
+  // when it would reach beyond the picture or break the overlap rule.
+  bool nudge(MarkCanvas picture, int dx, int dy);
+  // Removes the selected rectangle; those after it move up a number.
+  bool removeSelection(MarkCanvas picture);
+
+  // The rectangles 1 to RectCount() as records, none drawn.
+  std::vector<TMRect> records() const;
+  // An edit taken back or done again: the records become the list, drawn
+  // when `shown`; a drag under way ends; `selected` becomes the selection.
+  void restore(MarkCanvas picture, const std::vector<TMRect>& records, bool buttonsEnabled,
+               bool shown, int selected);
 
   // The pointer's distance from an edge below which an edge drag stands
   // still, in picture pixels: 2 screen pixels at the view's scale (2 at
@@ -120,6 +170,11 @@ class RectLayout {
   void dragNewRect(MarkCanvas picture, int x, int y);
   void dragEdge(MarkCanvas picture, int x, int y);
   void dragWhole(MarkCanvas picture, int x, int y);
+  // Rectangle n takes the corners of `to` unless the overlap rule or the
+  // picture refuses them; its outline follows.
+  bool tryCorners(MarkCanvas picture, int n, const TMRect& to);
+  // A rectangle other than n that rectangle n overlaps under the rule; 0.
+  int overlapPartner(int n) const;
 
   std::array<TMRect, kMaxRects> m_list;
   int m_count = 0;
@@ -127,6 +182,7 @@ class RectLayout {
   PointerShape m_shape = PointerShape::Default;
   DragMode m_mode = DragMode::None;
   int m_selected = 0;
+  int m_selection = 0;
   Edge m_edge = Edge::None;
   // Taken at a press that grabs a whole rectangle: pointer minus x1 and y1,
   // x2 and y2 minus pointer.

@@ -129,6 +129,13 @@ int scrollToKeep(double pictureCoord, double scale, double at, int maximum) {
   return std::clamp(toInt(position), 0, std::max(0, maximum));
 }
 
+int scrollToShow(double first, double last, int position, int length, int maximum) {
+  double to = position;
+  if (last > to + length) to = last - length;
+  if (first < to) to = first;
+  return std::clamp(toInt(std::floor(to)), 0, std::max(0, maximum));
+}
+
 QPoint snapToEdges(std::span<const TMRect> rects, PixelSpan x, PixelSpan y) {
   auto inSpan = [](int v, PixelSpan s) { return s.first <= v && v <= s.last; };
   // The covered pixels pass strictly between the corners a and b; the

@@ -106,6 +106,12 @@ PixelSpan pictureSpan(double screen, double scale);
 // screen point `at` (viewport coordinates) at the new scale; 0..maximum.
 int scrollToKeep(double pictureCoord, double scale, double at, int maximum);
 
+// Where a scroll bar at `position` goes so that the span from `first` to
+// `last` (screen units along the picture) shows in a view `length` long:
+// as little a move as does it, the span's start first when it is longer
+// than the view; 0..maximum.
+int scrollToShow(double first, double last, int position, int length, int maximum);
+
 // The point the pointer picks on the rectangles page when one screen pixel
 // covers several picture pixels (zoomed out): an edge of a rectangle that
 // lies among the covered pixels is taken, so that an edge is grabbed where

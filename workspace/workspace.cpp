@@ -43,9 +43,13 @@ void Workspace::takePicture(LoadedPicture loaded) {
   forgetMarks(&m_picture);
   m_pictureChosen = true;
   m_equal.fill(m_size.width(), m_size.height());
-  // The new picture carries no marks.
+  // The new picture carries no marks, and its layouts no history.
   m_lines.pictureLoaded();
   m_rects.pictureLoaded();
+  m_lineHistory.clear();
+  m_rectHistory.clear();
+  m_lineGesture.reset();
+  m_rectGesture.reset();
 }
 
 void Workspace::changePage(LayoutPage page) {
@@ -75,6 +79,7 @@ std::optional<EqualCuts> Workspace::equalCuts() const {
 }
 
 bool Workspace::mouseDown(int x, int y, bool leftButton) {
+  beginGesture();
   switch (m_page) {
     case LayoutPage::CustomLines:
       m_snapDrag = m_snapGrid.has_value();
@@ -119,10 +124,12 @@ bool Workspace::mouseUp(int x, int y) {
       if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_snapDrag = false;
       m_lines.release(canvas(), x, y);
+      endGesture();
       return true;
     case LayoutPage::CustomPieces:
       m_snapDrag = false;
       m_rects.release(canvas());
+      endGesture();
       return true;
     case LayoutPage::EqualPieces:
       break;
@@ -137,12 +144,202 @@ std::optional<RectProperties> Workspace::propertiesAt(int x, int y) const {
 
 void Workspace::takeLineFile(const QStringList& entries) {
   m_page = LayoutPage::EqualPieces;
-  m_lines.replaceStore(canvas(), entries);
+  editLines([&] { m_lines.replaceStore(canvas(), entries); });
+  m_lineHistory.markSaved();
 }
 
 void Workspace::takeRectangleFile(const std::vector<TMRect>& records) {
-  m_rects.replaceList(canvas(), records);
+  editRects([&] { m_rects.replaceList(canvas(), records); });
+  m_rectHistory.markSaved();
   m_page = LayoutPage::EqualPieces;
+}
+
+void Workspace::undoLine() {
+  editLines([this] { m_lines.undo(canvas()); });
+}
+
+void Workspace::removeAllLines() {
+  editLines([this] { m_lines.removeAll(canvas(), m_page == LayoutPage::CustomLines); });
+}
+
+void Workspace::undoRect() {
+  editRects([this] { m_rects.undo(canvas()); });
+}
+
+void Workspace::removeAllRects() {
+  editRects([this] { m_rects.removeAll(canvas()); });
+}
+
+QString Workspace::storeProperties(int n, const QString& url, const QString& moImg,
+                                   const QString& alt, std::optional<RectPlace> place) {
+  QString refused;
+  editRects([&] {
+    // A rectangle taken away since the dialog opened keeps no place; its
+    // record still takes the texts.
+    if (place && n <= m_rects.RectCount()) {
+      refused = m_rects.place(canvas(), n, *place);
+      if (!refused.isEmpty()) return;
+    }
+    m_rects.storeProperties(n, url, moImg, alt);
+  });
+  return refused;
+}
+
+namespace {
+
+// The step of an arrow key along one axis from an edge at `edge`: one
+// pixel, or with `large` ten, or to the next line of a grid of `step`
+// pixels (0: no grid).
+int nudgeStep(int direction, bool large, int edge, int step) {
+  if (direction == 0) return 0;
+  if (!large) return direction;
+  if (step <= 0) return 10 * direction;
+  const int64_t s = step;
+  const int64_t below = (int64_t{edge} >= 0 ? int64_t{edge} / s : (int64_t{edge} - s + 1) / s) * s;
+  const int64_t target = direction > 0 ? below + s : (below == edge ? below - s : below);
+  return static_cast<int>(std::clamp<int64_t>(target - edge, -s, s));
+}
+
+}  // namespace
+
+bool Workspace::nudgeSelection(int dx, int dy, bool large) {
+  const int n = m_rects.selection();
+  if (n < 1 || n > m_rects.RectCount()) return false;
+  const TMRect& r = m_rects.rect(n);
+  const int stepX = nudgeStep(dx, large, r.x1, m_snapGrid ? m_snapGrid->width : 0);
+  const int stepY = nudgeStep(dy, large, r.y1, m_snapGrid ? m_snapGrid->height : 0);
+  bool moved = false;
+  editRects([&] { moved = m_rects.nudge(canvas(), stepX, stepY); });
+  return moved;
+}
+
+bool Workspace::removeSelection() {
+  bool removed = false;
+  editRects([&] { removed = m_rects.removeSelection(canvas()); });
+  return removed;
+}
+
+Workspace::LineHistory::State Workspace::lineState() const {
+  const QStringList& store = m_lines.store();
+  return {std::vector<QString>(store.begin(), store.end()), m_lines.undoEnabled()};
+}
+
+Workspace::RectHistory::State Workspace::rectState() const {
+  return {m_rects.records(), m_rects.undoEnabled()};
+}
+
+void Workspace::putLines(const LineHistory::State& state) {
+  m_lines.restore(canvas(), QStringList(state.items.begin(), state.items.end()),
+                  state.buttonsEnabled);
+}
+
+void Workspace::putRects(const RectHistory::State& state, int selected) {
+  m_rects.restore(canvas(), state.items, state.buttonsEnabled, m_page == LayoutPage::CustomPieces,
+                  selected);
+}
+
+namespace {
+
+// Runs an edit of a layout and records it as a step. A gesture under way
+// (a drag while a key edits) is split around it: what it did so far is a
+// step before the edit's, and it goes on from the layout the edit left.
+template <typename History, typename Get, typename Edit>
+void recordEdit(History& history, std::optional<typename History::State>& gesture, Get get,
+                Edit&& edit) {
+  if (gesture) history.record(*gesture, get());
+  const typename History::State before = get();
+  try {
+    edit();
+  } catch (...) {
+    history.record(before, get());
+    if (gesture) gesture = get();
+    throw;
+  }
+  history.record(before, get());
+  if (gesture) gesture = get();
+}
+
+// Takes a step of the history back (or does it again) on the layout.
+template <typename History, typename Get, typename Put>
+bool stepHistory(History& history, std::optional<typename History::State>& gesture, Get get,
+                 Put put, bool back) {
+  if (gesture) history.record(*gesture, get());
+  typename History::State state = get();
+  const auto changed = back ? history.undo(state) : history.redo(state);
+  if (changed) put(state, *changed);
+  if (gesture) gesture = get();
+  return changed.has_value();
+}
+
+}  // namespace
+
+template <typename Edit>
+void Workspace::editLines(Edit&& edit) {
+  recordEdit(
+      m_lineHistory, m_lineGesture, [this] { return lineState(); }, std::forward<Edit>(edit));
+}
+
+template <typename Edit>
+void Workspace::editRects(Edit&& edit) {
+  recordEdit(
+      m_rectHistory, m_rectGesture, [this] { return rectState(); }, std::forward<Edit>(edit));
+}
+
+bool Workspace::undoEdit() { return stepEdit(true); }
+bool Workspace::redoEdit() { return stepEdit(false); }
+
+bool Workspace::stepEdit(bool back) {
+  switch (m_page) {
+    case LayoutPage::CustomLines:
+      return stepHistory(
+          m_lineHistory, m_lineGesture, [this] { return lineState(); },
+          [this](const LineHistory::State& state, auto) { putLines(state); }, back);
+    case LayoutPage::CustomPieces:
+      // The rectangle the step changed is selected, when it changed one.
+      return stepHistory(
+          m_rectHistory, m_rectGesture, [this] { return rectState(); },
+          [this](const RectHistory::State& state, const auto& changed) {
+            putRects(state, changed.count == 1 ? static_cast<int>(changed.first) + 1 : 0);
+          },
+          back);
+    case LayoutPage::EqualPieces:
+      break;
+  }
+  return false;
+}
+
+void Workspace::beginGesture() {
+  if (m_page == LayoutPage::CustomLines && !m_lineGesture) m_lineGesture = lineState();
+  if (m_page == LayoutPage::CustomPieces && !m_rectGesture) m_rectGesture = rectState();
+}
+
+void Workspace::endGesture() {
+  if (m_lineGesture) m_lineHistory.record(*m_lineGesture, lineState());
+  if (m_rectGesture) m_rectHistory.record(*m_rectGesture, rectState());
+  m_lineGesture.reset();
+  m_rectGesture.reset();
+}
+
+void Workspace::layoutSaved(LayoutPage page) {
+  if (page == LayoutPage::CustomLines) m_lineHistory.markSaved();
+  if (page == LayoutPage::CustomPieces) m_rectHistory.markSaved();
+}
+
+Workspace::Unsaved Workspace::unsavedLayouts() const {
+  Unsaved unsaved;
+  if (!m_lineHistory.atSaved()) unsaved.lines = static_cast<int>(m_lines.store().size());
+  if (!m_rectHistory.atSaved()) unsaved.rects = m_rects.RectCount();
+  return unsaved;
+}
+
+QString discardQuestion(const Workspace::Unsaved& unsaved) {
+  QStringList parts;
+  if (unsaved.lines == 1) parts << QStringLiteral("the cut line");
+  if (unsaved.lines > 1) parts << QStringLiteral("the %1 cut lines").arg(unsaved.lines);
+  if (unsaved.rects == 1) parts << QStringLiteral("the rectangle");
+  if (unsaved.rects > 1) parts << QStringLiteral("the %1 rectangles").arg(unsaved.rects);
+  if (parts.isEmpty()) return QString();
+  return QStringLiteral("Discard %1?").arg(parts.join(QStringLiteral(" and ")));
 }
 
 Workspace::MarksOff::MarksOff(Workspace& workspace)

@@ -9,6 +9,7 @@
 
 #include "jpeg/block_grid.h"
 #include "picture/picture_loader.h"
+#include "workspace/edit_history.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
 #include "workspace/mark_canvas.h"
@@ -121,11 +122,47 @@ class Workspace {
   void setSnapGrid(std::optional<BlockGrid> grid) { m_snapGrid = grid; }
   const std::optional<BlockGrid>& snapGrid() const { return m_snapGrid; }
   // A double click on the rectangles page: the rectangle strictly around
-  // the point, for the properties dialog.
+  // the point, for the properties dialog; or rectangle n, for the dialog
+  // opened from the keyboard.
   std::optional<RectProperties> propertiesAt(int x, int y) const;
-  void storeProperties(int n, const QString& url, const QString& moImg, const QString& alt) {
-    m_rects.storeProperties(n, url, moImg, alt);
-  }
+  std::optional<RectProperties> propertiesOf(int n) const { return m_rects.propertiesOf(n); }
+  // The dialog's OK: the texts into record n and, when the dialog's numbers
+  // were changed, rectangle n to that place (as RectLayout::place checks
+  // it). Returns why the place was refused, storing nothing then; empty
+  // when stored. One step of the history.
+  QString storeProperties(int n, const QString& url, const QString& moImg, const QString& alt,
+                          std::optional<RectPlace> place = std::nullopt);
+
+  // The selected rectangle (0: none), drawn over the view.
+  int selectedRect() const { return m_rects.selection(); }
+  void selectRect(int n) { m_rects.select(n); }
+  void selectNextRect(int direction) { m_rects.selectNext(direction); }
+  // An arrow key: the selection moves one pixel along (dx, dy), each -1, 0
+  // or 1; `large` (Shift) moves it 10 pixels, or while a snap grid is set
+  // its left or top edge to the next grid line that way. False when the
+  // move is refused (the overlap rule, the picture's edges); then nothing
+  // changes. One step of the history.
+  bool nudgeSelection(int dx, int dy, bool large);
+  // The Delete key: removes the selected rectangle. One step of the history.
+  bool removeSelection();
+
+  // The edit history of the lines page and that of the rectangles page,
+  // each kept while its picture is loaded. Every edit is a step: a line or
+  // rectangle drawn, a rectangle moved, resized, nudged or removed, its
+  // properties stored, Undo, Remove All, a cutting file loaded. These take
+  // back or do again a step of the active page; false when there is none.
+  bool undoEdit();
+  bool redoEdit();
+  // The page's layout is in a cutting file: written, or read from it.
+  void layoutSaved(LayoutPage page);
+  // What a new picture would discard: the line store's entries and the
+  // rectangles, each counted only while its layout differs from the one
+  // last saved or loaded.
+  struct Unsaved {
+    int lines = 0;
+    int rects = 0;
+  };
+  Unsaved unsavedLayouts() const;
 
   // Screen pixels per picture pixel in the view; the rectangles page's
   // 2-pixel edge rule counts screen pixels.
@@ -134,11 +171,12 @@ class Workspace {
   // Empties the rectangle list, as at start-up.
   void resetRectangles() { m_rects.resetRectangles(); }
 
-  // The Undo and Remove All buttons of the lines and rectangles pages.
-  void undoLine() { m_lines.undo(canvas()); }
-  void removeAllLines() { m_lines.removeAll(canvas(), m_page == LayoutPage::CustomLines); }
-  void undoRect() { m_rects.undo(canvas()); }
-  void removeAllRects() { m_rects.removeAll(canvas()); }
+  // The Undo and Remove All buttons of the lines and rectangles pages; each
+  // press is a step of the history.
+  void undoLine();
+  void removeAllLines();
+  void undoRect();
+  void removeAllRects();
 
   // The cutting-file loads, once the file has been read whole: the new
   // layout replaces the old one and the equal pieces page becomes active
@@ -172,6 +210,22 @@ class Workspace {
   // preview.
   MarkCanvas canvas() { return isPreview() ? MarkCanvas(m_size) : MarkCanvas(m_picture); }
 
+  using LineHistory = EditHistory<QString>;
+  using RectHistory = EditHistory<TMRect, SameRect>;
+  LineHistory::State lineState() const;
+  RectHistory::State rectState() const;
+  void putLines(const LineHistory::State& state);
+  void putRects(const RectHistory::State& state, int selected);
+  template <typename Edit>
+  void editLines(Edit&& edit);
+  template <typename Edit>
+  void editRects(Edit&& edit);
+  // A press starts a gesture of the active page and its release ends it:
+  // all the layout went through between them is one step.
+  void beginGesture();
+  void endGesture();
+  bool stepEdit(bool back);
+
   QImage m_picture;
   QSize m_size;
   int m_reduction = 1;
@@ -187,6 +241,15 @@ class Workspace {
   RectLayout m_rects;
   std::optional<BlockGrid> m_snapGrid;
   bool m_snapDrag = false;  // the drag under way snaps to m_snapGrid
+  LineHistory m_lineHistory;
+  RectHistory m_rectHistory;
+  // The layout as the gesture under way found it.
+  std::optional<LineHistory::State> m_lineGesture;
+  std::optional<RectHistory::State> m_rectGesture;
 };
+
+// The question before a new picture discards drawn layouts: "Discard the 3
+// cut lines and the 2 rectangles?"; empty when nothing would be lost.
+QString discardQuestion(const Workspace::Unsaved& unsaved);
 
 }  // namespace kt::workspace

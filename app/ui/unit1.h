@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -185,6 +186,19 @@ class TForm1 : public QWidget {
   void Image1MouseMove(Qt::MouseButtons buttons, int x, int y);
   void Image1MouseUp(int x, int y);
   void Image1DblClick(int x, int y);
+  // A key on the picture while the rectangles page is active: the arrows
+  // move the selection (Shift: farther), Delete removes it, Page Down and
+  // Page Up select the next and the previous rectangle, Enter opens its
+  // properties, Esc selects none. False for a key it does not take.
+  bool Image1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Scrolls the selected rectangle into the view.
+  void showSelection();
+  // The edit history of the active page (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y).
+  void UndoEdit();
+  void RedoEdit();
+  // Runs an edit that may give the rectangles other numbers (Delete, undo,
+  // redo); an open properties dialog whose rectangle it changed closes.
+  void renumberingEdit(const std::function<void()>& edit);
   void Button2Click();
   void SplitSeveralClick();
   void Button6Click();
@@ -228,8 +242,9 @@ class TForm1 : public QWidget {
   // Opens a file as the user would: a line (.tvl) or rectangle (.tvr)
   // cutting file as the Load of its page does, then that page is entered as
   // the user enters it; any other file as a picture, as Load does. Used by
-  // drag and drop and by a file named on the command line.
-  void openFile(const QString& path);
+  // drag and drop and by a file named on the command line. False when the
+  // user chose to keep the drawn layouts rather than open the picture.
+  bool openFile(const QString& path);
 
   // Makes the program's own folder the current folder.
   static void enterProgramFolder();
@@ -292,6 +307,9 @@ class TForm1 : public QWidget {
   void buildShortcuts();
   void buildRecent();
   void fillRecentMenu();
+  // Before a new picture replaces the layouts: asks whether the drawn ones
+  // not saved may go; true when they may (or when there are none).
+  bool mayDiscardLayouts();
   // A picture was loaded from the file: the title bar, the recent list.
   void pictureFileLoaded(const QString& file);
   void loadRecentFiles();

@@ -45,7 +45,9 @@ QString TForm1::askSaveName(const char* filter, const char* extension, QString& 
 void TForm1::Button6Click() {
   const InProgramFolder folder;
   const QString file = askSaveName(kLineFileFilter, kLineFileExtension, m_lastLineFileName);
-  if (!file.isEmpty()) saveLineFile(file, m_workspace.lines().store());
+  if (file.isEmpty()) return;
+  saveLineFile(file, m_workspace.lines().store());
+  m_workspace.layoutSaved(kt::workspace::LayoutPage::CustomLines);
 }
 
 void TForm1::Button7Click() {
@@ -67,8 +69,9 @@ void TForm1::Button8Click() {
   const InProgramFolder folder;
   const QString file =
       askSaveName(kRectangleFileFilter, kRectangleFileExtension, m_lastRectangleFileName);
-  if (!file.isEmpty())
-    saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
+  if (file.isEmpty()) return;
+  saveRectangleFile(QFileInfo(file).absoluteFilePath(), m_workspace.rects().RectList());
+  m_workspace.layoutSaved(kt::workspace::LayoutPage::CustomPieces);
 }
 
 void TForm1::Button9Click() {

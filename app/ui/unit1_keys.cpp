@@ -1,6 +1,6 @@
-// TForm1: the keyboard shortcuts of the window. Each presses the button
-// that does the job, so a shortcut does what the click does and nothing
-// while that button is hidden or disabled.
+// TForm1: the keyboard shortcuts of the window. Most press the button that
+// does the job, so a shortcut does what the click does and nothing while
+// that button is hidden or disabled; undo and redo go to the edit history.
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -40,8 +40,11 @@ void TForm1::buildShortcuts() {
   for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
     add(QKeySequence(Qt::CTRL | enter), [this] { press(Button2, this); });
   }
-  add(QKeySequence(Qt::CTRL | Qt::Key_Z),
-      [this, onPage] { press(onPage(Button4, Button11), this); });
+  // The edit history of the active page; the Undo buttons keep their own
+  // removal of the last line or rectangle.
+  add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoEdit(); });
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { RedoEdit(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RedoEdit(); });
   add(QKeySequence(Qt::CTRL | Qt::Key_S),
       [this, onPage] { press(onPage(Button6, Button8), this); });
   add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),

@@ -1,5 +1,5 @@
-// TForm1: the mouse on the picture and the buttons of the lines and
-// rectangles pages, forwarded to the layout cores.
+// TForm1: the mouse and the keys on the picture and the buttons of the lines
+// and rectangles pages, forwarded to the layout cores.
 #include "app/ui/unit1.h"
 #include "workspace/ui/picture_view.h"
 #include "workspace/ui/url.h"
@@ -47,10 +47,12 @@ void TForm1::connectLayoutControls() {
 
 void TForm1::setPropertiesDialog(kt::workspace::TForm2* dialog) {
   m_form2 = dialog;
-  connect(dialog, &kt::workspace::TForm2::stored, this,
-          [this](int n, const QString& url, const QString& moImg, const QString& alt) {
-            m_workspace.storeProperties(n, url, moImg, alt);
-          });
+  dialog->setStore([this](int n, const QString& url, const QString& moImg, const QString& alt,
+                          std::optional<kt::workspace::RectPlace> place) {
+    QString refused = m_workspace.storeProperties(n, url, moImg, alt, place);
+    showLayoutState();
+    return refused;
+  });
 }
 
 void TForm1::showLayoutState() {
@@ -88,6 +90,89 @@ void TForm1::Image1MouseUp(int x, int y) {
 void TForm1::Image1DblClick(int x, int y) {
   if (m_form2 == nullptr) return;
   if (const auto found = m_workspace.propertiesAt(x, y)) m_form2->openFor(*found);
+}
+
+bool TForm1::Image1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (m_workspace.page() != LayoutPage::CustomPieces || !m_workspace.hasPicture()) return false;
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+  switch (key) {
+    case Qt::Key_Left:
+      m_workspace.nudgeSelection(-1, 0, shift);
+      break;
+    case Qt::Key_Right:
+      m_workspace.nudgeSelection(1, 0, shift);
+      break;
+    case Qt::Key_Up:
+      m_workspace.nudgeSelection(0, -1, shift);
+      break;
+    case Qt::Key_Down:
+      m_workspace.nudgeSelection(0, 1, shift);
+      break;
+    case Qt::Key_Delete:
+      renumberingEdit([this] { m_workspace.removeSelection(); });
+      break;
+    case Qt::Key_PageDown:
+      m_workspace.selectNextRect(1);
+      break;
+    case Qt::Key_PageUp:
+      m_workspace.selectNextRect(-1);
+      break;
+    case Qt::Key_Escape:
+      m_workspace.selectRect(0);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (modifiers & Qt::ControlModifier) return false;  // Split
+      if (const auto found = m_workspace.propertiesOf(m_workspace.selectedRect());
+          found && m_form2 != nullptr) {
+        m_form2->openFor(*found);
+      }
+      break;
+    default:
+      return false;
+  }
+  showLayoutState();
+  showSelection();
+  return true;
+}
+
+void TForm1::showSelection() {
+  const int n = m_workspace.selectedRect();
+  if (n < 1 || n > m_workspace.rects().RectCount()) return;
+  const kt::workspace::TMRect& r = m_workspace.rects().rect(n);
+  // The frame drawn round it as well.
+  const double scale = Image1->scale(), frame = 10;
+  ScrollBar2->setValue(kt::workspace::scrollToShow(
+      std::min(r.x1, r.x2) * scale - frame, std::max(r.x1, r.x2) * scale + frame,
+      ScrollBar2->value(), Panel8->width(), ScrollBar2->maximum()));
+  ScrollBar1->setValue(kt::workspace::scrollToShow(
+      std::min(r.y1, r.y2) * scale - frame, std::max(r.y1, r.y2) * scale + frame,
+      ScrollBar1->value(), Panel8->height(), ScrollBar1->maximum()));
+}
+
+void TForm1::UndoEdit() {
+  renumberingEdit([this] { m_workspace.undoEdit(); });
+  showLayoutState();
+}
+
+void TForm1::RedoEdit() {
+  renumberingEdit([this] { m_workspace.redoEdit(); });
+  showLayoutState();
+}
+
+void TForm1::renumberingEdit(const std::function<void()>& edit) {
+  // OK stores into the record of its number: once another rectangle holds
+  // that number, the open dialog would write over that one.
+  const auto held = [this]() -> std::optional<kt::workspace::TMRect> {
+    if (m_form2 == nullptr || !m_form2->isVisible()) return std::nullopt;
+    const int n = m_form2->EditedRect;
+    if (n < 1 || n > m_workspace.rects().RectCount()) return std::nullopt;
+    return m_workspace.rects().rect(n);
+  };
+  const auto before = held();
+  edit();
+  const auto after = held();
+  if (before && !(after && kt::workspace::SameRect()(*before, *after))) m_form2->close();
 }
 
 void TForm1::Button4Click() {

@@ -47,19 +47,20 @@ QStringList droppedFiles(const QMimeData* data) {
 
 }  // namespace
 
-void TForm1::openFile(const QString& path) {
+bool TForm1::openFile(const QString& path) {
   // The steps below make the program's folder current; a relative name
   // means the folder that was current before.
   const QString file = QFileInfo(path).absoluteFilePath();
   const LayoutPage page = pageOfFile(file);
   if (page == LayoutPage::EqualPieces) {
+    if (!mayDiscardLayouts()) return false;
     enterProgramFolder();
     setPageFromCode(static_cast<int>(LayoutPage::EqualPieces));
     m_workspace.leaveForLoad();
     showLayoutState();
     LoadPicture(file);
     enterProgramFolder();
-    return;
+    return true;
   }
   enterProgramFolderQuietly();
   if (page == LayoutPage::CustomLines) {
@@ -71,6 +72,7 @@ void TForm1::openFile(const QString& path) {
   // The loads leave the equal pieces page active from code; the user sees
   // the cut on its own page, entered as a click on its tab enters it.
   PageControl1->setCurrentIndex(static_cast<int>(page));
+  return true;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -84,7 +86,11 @@ void TForm1::dropEvent(QDropEvent* event) {
   // Opened once the drop has ended, so that a question while loading does
   // not hold up the program the files came from.
   QTimer::singleShot(0, this, [this, files] {
-    for (const QString& file : files) openFile(file);
+    // A picture whose question kept the layouts keeps its cutting files
+    // off them too.
+    for (const QString& file : files) {
+      if (!openFile(file)) break;
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -122,6 +123,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const QPointF offset = watched == Image1 ? QPointF(Image1->pos()) : QPointF();
     return Panel8Wheel(wheel, wheel->position() + offset);
+  }
+  if (watched == Image1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (Image1KeyDown(key->key(), key->modifiers())) return true;
   }
   if (watched == Panel4 && event->type() == QEvent::Resize) placeCounters();
   return QWidget::eventFilter(watched, event);

@@ -33,8 +33,13 @@ void TForm1::Button1Click() {
   m_workspace.leaveForLoad();
   showLayoutState();
   const QString file = FileDialogs::openPicture(this, QString::fromLatin1(kPictureFilter));
-  if (!file.isEmpty()) LoadPicture(file);
+  if (!file.isEmpty() && mayDiscardLayouts()) LoadPicture(file);
   enterProgramFolder();
+}
+
+bool TForm1::mayDiscardLayouts() {
+  const QString question = kt::workspace::discardQuestion(m_workspace.unsavedLayouts());
+  return question.isEmpty() || Messages::confirm(question);
 }
 
 void TForm1::LoadPicture(const QString& file) {

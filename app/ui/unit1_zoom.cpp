@@ -41,14 +41,18 @@ void TForm1::buildZoom() {
   ZoomButton->setMenu(menu);
   ZoomButton->hide();
 
-  Image1->setFocusPolicy(Qt::ClickFocus);
+  // Tab reaches the picture, where the keys edit the selected rectangle:
+  // after the page tabs, which keep the focus the window opens with.
+  Image1->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(PageControl1->tabBar(), Image1);
   // Zoomed out, and over a preview, the marks show over the picture from
-  // the layouts' data; the
-  // equal pieces' cuts show at every zoom, as they are in no pixel.
+  // the layouts' data; the equal pieces' cuts and the selected rectangle
+  // show at every zoom, as they are in no pixel.
   Image1->setOverlay([this](QPainter& painter, double scale) {
     if (m_zoom < 1.0 || m_workspace.isPreview())
       kt::workspace::paintMarkOverlay(painter, m_workspace, scale, Image1->size());
     kt::workspace::paintEqualPreview(painter, m_workspace, scale, Image1->size());
+    kt::workspace::paintSelection(painter, m_workspace, scale, Image1->size());
   });
   // On the rectangles page an edge is grabbed where it shows.
   Image1->setPointPicker([this](PixelSpan x, PixelSpan y) {

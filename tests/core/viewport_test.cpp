@@ -78,3 +78,24 @@ TEST(Viewport, ScrollingMovesThePicture) {
 }
 
 }  // namespace
+
+// The scroll position that brings a span into the view with the least move.
+TEST(Viewport, ScrollToShow) {
+  struct Case {
+    const char* what;
+    double first, last;
+    int position, length, maximum, want;
+  };
+  const Case cases[] = {
+      {"already shown", 120, 180, 100, 200, 1000, 100},
+      {"below the view", 350, 420, 100, 200, 1000, 220},
+      {"above the view", 40, 90, 100, 200, 1000, 40},
+      {"longer than the view: its start", 150, 600, 400, 200, 1000, 150},
+      {"before the picture's start", -10, 30, 50, 200, 1000, 0},
+      {"beyond the end", 1250, 1290, 0, 200, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kt::workspace::scrollToShow(c.first, c.last, c.position, c.length, c.maximum), c.want)
+        << c.what;
+  }
+}

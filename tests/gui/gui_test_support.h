@@ -84,7 +84,8 @@ class MainWindows {
   std::vector<QWidget*> m_windows;
 };
 
-// Records every message box instead of showing it, and answers it.
+// Records every message box instead of showing it, and answers it: a
+// question with the next of `answers`, else with the session's answer.
 class MessageLog {
  public:
   struct Box {
@@ -95,7 +96,11 @@ class MessageLog {
     kt::app::Messages::setHandler(
         [this, answer](kt::app::Messages::Kind kind, const QString& text, bool yesNo) {
           boxes.push_back({kind, text});
-          return yesNo ? answer : kt::app::Messages::Answer::Ok;
+          if (!yesNo) return kt::app::Messages::Answer::Ok;
+          if (answers.empty()) return answer;
+          const kt::app::Messages::Answer next = answers.front();
+          answers.pop_front();
+          return next;
         });
   }
   ~MessageLog() { kt::app::Messages::setHandler({}); }
@@ -109,6 +114,7 @@ class MessageLog {
   }
 
   std::vector<Box> boxes;
+  std::deque<kt::app::Messages::Answer> answers;
 };
 
 // Answers the file dialogs in turn from a queue of names (an empty name

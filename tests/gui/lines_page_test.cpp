@@ -196,6 +196,8 @@ void LinesPageTest::newPictureDropsTheLines() {
   kt::app::TForm1& f = form();
   drag(image(), QPoint(40, 70), QPoint(190, 75));
   const QImage next = patternPicture(160, 90).mirrored(true, false);
+  // The line drawn is given up when the load asks.
+  m_session->messages.answers.push_back(kt::app::Messages::Answer::Yes);
   loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
 
   QCOMPARE(f.PageControl1->currentIndex(), kEqualPieces);

@@ -285,6 +285,8 @@ void RectsPageTest::outlinesShowOnlyOnThisPage() {
 
   // A new picture carries no outlines and empties the list.
   const QImage next = patternPicture(120, 100).mirrored(true, true);
+  // The layouts drawn are given up when the load asks.
+  m_session->messages.answers.push_back(kt::app::Messages::Answer::Yes);
   loadThroughButton(f, m_session->dialogs, writeBmp(m_dir, QStringLiteral("next.bmp"), next));
   QCOMPARE(f.Label10->text(), QStringLiteral("0 rectangle(s)"));
   clickTab(f, kRects);

@@ -24,6 +24,35 @@ double toScreen(int coordinate, double scale, int viewLength) {
 
 }  // namespace
 
+void paintSelection(QPainter& painter, const Workspace& workspace, double scale,
+                    const QSize& view) {
+  const int n = workspace.selectedRect();
+  if (workspace.page() != LayoutPage::CustomPieces || n < 1 || n > workspace.rects().RectCount()) {
+    return;
+  }
+  const TMRect& r = workspace.rects().rect(n);
+  const QRectF inside(QPointF(toScreen(std::min(r.x1, r.x2), scale, view.width()),
+                              toScreen(std::min(r.y1, r.y2), scale, view.height())),
+                      QPointF(toScreen(std::max(r.x1, r.x2), scale, view.width()),
+                              toScreen(std::max(r.y1, r.y2), scale, view.height())));
+  const QColor accent(0, 120, 215);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QRectF frame = inside.adjusted(-5, -5, 5, 5);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 4));
+  painter.drawRect(frame);
+  painter.setPen(QPen(accent, 2));
+  painter.drawRect(frame);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.setBrush(accent);
+  for (const QPointF corner :
+       {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()}) {
+    painter.drawRect(QRectF(corner - QPointF(4, 4), QSizeF(8, 8)));
+  }
+  painter.restore();
+}
+
 void drawDashedMarks(QPainter& painter, const std::vector<QLineF>& lines) {
   if (lines.empty()) return;
   painter.save();

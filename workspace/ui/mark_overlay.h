@@ -19,6 +19,11 @@ class Workspace;
 void paintMarkOverlay(QPainter& painter, const Workspace& workspace, double scale,
                       const QSize& view);
 
+// The selected rectangle on the rectangles page, over the view only: a
+// solid frame with corner handles a few pixels outside its outline, so that
+// the dashed outline and the picture inside it show as they are.
+void paintSelection(QPainter& painter, const Workspace& workspace, double scale, const QSize& view);
+
 // Draws lines in the overlay's black and white dashes, visible on any
 // picture.
 void drawDashedMarks(QPainter& painter, const std::vector<QLineF>& lines);
