@@ -16,10 +16,11 @@ namespace {
 // The guides' colour: magenta, which the black and white marks never show.
 constexpr QRgb kGuideColour = 0xffff00ff;
 
-// The screen position of a picture coordinate, kept just beyond the view
-// so that a far edge stays in the painter's range.
+// The screen position of a picture coordinate, kept inside the view, so
+// that a guide on the picture's right or bottom edge shows on its last
+// screen pixel.
 double toScreen(int coordinate, double scale, int viewLength) {
-  return std::clamp(std::floor(coordinate * scale) + 0.5, -2.0, viewLength + 2.0);
+  return std::clamp(std::floor(coordinate * scale) + 0.5, 0.5, std::max(viewLength - 0.5, 0.5));
 }
 
 }  // namespace
