@@ -89,7 +89,8 @@ namespace {
 // A workspace on the rectangles page with one rectangle, snapping on, at
 // true size.
 void rectanglesPage(Workspace& ws) {
-  ws.takePicture({kt::test::noisePicture(200, 150), QStringLiteral("p"), QStringLiteral(".bmp"), {}});
+  ws.takePicture(
+      {kt::test::noisePicture(200, 150), QStringLiteral("p"), QStringLiteral(".bmp"), {}});
   ws.takeRectangleFile({rect(20, 20, 80, 60)});
   ws.changePage(LayoutPage::CustomPieces);
   ws.setEdgeSnapping(true);
@@ -118,17 +119,47 @@ TEST(Snapping, RectangleDrags) {
     QRect want;
   };
   const Case cases[] = {
-      {"a new one from beside the right edge", true, 1.0, {84, 25}, {150, 63}, 2,
+      {"a new one from beside the right edge",
+       true,
+       1.0,
+       {84, 25},
+       {150, 63},
+       2,
        QRect(QPoint(80, 20), QPoint(150, 60))},
-      {"the same without snapping", false, 1.0, {84, 25}, {150, 63}, 2,
+      {"the same without snapping",
+       false,
+       1.0,
+       {84, 25},
+       {150, 63},
+       2,
        QRect(QPoint(84, 25), QPoint(150, 63))},
-      {"a new one to the picture's corner", true, 1.0, {120, 100}, {195, 146}, 2,
+      {"a new one to the picture's corner",
+       true,
+       1.0,
+       {120, 100},
+       {195, 146},
+       2,
        QRect(QPoint(120, 100), QPoint(200, 150))},
-      {"zoomed in, 4 pixels are too far", true, 2.0, {84, 100}, {150, 120}, 2,
+      {"zoomed in, 4 pixels are too far",
+       true,
+       2.0,
+       {84, 100},
+       {150, 120},
+       2,
        QRect(QPoint(84, 100), QPoint(150, 120))},
-      {"moved: its left side onto the picture's edge", true, 1.0, {50, 40}, {34, 43}, 1,
+      {"moved: its left side onto the picture's edge",
+       true,
+       1.0,
+       {50, 40},
+       {34, 43},
+       1,
        QRect(QPoint(0, 23), QPoint(60, 63))},
-      {"its right edge dragged to the picture's", true, 1.0, {80, 40}, {196, 47}, 1,
+      {"its right edge dragged to the picture's",
+       true,
+       1.0,
+       {80, 40},
+       {196, 47},
+       1,
        QRect(QPoint(20, 20), QPoint(200, 60))},
   };
   for (const Case& c : cases) {
