@@ -99,8 +99,9 @@ void Workspace::snapRectDrag(int& x, int& y) {
   // Each axis moves by what pulls the nearest of its edges onto a target.
   auto axis = [this](int& pointer, const std::vector<int64_t>& offsets,
                      const std::vector<int>& targets, std::optional<int>& guide) {
-    std::vector<int64_t> edges;
-    for (const int64_t offset : offsets) edges.push_back(pointer + offset);
+    std::vector<int64_t> edges(offsets.size());
+    std::transform(offsets.begin(), offsets.end(), edges.begin(),
+                   [pointer](int64_t offset) { return pointer + offset; });
     const AxisSnap snap = snapEdges(edges, targets, m_viewScale);
     if (!snap.guide) return;
     pointer = static_cast<int>(std::clamp<int64_t>(
