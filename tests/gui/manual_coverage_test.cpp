@@ -34,7 +34,8 @@ QString manualText(const QString& html) {
 }
 
 QString shippedManual() {
-  QFile in(QDir(QStringLiteral(KT_TEST_DATA_DIR)).filePath(QStringLiteral("../../setup/dist/tilvara.hlp")));
+  QFile in(QDir(QStringLiteral(KT_TEST_DATA_DIR))
+               .filePath(QStringLiteral("../../setup/dist/tilvara.hlp")));
   return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }
 
@@ -69,7 +70,8 @@ const QLabel* labelOf(const QWidget* field) {
     if (!isWords(label->text())) continue;
     const QRect l = label->geometry();
     const bool sameRow = l.top() < f.bottom() && l.bottom() > f.top();
-    if (sameRow && l.right() <= f.left() && (left == nullptr || l.right() > left->geometry().right()))
+    if (sameRow && l.right() <= f.left() &&
+        (left == nullptr || l.right() > left->geometry().right()))
       left = label;
     const bool sameColumn = l.left() < f.right() && l.right() > f.left();
     if (sameColumn && l.top() < f.top() && l.bottom() <= f.top() + 4 && f.top() - l.bottom() < 12)
@@ -79,8 +81,8 @@ const QLabel* labelOf(const QWidget* field) {
 }
 
 struct Control {
-  QString what;      // how a failure names it
-  QString mention;   // what the manual must hold
+  QString what;     // how a failure names it
+  QString mention;  // what the manual must hold
 };
 
 // What counts as the mention of each control of the windows. `named` gives
@@ -114,9 +116,9 @@ std::vector<Control> controlsOf(const std::vector<QWidget*>& windows,
       // The parts of Qt's own controls: a spin box's field, a tab bar's
       // scroll buttons, a combo box's field.
       const QWidget* parent = w->parentWidget();
-      if (parent != nullptr && (qobject_cast<const QAbstractSpinBox*>(parent) != nullptr ||
-                                qobject_cast<const QComboBox*>(parent) != nullptr ||
-                                parent->inherits("QTabBar"))) {
+      if (parent != nullptr &&
+          (qobject_cast<const QAbstractSpinBox*>(parent) != nullptr ||
+           qobject_cast<const QComboBox*>(parent) != nullptr || parent->inherits("QTabBar"))) {
         continue;
       }
       if (auto* button = qobject_cast<QAbstractButton*>(w)) {

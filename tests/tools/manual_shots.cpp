@@ -59,18 +59,18 @@ void drawLines(TForm1* form) {
   drag(view, {410, 30}, {415, 160});
 }
 
-// A second rectangle drawn beside the first, the button still held: its
-// moving corner is pulled onto the first one's bottom edge and the
-// picture's right edge, and the guides show.
+// A third rectangle drawn between two others, the button still held: its
+// moving corner is pulled onto the second one's left edge and the first
+// one's bottom edge, and the guides show.
 void snapScene(TForm1* form) {
   choosePage(form, 2);
   QWidget* view = form->Image1;
   drag(view, {60, 40}, {250, 150});
-  mouse(view, QEvent::MouseMove, {254, 60}, Qt::NoButton, Qt::NoButton);
-  mouse(view, QEvent::MouseButtonPress, {254, 60}, Qt::LeftButton, Qt::LeftButton);
-  const QPoint corner(form->workspace().pictureSize().width() - 4, 147);
-  mouse(view, QEvent::MouseMove, {420, 120}, Qt::NoButton, Qt::LeftButton);
-  mouse(view, QEvent::MouseMove, corner, Qt::NoButton, Qt::LeftButton);
+  drag(view, {400, 40}, {560, 100});
+  mouse(view, QEvent::MouseMove, {254, 110}, Qt::NoButton, Qt::NoButton);
+  mouse(view, QEvent::MouseButtonPress, {254, 110}, Qt::LeftButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseMove, {330, 130}, Qt::NoButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseMove, {396, 146}, Qt::NoButton, Qt::LeftButton);
 }
 
 void drawRectangles(TForm1* form) {
