@@ -4,7 +4,7 @@
 # snap-guide.png, a second rectangle drawn beside the first on the
 # "Custom pieces" page, its moving corner pulled onto the first one's bottom
 # edge and the picture's right edge, with the magenta guides shown while the
-# button is held.
+# button is held (the window down to its layout pages).
 # Usage: tests/tools/snap_screenshot.sh   (after a build of build/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -36,7 +36,9 @@ kt_real_window "$work/photo.jpg" "$PWD/build/tilvara.exe" '
   xdotool mousemove --window "$win" 420 120
   xdotool mousemove --window "$win" 572 147
   sleep 0.5
-  import -window root "$out/snap-guide.png"
+  # The window above its Base URL and Save in rows, which name the shots'"'"'
+  # own folder.
+  import -window root -crop 628x372+19+20 +repage "$out/snap-guide.png"
   xdotool mouseup 1
 '
 echo "$out/snap-guide.png"
