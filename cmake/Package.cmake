@@ -2,7 +2,8 @@
 #   cmake --build build --target package
 # The programs live in /usr/lib/korvo-tilvara (the main program keeps its
 # name tilvara.exe, by which it chooses its run mode, and finds its manual
-# beside it); /usr/bin holds links named tilvara and tilvara-split. The
+# beside it; the menu entry's "Manual" opens the same manual as a web page
+# in /usr/share/help/C/korvo-tilvara); /usr/bin holds links named tilvara and tilvara-split. The
 # desktop gets a menu entry, the icon in the hicolor theme (drawn from the
 # program's own artwork by tools/make_icons.cpp), the file types of the
 # cutting files and the AppStream description; man gets a page for each
@@ -69,6 +70,9 @@ file(CREATE_LINK ../${KT_LIBEXEC}/tilvara-split ${KT_PKG_OUT}/tilvara-split SYMB
 
 install(TARGETS tilvara tilvara-split RUNTIME DESTINATION ${KT_LIBEXEC})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/setup/dist/tilvara.hlp DESTINATION ${KT_LIBEXEC})
+# The same manual as a web page, which the menu entry's "Manual" action opens.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/setup/dist/tilvara.hlp DESTINATION share/help/C/korvo-tilvara
+        RENAME tilvara.html)
 # The zoom page's viewer, beside the programs that copy it beside each page.
 if(EXISTS ${KT_VIEWER_DIR}/openseadragon.min.js)
   install(DIRECTORY ${KT_VIEWER_DIR} DESTINATION ${KT_LIBEXEC})

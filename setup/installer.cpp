@@ -68,11 +68,15 @@ bool prepareDesktopFolder(const QString& desktop, InstallLog& log) {
 
 }  // namespace
 
-const std::array<InstalledFile, 5>& installedFileSet() {
-  static const std::array<InstalledFile, 5> files = {{
+const std::array<InstalledFile, 6>& installedFileSet() {
+  static const std::array<InstalledFile, 6> files = {{
       {"FILE_ID.DIZ", "FILE_ID.DIZ", "1", nullptr, nullptr, nullptr, false},
       {"setup.exe", "tilvara.exe", "2", "6", "5", "Korvo Tilvara", true},
-      {"tilvara.hlp", "tilvara.hlp", "3", nullptr, "7", "Korvo Tilvara Manual", false},
+      // The manual as a web page, for its launcher; the same text as the
+      // help file F1 shows.
+      {"tilvara.html", "tilvara.html", "11", nullptr, nullptr, nullptr, false},
+      {"tilvara.hlp", "tilvara.hlp", "3", nullptr, "7", "Korvo Tilvara Manual", false,
+       "tilvara.html"},
       {"tvdll.dll", "tvdll.dll", "9", nullptr, nullptr, nullptr, false},
       {"Readme.txt", "Readme.txt", "4", nullptr, "8", "Read Me", false},
   }};
@@ -115,20 +119,27 @@ InstallOutcome installWithCauses(const InstallOptions& options) {
                                   options.groupName, icon, options.workingFolder};
   const bool desktopWanted =
       options.makeDesktopShortcut && prepareDesktopFolder(options.desktopFolder, log);
+  QStringList installedFiles;
   for (const InstalledFile& file : installedFileSet()) {
     const QString source = findSourceFile(options.sourceFolder, file.source);
     if (source.isEmpty()) continue;
     const QString installed = folder + QLatin1String(file.installed);
     QString reason;
     const bool copied = CopyOneFile(source, installed, &reason);
+    if (copied) installedFiles.append(installed);
     if (!copied) log.fileFailed(installed, reason);
+    QString opened = installed;
+    if (file.launcherOpens != nullptr &&
+        installedFiles.contains(folder + QLatin1String(file.launcherOpens))) {
+      opened = folder + QLatin1String(file.launcherOpens);
+    }
     if (file.desktopRecord != nullptr && desktopWanted) {
       MakeShortcut(installed, ShortcutPlace::Desktop, QLatin1String(file.desktopRecord),
                    options.groupName, shortcuts, log);
     }
     if (file.groupRecord != nullptr && options.makeGroup) {
       MakeShortcut(installed, ShortcutPlace::Group, QLatin1String(file.groupRecord),
-                   QLatin1String(file.launcherName), shortcuts, log);
+                   QLatin1String(file.launcherName), shortcuts, log, opened);
     }
     if (file.program) writeUninstallEntry(installed, options, log);
     // Only a file that the installer wrote is recorded for removal.

@@ -39,8 +39,13 @@ struct InstalledFile {
   const char* groupRecord;    // group shortcut's record value, or nullptr
   const char* launcherName;   // the group shortcut's name in the menu
   bool program;               // the program: the uninstall entry starts it
+  // The installed file (of an earlier row) that the group shortcut opens
+  // instead, once it is installed: the manual's launcher opens the manual
+  // as a web page, as the desktop types a ".hlp" file as a Windows help
+  // file that nothing opens. nullptr: the file itself.
+  const char* launcherOpens = nullptr;
 };
-const std::array<InstalledFile, 5>& installedFileSet();
+const std::array<InstalledFile, 6>& installedFileSet();
 
 // The options for a run of the installer from sourceFolder, with the
 // default destination, the user's shell folders and pictures folder.

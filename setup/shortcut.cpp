@@ -104,13 +104,15 @@ QString desktopEntryText(const QString& target, const QString& name,
 }
 
 void MakeShortcut(const QString& target, ShortcutPlace place, const QString& record,
-                  const QString& name, const ShortcutFolders& folders, InstallLog& log) {
+                  const QString& name, const ShortcutFolders& folders, InstallLog& log,
+                  const QString& opened) {
   // The menu folder may not exist yet on a new account; an existing group
   // folder is fine.
   if (place == ShortcutPlace::Group) QDir().mkpath(folders.group);
   const QString path = shortcutPath(target, place, folders);
   const QString& shown = place == ShortcutPlace::Desktop ? folders.groupName : name;
-  const QString reason = writeLauncher(path, desktopEntryText(target, shown, folders));
+  const QString reason =
+      writeLauncher(path, desktopEntryText(opened.isEmpty() ? target : opened, shown, folders));
   if (!reason.isEmpty()) {
     log.shortcutFailed(path, reason);
     return;

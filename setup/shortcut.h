@@ -38,7 +38,9 @@ QString desktopEntryText(const QString& target, const QString& name,
 // named after the group. A launcher that cannot be written is noted in the
 // log and recorded nowhere, so the uninstaller never removes a file that the
 // installer did not make.
+// The launcher is named after target and opens `opened` (empty: target).
 void MakeShortcut(const QString& target, ShortcutPlace place, const QString& record,
-                  const QString& name, const ShortcutFolders& folders, InstallLog& log);
+                  const QString& name, const ShortcutFolders& folders, InstallLog& log,
+                  const QString& opened = QString());
 
 }  // namespace kt::setup

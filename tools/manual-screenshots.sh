@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the manual (setup/dist/manual/*.png) on a virtual
-# screen: the empty main window from the program itself, the other scenes
-# from the test helper manual_shots. Each picture is cropped to its window
-# and stored with a reduced palette to keep it small.
+# screen, each scene set up by the test helper manual_shots. Each picture is
+# cropped to its window and stored with a reduced palette to keep it small.
 #
 #   tools/manual-screenshots.sh [BUILD_DIR]     (default: build-sanitize)
 #
 # Needs xvfb (xvfb-run), ImageMagick (import, /usr/bin/convert) and a build
-# of the targets tilvara and manual_shots. When openbox is installed it runs
-# as window manager, so that the windows show their frames and captions.
+# of the target manual_shots. When openbox is installed it runs as window
+# manager, so that the windows show their frames and captions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-sanitize}"
@@ -18,13 +17,10 @@ if [[ -z "${KT_SHOTS_INNER:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-program="$PWD/$build/tilvara.exe"
 helper="$PWD/$build/tests/manual_shots"
 picture="$PWD/app/sample/sample.jpg"
 out="$PWD/setup/dist/manual"
-for f in "$program" "$helper"; do
-  [[ -x "$f" ]] || { echo "missing $f: build it first" >&2; exit 1; }
-done
+[[ -x "$helper" ]] || { echo "missing $helper: build it first" >&2; exit 1; }
 mkdir -p "$out"
 
 work="$(mktemp -d)"
@@ -50,16 +46,6 @@ store() {
   echo "$name.png: $(identify -format %wx%h "$out/$name.png"), $(stat -c %s "$out/$name.png") bytes"
 }
 
-# The program itself, empty, at its default place and design size; import
-# finds its window by the caption.
-(cd "$work" && exec "$program") &
-pid=$!
-sleep 4
-import -frame -window "Korvo Tilvara 1.3" "$work/screen.png"
-store start "$work/screen.png"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-
 # scene NAME: the helper sets the scene up and says what to photograph.
 scene() {
   local name=$1 line="" pid
@@ -82,6 +68,6 @@ scene() {
   wait "$pid" 2>/dev/null || true
 }
 
-for name in equal lines rects properties question about destination; do
+for name in start equal count lines rects snap load-options formats properties question about destination; do
   scene "$name"
 done

@@ -39,7 +39,11 @@ void LineLayout::move(MarkCanvas picture, int x, int y) {
   drawBand(picture);
 }
 
-void LineLayout::release(MarkCanvas picture, int x, int y) {
+bool LineLayout::horizontalAt(int x, int y) const {
+  return std::llabs(int64_t{m_x0} - x) > std::llabs(int64_t{m_y0} - y);
+}
+
+void LineLayout::release(MarkCanvas picture, int x, int y, std::optional<int> snapped) {
   if (m_dragging) drawBand(picture);
   m_dragging = false;
   m_xc = x;
@@ -47,9 +51,9 @@ void LineLayout::release(MarkCanvas picture, int x, int y) {
   // No line for a press on the top row or the left column. The line lies at
   // the press point; the release point only gives its direction, and equal
   // extents or a plain click give a vertical line.
-  if (m_x0 > 0 && m_y0 > 0) {
-    const bool horizontal = std::llabs(int64_t{m_x0} - x) > std::llabs(int64_t{m_y0} - y);
-    const int position = horizontal ? m_y0 : m_x0;
+  const bool horizontal = horizontalAt(x, y);
+  const int position = snapped.value_or(horizontal ? m_y0 : m_x0);
+  if (m_x0 > 0 && m_y0 > 0 && position > 0) {
     m_store.append(horizontal ? horizontalEntry(position) : verticalEntry(position));
     // While the lines are off the picture a new one joins them unseen, so
     // that every stored line stays either on the picture or off it.

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QLine>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "workspace/mark_canvas.h"
 
@@ -19,7 +21,15 @@ class LineLayout {
   // Mouse on the picture while the lines page is active (any button).
   void press(MarkCanvas picture, int x, int y);
   void move(MarkCanvas picture, int x, int y);
-  void release(MarkCanvas picture, int x, int y);
+  // `snapped`, when given, is where the line goes instead of the press
+  // point's place on its axis (a snapped place); the line is made only
+  // where one made at the press point could be, and never at 0.
+  void release(MarkCanvas picture, int x, int y, std::optional<int> snapped = std::nullopt);
+  // Whether a release at the point makes a horizontal line: the drag went
+  // more sideways than up or down.
+  bool horizontalAt(int x, int y) const;
+  // The press point of the drag under way.
+  QPoint pressPoint() const { return QPoint(m_x0, m_y0); }
 
   // The Undo and Remove All buttons. pageActive tells whether the lines
   // page is the active page: then the emptied line set counts as shown.

@@ -264,6 +264,22 @@ void RectLayout::drag(MarkCanvas picture, int x, int y) {
   }
 }
 
+RectLayout::DragEdges RectLayout::dragEdges() const {
+  if (m_selected < 1 || m_selected > m_count) return {};
+  switch (m_mode) {
+    case DragMode::Add:
+      return {m_selected, {0}, {0}};
+    case DragMode::Resize:
+      if (m_edge == Edge::Left || m_edge == Edge::Right) return {m_selected, {0}, {}};
+      return {m_selected, {}, {0}};
+    case DragMode::Move:
+      return {m_selected, {-m_toLeft, m_toRight}, {-m_toTop, m_toBottom}};
+    case DragMode::None:
+      break;
+  }
+  return {};
+}
+
 void RectLayout::move(MarkCanvas picture, int x, int y, bool leftHeld) {
   if (leftHeld) {
     drag(picture, x, y);

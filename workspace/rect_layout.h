@@ -100,6 +100,16 @@ class RectLayout {
   void move(MarkCanvas picture, int x, int y, bool leftHeld);
   void release(MarkCanvas picture);
 
+  // What the drag under way moves with the pointer, for snapping: the
+  // rectangle, and on each axis the offsets from the pointer of its edges
+  // that follow it (a new rectangle's moving corner and a dragged edge: 0
+  // on their axes; a moved rectangle: both its sides). rect 0: no drag.
+  struct DragEdges {
+    int rect = 0;
+    std::vector<int64_t> xs, ys;
+  };
+  DragEdges dragEdges() const;
+
   // The Undo and Remove All buttons.
   void undo(MarkCanvas picture);
   void removeAll(MarkCanvas picture);

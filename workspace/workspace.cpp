@@ -1,6 +1,8 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/error.h"
@@ -78,21 +80,71 @@ std::optional<EqualCuts> Workspace::equalCuts() const {
   }
 }
 
+SnapTargets Workspace::targetsWithout(int rect) const {
+  return snapTargets(m_size, m_rects.RectList(), rect, m_lines.store(), m_snapGrid);
+}
+
+std::optional<int> Workspace::snapLine(int x, int y) {
+  m_guides = {};
+  if (!m_edgeSnapping) return std::nullopt;
+  const QPoint press = m_lines.pressPoint();
+  if (m_lines.horizontalAt(x, y)) {
+    m_guides.y = snapCoordinate(press.y(), m_targets.ys, m_viewScale).guide;
+    return m_guides.y;
+  }
+  m_guides.x = snapCoordinate(press.x(), m_targets.xs, m_viewScale).guide;
+  return m_guides.x;
+}
+
+void Workspace::snapRectDrag(int& x, int& y) {
+  m_guides = {};
+  const RectLayout::DragEdges drag = m_rects.dragEdges();
+  if (!m_edgeSnapping || drag.rect == 0) return;
+  // Each axis moves by what pulls the nearest of its edges onto a target.
+  auto axis = [this](int& pointer, const std::vector<int64_t>& offsets,
+                     const std::vector<int>& targets, std::optional<int>& guide) {
+    std::vector<int64_t> edges(offsets.size());
+    std::transform(offsets.begin(), offsets.end(), edges.begin(),
+                   [pointer](int64_t offset) { return pointer + offset; });
+    const AxisSnap snap = snapEdges(edges, targets, m_viewScale);
+    if (!snap.guide) return;
+    pointer = static_cast<int>(std::clamp<int64_t>(
+        pointer + snap.offset, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    guide = snap.guide;
+  };
+  axis(x, drag.xs, m_targets.xs, m_guides.x);
+  axis(y, drag.ys, m_targets.ys, m_guides.y);
+}
+
 bool Workspace::mouseDown(int x, int y, bool leftButton) {
   beginGesture();
+  m_guides = {};
   switch (m_page) {
     case LayoutPage::CustomLines:
       m_snapDrag = m_snapGrid.has_value();
       if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_lines.press(canvas(), x, y);
+      m_targets = targetsWithout(0);
       return true;
     case LayoutPage::CustomPieces: {
       // A press on an edge resizes from the edge where it is; a press
       // elsewhere (not inside a rectangle) starts a new one at a grid point.
       const PointerShape shape = m_rects.pointerShape();
       m_snapDrag = m_snapGrid.has_value() && leftButton && shape != PointerShape::Hand;
+      const bool drawing = leftButton && shape == PointerShape::Default;
+      if (drawing) {
+        // A new rectangle's first corner snaps as its second does.
+        m_targets = targetsWithout(0);
+        if (m_edgeSnapping) {
+          m_guides.x = snapCoordinate(x, m_targets.xs, m_viewScale).guide;
+          m_guides.y = snapCoordinate(y, m_targets.ys, m_viewScale).guide;
+          x = m_guides.x.value_or(x);
+          y = m_guides.y.value_or(y);
+        }
+      }
       if (m_snapDrag && shape == PointerShape::Default) snapPoint(m_snapGrid, m_size, x, y);
       m_rects.press(x, y, leftButton);
+      if (leftButton && !drawing) m_targets = targetsWithout(m_rects.dragEdges().rect);
       return true;
     }
     case LayoutPage::EqualPieces:
@@ -107,8 +159,14 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
       if (!m_lines.dragging()) return false;
       if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_lines.move(canvas(), x, y);
+      snapLine(x, y);
       return true;
     case LayoutPage::CustomPieces:
+      if (leftHeld) {
+        snapRectDrag(x, y);
+      } else {
+        m_guides = {};
+      }
       if (leftHeld && m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_rects.move(canvas(), x, y, leftHeld);
       return true;
@@ -120,14 +178,18 @@ bool Workspace::mouseMove(int x, int y, bool leftHeld) {
 
 bool Workspace::mouseUp(int x, int y) {
   switch (m_page) {
-    case LayoutPage::CustomLines:
+    case LayoutPage::CustomLines: {
       if (m_snapDrag) snapPoint(m_snapGrid, m_size, x, y);
       m_snapDrag = false;
-      m_lines.release(canvas(), x, y);
+      const std::optional<int> snapped = m_lines.dragging() ? snapLine(x, y) : std::nullopt;
+      m_guides = {};
+      m_lines.release(canvas(), x, y, snapped);
       endGesture();
       return true;
+    }
     case LayoutPage::CustomPieces:
       m_snapDrag = false;
+      m_guides = {};
       m_rects.release(canvas());
       endGesture();
       return true;

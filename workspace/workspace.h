@@ -15,6 +15,7 @@
 #include "workspace/mark_canvas.h"
 #include "workspace/page_change.h"
 #include "workspace/rect_layout.h"
+#include "workspace/snapping.h"
 #include "workspace/tmrect.h"
 
 namespace kt::workspace {
@@ -165,8 +166,29 @@ class Workspace {
   Unsaved unsavedLayouts() const;
 
   // Screen pixels per picture pixel in the view; the rectangles page's
-  // 2-pixel edge rule counts screen pixels.
-  void setViewScale(double scale) { m_rects.setEdgeMargin(2.0 / scale); }
+  // 2-pixel edge rule and snapping count screen pixels.
+  void setViewScale(double scale) {
+    m_viewScale = scale;
+    m_rects.setEdgeMargin(2.0 / scale);
+  }
+
+  // Snapping to edges: a cut line drawn, and a rectangle's corner drawn, an
+  // edge dragged or a rectangle moved, is pulled onto the picture's edges,
+  // the other rectangles' edges and the cut lines within kSnapDistance
+  // screen pixels (snapping.h). The window turns it on for each mouse event
+  // unless Alt is held; off, the mouse places everything where it points.
+  // While the block grid snaps, only edges on the grid are snapped to, and
+  // the grid's rule comes after.
+  void setEdgeSnapping(bool on) { m_edgeSnapping = on; }
+  bool edgeSnapping() const { return m_edgeSnapping; }
+  // Where the drag under way was pulled onto an edge, for the guides the
+  // view draws over the picture (never into its pixels): a vertical edge
+  // at x, a horizontal one at y.
+  struct SnapGuides {
+    std::optional<int> x, y;
+    friend bool operator==(const SnapGuides&, const SnapGuides&) = default;
+  };
+  const SnapGuides& snapGuides() const { return m_guides; }
 
   // Empties the rectangle list, as at start-up.
   void resetRectangles() { m_rects.resetRectangles(); }
@@ -246,6 +268,17 @@ class Workspace {
   // The layout as the gesture under way found it.
   std::optional<LineHistory::State> m_lineGesture;
   std::optional<RectHistory::State> m_rectGesture;
+  double m_viewScale = 1.0;
+  bool m_edgeSnapping = false;
+  // The edges the drag under way snaps to, taken at its press.
+  SnapTargets m_targets;
+  SnapGuides m_guides;
+  SnapTargets targetsWithout(int rect) const;
+  // Snaps the press point of the line being drawn, on the axis of the line
+  // a release at (x, y) makes; sets the guide.
+  std::optional<int> snapLine(int x, int y);
+  // Snaps the pointer of the rectangle drag under way; sets the guides.
+  void snapRectDrag(int& x, int& y);
 };
 
 // The question before a new picture discards drawn layouts: "Discard the 3

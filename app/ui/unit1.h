@@ -292,6 +292,8 @@ class TForm1 : public QWidget {
   void loadLineFileFrom(const QString& file);
   void loadRectangleFileFrom(const QString& file);
   void connectLayoutControls();
+  // Snapping for the mouse event the view hands on: off while Alt is held.
+  void snapUnlessAlt();
   // The piece format of the checked format button.
   kt::pieces::Format selectedFormat() const;
   // The page style of the page style box.

@@ -71,11 +71,18 @@ void TForm1::showLayoutState() {
   Image1->update();
 }
 
+// Lines and rectangle edges snap to edges unless Alt is held.
+void TForm1::snapUnlessAlt() {
+  m_workspace.setEdgeSnapping(!Image1->modifiers().testFlag(Qt::AltModifier));
+}
+
 void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
+  snapUnlessAlt();
   if (m_workspace.mouseDown(x, y, button == Qt::LeftButton)) showLayoutState();
 }
 
 void TForm1::Image1MouseMove(Qt::MouseButtons buttons, int x, int y) {
+  snapUnlessAlt();
   if (!m_workspace.mouseMove(x, y, buttons.testFlag(Qt::LeftButton))) return;
   if (m_workspace.page() == LayoutPage::CustomPieces) {
     Image1->setCursor(cursorFor(m_workspace.rects().pointerShape()));
@@ -84,6 +91,7 @@ void TForm1::Image1MouseMove(Qt::MouseButtons buttons, int x, int y) {
 }
 
 void TForm1::Image1MouseUp(int x, int y) {
+  snapUnlessAlt();
   if (m_workspace.mouseUp(x, y)) showLayoutState();
 }
 

@@ -12,6 +12,7 @@
 #include "workspace/ui/equal_preview.h"
 #include "workspace/ui/mark_overlay.h"
 #include "workspace/ui/picture_view.h"
+#include "workspace/ui/snap_guide.h"
 #include "workspace/viewport.h"
 
 namespace kt::app {
@@ -46,13 +47,14 @@ void TForm1::buildZoom() {
   Image1->setFocusPolicy(Qt::StrongFocus);
   QWidget::setTabOrder(PageControl1->tabBar(), Image1);
   // Zoomed out, and over a preview, the marks show over the picture from
-  // the layouts' data; the equal pieces' cuts and the selected rectangle
-  // show at every zoom, as they are in no pixel.
+  // the layouts' data; the equal pieces' cuts, the selected rectangle and
+  // the snap guides show at every zoom, as they are in no pixel.
   Image1->setOverlay([this](QPainter& painter, double scale) {
     if (m_zoom < 1.0 || m_workspace.isPreview())
       kt::workspace::paintMarkOverlay(painter, m_workspace, scale, Image1->size());
     kt::workspace::paintEqualPreview(painter, m_workspace, scale, Image1->size());
     kt::workspace::paintSelection(painter, m_workspace, scale, Image1->size());
+    kt::workspace::paintSnapGuides(painter, m_workspace, scale, Image1->size());
   });
   // On the rectangles page an edge is grabbed where it shows.
   Image1->setPointPicker([this](PixelSpan x, PixelSpan y) {

@@ -104,6 +104,39 @@ TEST(Installer, InstallsEveryFileShortcutAndRecordValue) {
                    .contains("Icon="));
 }
 
+// A distribution that holds the manual as a web page as well: it is
+// installed and recorded, and the manual's launcher, named as before, opens
+// it, as the desktop opens a ".hlp" file with nothing. Without the page
+// installed the launcher opens the help file.
+TEST(Installer, TheManualsLauncherOpensItsWebPage) {
+  for (const bool copyFails : {false, true}) {
+    SetupSandbox box;
+    const QString dist = makeDistribution(box, {"FILE_ID.DIZ", "setup.exe", "tilvara.hlp",
+                                                "tilvara.html", "tvdll.dll", "Readme.txt"});
+    const InstallOptions options = sandboxOptions(box, dist);
+    const QString dest = options.destinationText;
+    if (copyFails) QDir().mkpath(dest + "/tilvara.html");  // a folder where the page goes
+    const QStringList failures = install(options);
+    const QString launcher = QString::fromUtf8(
+        SetupSandbox::readFile(box.programs() + "/Korvo Tilvara/tilvara.hlp.desktop"));
+    if (copyFails) {
+      EXPECT_EQ(failures, QStringList{"File: " + dest + "/tilvara.html"});
+      EXPECT_EQ(recordValues().count("11"), 0u);
+      EXPECT_TRUE(launcher.contains("\nExec=xdg-open \"" + dest + "/tilvara.hlp\"\n"))
+          << launcher.toStdString();
+    } else {
+      EXPECT_EQ(failures, QStringList());
+      EXPECT_EQ(SetupSandbox::readFile(dest + "/tilvara.html"),
+                QByteArray("contents of tilvara.html"));
+      EXPECT_EQ(recordValues().at("11"), dest + "/tilvara.html");
+      EXPECT_EQ(recordValues().at("7"), box.programs() + "/Korvo Tilvara/tilvara.hlp.desktop");
+      EXPECT_TRUE(launcher.contains("\nName=Korvo Tilvara Manual\n")) << launcher.toStdString();
+      EXPECT_TRUE(launcher.contains("\nExec=xdg-open \"" + dest + "/tilvara.html\"\n"))
+          << launcher.toStdString();
+    }
+  }
+}
+
 TEST(Installer, DestinationFormsGiveTheSameFoldersAndPaths) {
   struct Case {
     const char* typed;   // below the sandbox root

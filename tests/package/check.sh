@@ -78,7 +78,8 @@ expect "tilvara runs" /usr/lib/korvo-tilvara/tilvara.exe "$(readlink -f "$(comma
 status=0
 (cd "$home" && QT_QPA_PLATFORM=offscreen timeout 5 tilvara >/dev/null 2>&1) || status=$?
 expect "tilvara keeps its window open" 124 "$status"
-for f in /usr/lib/korvo-tilvara/tilvara.hlp /usr/share/icons/hicolor/scalable/apps/korvo-tilvara.svg \
+for f in /usr/lib/korvo-tilvara/tilvara.hlp /usr/share/help/C/korvo-tilvara/tilvara.html \
+  /usr/share/icons/hicolor/scalable/apps/korvo-tilvara.svg \
   /usr/share/icons/hicolor/48x48/apps/korvo-tilvara.png /usr/share/man/man1/tilvara.1.gz \
   /usr/share/man/man1/tilvara-split.1.gz \
   /usr/share/bash-completion/completions/tilvara-split \
@@ -93,6 +94,17 @@ if appstreamcli validate --no-net /usr/share/metainfo/org.korvo.tilvara.metainfo
 else
   fault "appstreamcli validate"
 fi
+
+# The menu entry's "Manual" opens the manual F1 shows, as a web page the
+# desktop types as HTML.
+manual=$(sed -n 's/^Exec=xdg-open //p' "$entry")
+expect "the Manual action's page" /usr/share/help/C/korvo-tilvara/tilvara.html "$manual"
+if cmp -s "$manual" /usr/lib/korvo-tilvara/tilvara.hlp; then
+  echo "ok: the Manual action opens the manual F1 shows"
+else
+  fault "the Manual action's page differs from tilvara.hlp"
+fi
+expect "xdg-mime query filetype tilvara.html" text/html "$(xdg-mime query filetype "$manual")"
 
 printf '[General]\r\nSplitNr=0\r\n' >"$home/x.tvr"
 printf 'x120\r\n' >"$home/x.tvl"

@@ -5,11 +5,14 @@
 //
 //   manual_shots SCENE PICTURE
 //
-// Scenes: equal, lines, rects, properties, question, about, destination.
+// Scenes: start, equal, count, lines, rects, snap, load-options, formats,
+// properties, question, about, destination.
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 #include <cstdio>
 #include <vector>
@@ -56,6 +59,20 @@ void drawLines(TForm1* form) {
   drag(view, {410, 30}, {415, 160});
 }
 
+// A third rectangle drawn between two others, the button still held: its
+// moving corner is pulled onto the second one's left edge and the first
+// one's bottom edge, and the guides show.
+void snapScene(TForm1* form) {
+  choosePage(form, 2);
+  QWidget* view = form->Image1;
+  drag(view, {60, 40}, {250, 150});
+  drag(view, {400, 40}, {560, 100});
+  mouse(view, QEvent::MouseMove, {254, 110}, Qt::NoButton, Qt::NoButton);
+  mouse(view, QEvent::MouseButtonPress, {254, 110}, Qt::LeftButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseMove, {330, 130}, Qt::NoButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseMove, {396, 146}, Qt::NoButton, Qt::LeftButton);
+}
+
 void drawRectangles(TForm1* form) {
   choosePage(form, 2);
   QWidget* view = form->Image1;
@@ -75,6 +92,10 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
   auto* form = qobject_cast<TForm1*>(windows.at(0));
   form->move(40, 40);
   form->show();
+  // The Save in row names a typical start folder, not the shots' work folder.
+  form->workspace().setStartDir(QStringLiteral("/home/anna/Pictures"));
+  form->ShowSaveIn();
+  if (name == QLatin1String("start")) return form;  // the window before a picture is loaded
   form->LoadPicture(picture);
   form->setZoom(1.0, QPointF(0, 0));  // the manual shows the picture at its true size
   if (name == QLatin1String("equal")) {
@@ -82,8 +103,31 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
     form->ComboBox1Change();
     form->ComboBox2->setCurrentIndex(form->ComboBox2->findText(QStringLiteral("120")));
     form->ComboBox2Change();
+  } else if (name == QLatin1String("count")) {
+    form->CheckBoxByCount->setChecked(true);
+    form->SpinColumns->setValue(4);
+    form->SpinRows->setValue(3);
+    form->CountChange();
   } else if (name == QLatin1String("lines")) {
     drawLines(form);
+  } else if (name == QLatin1String("snap")) {
+    snapScene(form);
+  } else if (name == QLatin1String("load-options")) {
+    // The Load button's right-click menu, below the button and inside the
+    // window, which the shot is cut to.
+    QTimer::singleShot(300, form, [form] {
+      QMenu* menu = form->LoadOptionsMenu;
+      const QPoint at(form->Button1->width() - menu->sizeHint().width(), form->Button1->height());
+      menu->popup(form->Button1->mapToGlobal(at));
+    });
+  } else if (name == QLatin1String("formats")) {
+    // WebP pieces, lossless, for an e-mail page.
+    for (QRadioButton* button : form->findChildren<QRadioButton*>()) {
+      if (button->text() == QLatin1String("&WebP")) button->click();
+    }
+    form->CheckBoxLossless->setChecked(true);
+    form->PageStyleBox->setCurrentIndex(form->PageStyleBox->findText(QStringLiteral("E-mail")));
+    form->BaseUrlEdit->setText(QStringLiteral("https://example.com/mail/"));
   } else if (name == QLatin1String("rects")) {
     drawRectangles(form);
   } else if (name == QLatin1String("properties")) {
@@ -119,7 +163,6 @@ QWidget* scene(const QString& name, const QString& picture, std::vector<QWidget*
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  app.setApplicationDisplayName(QStringLiteral("Korvo Tilvara"));
   const QStringList args = QCoreApplication::arguments();
   if (args.size() != 3) {
     std::fprintf(stderr, "usage: manual_shots SCENE PICTURE\n");

@@ -86,11 +86,13 @@ QPoint PictureView::pickedAt(QPointF p) const {
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
+  m_modifiers = event->modifiers();
   const QPoint p = pickedAt(event->position());
   emit mousePressed(event->button(), event->buttons(), p.x(), p.y());
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
+  m_modifiers = event->modifiers();
   // A drag follows the pointer pixel by pixel; only a hover picks.
   const QPoint p =
       event->buttons() == Qt::NoButton ? pickedAt(event->position()) : pictureAt(event->position());
@@ -98,11 +100,13 @@ void PictureView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+  m_modifiers = event->modifiers();
   const QPoint p = pictureAt(event->position());
   emit mouseReleased(event->button(), p.x(), p.y());
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_modifiers = event->modifiers();
   // The double click event comes first; the second press of the double
   // click still reaches the layouts as a press.
   const QPoint at = pictureAt(event->position());

@@ -43,6 +43,10 @@ class PictureView : public QWidget {
   using PointPicker = std::function<QPoint(PixelSpan x, PixelSpan y)>;
   void setPointPicker(PointPicker picker) { m_picker = std::move(picker); }
 
+  // The keys held at the last mouse event it handed out (Alt turns
+  // snapping off).
+  Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
+
  signals:
   void mousePressed(Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y);
   void mouseMoved(Qt::MouseButtons buttons, int x, int y);
@@ -70,6 +74,7 @@ class PictureView : public QWidget {
   double m_scale = 1.0;
   Overlay m_overlay;
   PointPicker m_picker;
+  Qt::KeyboardModifiers m_modifiers;
 };
 
 }  // namespace kt::workspace
