@@ -220,3 +220,7 @@ bash bench/zoom.sh "$runs"
 # GIF pieces with LZW against Pillow: a table of its own.
 echo
 bash bench/gif.sh "$runs"
+
+# Pieces for several densities: a table of its own.
+echo
+bash bench/density.sh "$runs"

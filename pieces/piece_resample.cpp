@@ -45,13 +45,48 @@ void unpremultiply(uint32_t* row, int count) {
   }
 }
 
+// A row of 0xAARRGGBB words as the planes green, blue, red (and alpha)
+// one after the other, `count` bytes each.
+void splitPlanes(const uint32_t* row, int count, uint8_t* planes, bool alpha) {
+  const auto n = static_cast<std::size_t>(count);
+  uint8_t* green = planes;
+  uint8_t* blue = planes + n;
+  uint8_t* red = planes + 2 * n;
+  for (std::size_t x = 0; x < n; ++x) {
+    const uint32_t p = row[x];
+    green[x] = static_cast<uint8_t>(p >> 8);
+    blue[x] = static_cast<uint8_t>(p);
+    red[x] = static_cast<uint8_t>(p >> 16);
+  }
+  if (alpha) {
+    uint8_t* a = planes + 3 * n;
+    for (std::size_t x = 0; x < n; ++x) a[x] = static_cast<uint8_t>(row[x] >> 24);
+  }
+}
+
+// A row of the planes back as words; `plane` bytes between the planes'
+// starts. Without alpha the top byte is 0xFF.
+void joinPlanes(const uint8_t* green, std::size_t plane, int count, uint32_t* row, bool alpha) {
+  const uint8_t* blue = green + plane;
+  const uint8_t* red = green + 2 * plane;
+  const auto n = static_cast<std::size_t>(count);
+  for (std::size_t x = 0; x < n; ++x) {
+    row[x] = 0xFF000000u | (uint32_t{red[x]} << 16) | (uint32_t{green[x]} << 8) | blue[x];
+  }
+  if (alpha) {
+    const uint8_t* a = green + 3 * plane;
+    for (std::size_t x = 0; x < n; ++x) row[x] = (row[x] & 0x00FFFFFFu) | (uint32_t{a[x]} << 24);
+  }
+}
+
 }  // namespace
 
 QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& job) {
   const bool alpha = picture.hasAlpha();
-  // The words 0xAARRGGBB lie in memory as B, G, R, A; without alpha the
-  // fourth byte is ignored.
-  const AVPixelFormat format = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
+  // Planes of green, blue, red (and alpha): swscale filters planar RGB as
+  // it stands, where packed pixels would go through its YUV path.
+  const AVPixelFormat format = alpha ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRP;
+  const int planes = alpha ? 4 : 3;
   const std::unique_ptr<SwsContext, FreeContext> context(
       sws_getContext(job.width, job.height, format, job.outWidth, job.outHeight, format,
                      SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
@@ -61,11 +96,18 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
                     std::to_string(job.outWidth) + " x " + std::to_string(job.outHeight) +
                     " pixels.");
   }
-  QImage out(job.outWidth, job.outHeight, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (out.isNull()) throw std::bad_alloc();
-  uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
-  const int dstStride[4] = {static_cast<int>(out.bytesPerLine()), 0, 0, 0};
-  std::vector<uint32_t> premultiplied(alpha ? static_cast<std::size_t>(job.width) : 0);
+  const auto inWidth = static_cast<std::size_t>(job.width);
+  const auto outWidth = static_cast<std::size_t>(job.outWidth);
+  const std::size_t outSize = outWidth * static_cast<std::size_t>(job.outHeight);
+  std::vector<uint8_t> in(inWidth * static_cast<std::size_t>(planes));
+  std::vector<uint8_t> out(outSize * static_cast<std::size_t>(planes));
+  std::vector<uint32_t> premultiplied(alpha ? inWidth : 0);
+  const uint8_t* src[4] = {in.data(), in.data() + inWidth, in.data() + 2 * inWidth,
+                           alpha ? in.data() + 3 * inWidth : nullptr};
+  const int srcStride[4] = {job.width, job.width, job.width, alpha ? job.width : 0};
+  uint8_t* dst[4] = {out.data(), out.data() + outSize, out.data() + 2 * outSize,
+                     alpha ? out.data() + 3 * outSize : nullptr};
+  const int dstStride[4] = {job.outWidth, job.outWidth, job.outWidth, alpha ? job.outWidth : 0};
   // One row a slice, from the top: the filter keeps the rows it still
   // needs, and the picture may let go of the others.
   for (int y = 0; y < job.height; ++y) {
@@ -74,22 +116,18 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
       premultiply(row, premultiplied.data(), job.width);
       row = premultiplied.data();
     }
-    const uint8_t* src[4] = {reinterpret_cast<const uint8_t*>(row), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {job.width * 4, 0, 0, 0};
+    splitPlanes(row, job.width, in.data(), alpha);
     sws_scale(context.get(), src, srcStride, y, 1, dst, dstStride);
   }
-  if (alpha) {
-    for (int y = 0; y < out.height(); ++y) {
-      unpremultiply(reinterpret_cast<uint32_t*>(out.scanLine(y)), out.width());
-    }
-  } else {
-    // BGR0 leaves the fourth byte as it comes; the rows say 0xFF there.
-    for (int y = 0; y < out.height(); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-      for (int x = 0; x < out.width(); ++x) row[x] |= 0xFF000000u;
-    }
+  QImage piece(job.outWidth, job.outHeight, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (piece.isNull()) throw std::bad_alloc();
+  for (int y = 0; y < piece.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(piece.scanLine(y));
+    joinPlanes(out.data() + static_cast<std::size_t>(y) * outWidth, outSize, job.outWidth, row,
+               alpha);
+    if (alpha) unpremultiply(row, piece.width());
   }
-  return out;
+  return piece;
 }
 
 }  // namespace kt::pieces
