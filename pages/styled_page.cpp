@@ -19,6 +19,20 @@ QByteArray htmlText(const QString& text) {
 // among them, so a name with a line feed or a tab still finds its file.
 QByteArray htmlFileAddress(const QString& file) { return QUrl::toPercentEncoding(file); }
 
+QByteArray pictureElement(const QByteArray& img, const QString& file, int width, int height,
+                          const std::vector<PageSource>& sources) {
+  if (sources.empty()) return img;
+  const qsizetype dot = file.lastIndexOf(u'.');
+  const QString stem = dot < 0 ? file : file.left(dot);
+  QByteArray element = "<picture>";
+  for (const PageSource& source : sources) {
+    element += "<source type=\"" + source.type + "\" srcset=\"" +
+               htmlFileAddress(stem + source.extension) + "\" width=\"" +
+               QByteArray::number(width) + "\" height=\"" + QByteArray::number(height) + "\">";
+  }
+  return element + img + "</picture>";
+}
+
 PageLines htmlHeadLines(const QString& title) {
   return {
       "<!DOCTYPE html>",

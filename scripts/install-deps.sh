@@ -5,10 +5,10 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
             libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev libexif-dev liblcms2-dev
-            libturbojpeg0-dev)
+            libturbojpeg0-dev libavif-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
-           liblcms2-utils netpbm clang-tidy)
+           liblcms2-utils netpbm clang-tidy libavif-bin)
 # The Debian package's check (tests/package/check.sh): lintian, the desktop
 # entry and AppStream validators, the file types as the desktop sees them.
 package_pkgs=(lintian appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev fakeroot file)

@@ -85,8 +85,11 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;
-  if (format.startRun(layout, plan.count, runDefault, encoding)) {
-    m_result.gifReductionSwitched = true;
+  // Every format the pieces are written in settles its part of the encoding.
+  for (const Format& f : offeredFormats(m_request)) {
+    if (pieceFormat(f).startRun(layout, plan.count, runDefault, encoding)) {
+      m_result.gifReductionSwitched = true;
+    }
   }
   // Workers stage the files, so they get the folder as plain text.
   const QString folder = m_result.outputFolder + QLatin1Char('/');
@@ -98,7 +101,8 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
         [&](const PieceJob& job, QByteArray& bytes) {
           // The piece's own reader, if any, lets its rows go when this ends.
           std::unique_ptr<PictureRows> reader;
-          format.encode(rowsOf(job, reader), job, encoding, bytes);
+          const PieceFormat& own = job.format != nullptr ? *job.format : format;
+          own.encode(rowsOf(job, reader), job, encoding, bytes);
         },
         [&](const PieceJob& job, const QByteArray& bytes) {
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
