@@ -191,9 +191,24 @@ SplitResult runLossless(const SplitRequest& request) {
 
 }  // namespace
 
+bool offersFormats(PageStyle page, Format format) {
+  return pageStyle(page).offersFormats && formatHasPage(format);
+}
+
+std::vector<Format> alsoFormatsFor(PageStyle page, Format format, std::span<const Format> chosen) {
+  std::vector<Format> formats;
+  if (!offersFormats(page, format)) return formats;
+  for (const Format& f : chosen) {
+    if (f != format && std::find(formats.begin(), formats.end(), f) == formats.end()) {
+      formats.push_back(f);
+    }
+  }
+  return formats;
+}
+
 std::vector<Format> offeredFormats(const SplitRequest& request) {
   std::vector<Format> formats;
-  if (styled(request) && pageStyle(request.page).offersFormats) formats = request.alsoFormats;
+  if (offersFormats(request.page, request.format)) formats = request.alsoFormats;
   formats.push_back(request.format);
   return formats;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -148,6 +149,15 @@ inline bool losslessJpegPieces(const SplitRequest& request) {
 // The formats of the request's pieces, most preferred first and `format`
 // last: alsoFormats too where the page offers them, else `format` alone.
 std::vector<Format> offeredFormats(const SplitRequest& request);
+
+// Whether a split of this page style in this format writes its pieces in
+// other formats too, offered ahead of it (SplitRequest::alsoFormats).
+bool offersFormats(PageStyle page, Format format);
+
+// The formats a front's standing choices put ahead of `format` (the
+// window's "Also AVIF", "Also WebP"): those chosen but `format` itself, in
+// their order, where the page offers formats; none elsewhere.
+std::vector<Format> alsoFormatsFor(PageStyle page, Format format, std::span<const Format> chosen);
 
 // Refuses, before anything is written, formats that cannot go together:
 // a format twice, one without a page in a list, a list on a page style of

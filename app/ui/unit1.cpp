@@ -200,8 +200,11 @@ QWidget* TForm1::buildOutputPanel() {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     auto* r = new QRadioButton(formats[i]->caption(), panel);
     const int n = static_cast<int>(i);
-    r->setGeometry(n < 3 ? QRect(8, 26 + 24 * n, 64, 20) : QRect(8 + 70 * (n - 3), 96, 64, 20));
-    connect(r, &QRadioButton::clicked, this, [this] { ShowQuality(); });
+    r->setGeometry(n < 3 ? QRect(8, 26 + 24 * n, 64, 20) : QRect(8 + 70 * (n - 3), 96, 58, 20));
+    connect(r, &QRadioButton::clicked, this, [this] {
+      ShowQuality();
+      ShowAlsoFormats();
+    });
     m_formatButtons.emplace_back(r, formats[i]);
   }
   CheckBoxLossless = new QCheckBox(QStringLiteral("L&ossless"), panel);
@@ -258,6 +261,7 @@ QWidget* TForm1::buildOutputPanel() {
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
   connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  buildAlsoFormats(panel);
   BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
   BaseUrlEdit = new QLineEdit(panel);
   BaseUrlEdit->setToolTip(
@@ -278,7 +282,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
   // The design's 120 pixels and rows below for the formats beyond the
-  // first three, the e-mail page's base address and the Save in folder.
+  // first three, the page's settings and the Save in folder.
   const int lowerHeight = 168;
   Panel1->setGeometry(0, std::max(0, h - lowerHeight), w, lowerHeight);
   Panel5->setGeometry(std::max(0, w - 305), 0, 305, lowerHeight);
@@ -309,9 +313,15 @@ void TForm1::ShowQuality() {
 }
 
 void TForm1::ShowPageSettings() {
+  // The row below the formats holds the e-mail page's base address, and
+  // the "Also" formats for the other styles.
   const bool base = kt::pages::pageStyle(selectedPageStyle()).takesBaseUrl;
   BaseUrlLabel->setEnabled(base);
   BaseUrlEdit->setEnabled(base);
+  BaseUrlLabel->setVisible(base);
+  BaseUrlEdit->setVisible(base);
+  for (const auto& [box, format] : m_alsoFormatBoxes) box->setVisible(!base);
+  ShowAlsoFormats();
 }
 
 kt::pages::PageStyle TForm1::selectedPageStyle() const {

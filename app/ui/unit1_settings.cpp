@@ -66,6 +66,7 @@ void TForm1::LoadSettings() {
   QStringList losslessErrors;
   CheckBoxLossless->setChecked(loadLosslessSetting(losslessErrors));
   GifCompressionBox->setCurrentIndex(loadGifLzwSetting(losslessErrors) ? 1 : 0);
+  loadAlsoFormats(losslessErrors);
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -81,6 +82,7 @@ void TForm1::SaveSettings() {
       PageSettings{kt::pages::pageStyleWord(selectedPageStyle()), BaseUrlEdit->text()});
   saveLosslessSetting(CheckBoxLossless->isChecked());
   saveGifLzwSetting(GifCompressionBox->currentIndex() == 1);
+  saveAlsoFormats();
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }
