@@ -48,7 +48,8 @@ const PageCell* firstPiece(const PageModel& model, const PageOptions& options) {
   const PageCell* first = nullptr;
   for (const PageCell& cell : model.cells) {
     const qint64 area = qint64{cell.width} * cell.height;
-    if (cell.top < kFirstScreen && (first == nullptr || area > qint64{first->width} * first->height)) {
+    if (cell.top < kFirstScreen &&
+        (first == nullptr || area > qint64{first->width} * first->height)) {
       first = &cell;
     }
   }

@@ -92,7 +92,10 @@ void encodeAvif(const PictureRows& picture, const QRect& area, int quality, QByt
   avifRGBImageSetDefaults(&rgb, image.get());
   rgb.format = kWordOrder;
   rgb.depth = 8;
-  rgb.ignoreAlpha = picture.hasAlpha() && anyTransparent(picture, area) ? AVIF_FALSE : AVIF_TRUE;
+  const bool alpha = picture.hasAlpha() && anyTransparent(picture, area);
+  rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
+  // The conversion fills an alpha plane only where there is one.
+  if (alpha) check(avifImageAllocatePlanes(image.get(), AVIF_PLANES_A));
   rgb.rowBytes = width * 4;
   std::vector<uint8_t> pixels(static_cast<std::size_t>(rgb.rowBytes) * height);
   for (uint32_t y = 0; y < height; ++y) {

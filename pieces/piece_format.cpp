@@ -22,9 +22,9 @@ namespace {
 
 // The formats, in the order of the window's buttons.
 const std::array<const PieceFormat*, 6>& listed() {
-  static const std::array<const PieceFormat*, 6> formats{
-      &jpegPieceFormat(), &bmpPieceFormat(),  &gifPieceFormat(),
-      &pngPieceFormat(),  &webpPieceFormat(), &avifPieceFormat()};
+  static const std::array<const PieceFormat*, 6> formats{&jpegPieceFormat(), &bmpPieceFormat(),
+                                                         &gifPieceFormat(),  &pngPieceFormat(),
+                                                         &webpPieceFormat(), &avifPieceFormat()};
   return formats;
 }
 
@@ -73,8 +73,8 @@ QString formatListText(std::span<const Format> formats) {
 void checkFormatList(std::span<const Format> formats) {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     pieceFormat(formats[i]);
-    if (std::find(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(i),
-                  formats[i]) != formats.begin() + static_cast<std::ptrdiff_t>(i)) {
+    if (std::find(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(i), formats[i]) !=
+        formats.begin() + static_cast<std::ptrdiff_t>(i)) {
       throw kt::Error(QStringLiteral("%1 is named twice in %2")
                           .arg(word(formats[i]), formatListText(formats))
                           .toStdString());

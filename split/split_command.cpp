@@ -78,8 +78,7 @@ Grid layoutGrid(QSize size, const SplitRequest&, const LinesLayout& layout) {
 std::size_t gridPieces(const Grid& grid, const SplitRequest& request) {
   const std::size_t formats = offeredFormats(request).size();
   if (styled(request) && pageStyle(request.page).wholePicture) return formats;
-  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows()) *
-         formats;
+  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows()) * formats;
 }
 
 // The pieces of the rectangles: the live cells, or those the style's page

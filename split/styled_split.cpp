@@ -15,9 +15,9 @@ using kt::pages::PageStyleRow;
 using kt::pages::StyledPage;
 using kt::pieces::LayoutKind;
 using kt::pieces::pieceExtension;
-using kt::pieces::PieceJob;
 using kt::pieces::pieceFormat;
 using kt::pieces::PieceFormat;
+using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 using kt::raster::RasterKind;
 

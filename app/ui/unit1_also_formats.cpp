@@ -43,8 +43,8 @@ std::vector<Format> TForm1::checkedAlsoFormats() const {
 void TForm1::loadAlsoFormats(QStringList& errors) {
   const QStringList words = loadAlsoFormatsSetting(errors);
   for (const auto& [box, format] : m_alsoFormatBoxes) {
-    box->setChecked(words.contains(QString::fromLatin1(format.id.data(),
-                                                       static_cast<qsizetype>(format.id.size()))));
+    box->setChecked(words.contains(
+        QString::fromLatin1(format.id.data(), static_cast<qsizetype>(format.id.size()))));
   }
 }
 

@@ -83,8 +83,7 @@ void AlsoFormatsWindowTest::splitWritesEveryFormatAndTheChoiceIsKept() {
   };
   // The Classic page shows the chosen format alone.
   const QDir classic = split(QStringLiteral("classic"));
-  QCOMPARE(classic.entryList(QDir::Files, QDir::Name),
-           (QStringList{"pic.htm", "pic_1_1.jpg"}));
+  QCOMPARE(classic.entryList(QDir::Files, QDir::Name), (QStringList{"pic.htm", "pic_1_1.jpg"}));
 
   form.PageStyleBox->setCurrentText(QStringLiteral("Responsive"));
   const QDir responsive = split(QStringLiteral("responsive"));
