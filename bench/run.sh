@@ -216,3 +216,7 @@ bash bench/stream.sh "$runs"
 # Deep-zoom pyramids against vips dzsave: a table of its own.
 echo
 bash bench/zoom.sh "$runs"
+
+# AVIF pieces against avifenc over the same tiles: a table of its own.
+echo
+bash bench/avif.sh "$runs"

@@ -76,7 +76,8 @@ bool anyTransparent(const PictureRows& picture, const QRect& area) {
   return false;
 }
 
-void encodeAvif(const PictureRows& picture, const QRect& area, int quality, QByteArray& bytes) {
+void encodeAvif(const PictureRows& picture, const QRect& area, int quality, int threads,
+                QByteArray& bytes) {
   const auto width = static_cast<uint32_t>(area.width());
   const auto height = static_cast<uint32_t>(area.height());
   const std::unique_ptr<avifImage, ImageFree> image(
@@ -108,8 +109,10 @@ void encodeAvif(const PictureRows& picture, const QRect& area, int quality, QByt
   const std::unique_ptr<avifEncoder, EncoderFree> encoder(avifEncoderCreate());
   if (!encoder) fail(AVIF_RESULT_OUT_OF_MEMORY);
   encoder->codecChoice = AVIF_CODEC_CHOICE_AOM;
-  // The split runs one piece a core already.
-  encoder->maxThreads = 1;
+  // The split runs one piece a core already; a piece that has cores to
+  // itself is cut into AV1 tiles that they code side by side.
+  encoder->maxThreads = std::max(threads, 1);
+  encoder->autoTiling = threads > 1 ? AVIF_TRUE : AVIF_FALSE;
   encoder->speed = kSpeed;
   const int quantizer = quantizerOf(quality);
   encoder->minQuantizer = encoder->maxQuantizer = quantizer;
@@ -132,7 +135,8 @@ class AvifFormat final : public PieceFormat {
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
-    encodeAvif(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality, bytes);
+    encodeAvif(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality,
+               encoding.encoderThreads, bytes);
   }
 
   // A single fully transparent pixel.
@@ -140,7 +144,7 @@ class AvifFormat final : public PieceFormat {
     QImage pixel(1, 1, QImage::Format_ARGB32);
     pixel.fill(Qt::transparent);
     QByteArray bytes;
-    encodeAvif(kt::raster::WholePicture(pixel), pixel.rect(), 100, bytes);
+    encodeAvif(kt::raster::WholePicture(pixel), pixel.rect(), 100, 1, bytes);
     return bytes;
   }
 };

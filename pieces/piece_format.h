@@ -41,13 +41,17 @@ inline constexpr Format Format::Gif{"gif"};
 
 // What every piece of one split is encoded with.
 struct PieceEncoding {
-  int quality = 90;  // JPEG and lossy WebP
+  int quality = 90;  // JPEG, lossy WebP and AVIF
   // The reduction of GIF pieces cut as direct-colour rasters.
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
   bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
   const LosslessJpeg* jpegSource = nullptr;
+  // The threads an encoder that can share one piece among several (AVIF)
+  // may take for each: more than one only when the split has fewer pieces
+  // than worker threads, such as the image map's one picture.
+  int encoderThreads = 1;
 };
 
 // One file format of the pieces. Each lives in a file of its own and is

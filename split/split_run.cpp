@@ -82,6 +82,10 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
   encoding.lossless = m_request.lossless;
   encoding.gifCompression = m_request.gifCompression;
   encoding.jpegSource = m_request.jpegSource.get();
+  const auto workers = static_cast<std::size_t>(workerThreadCount(m_request.threads));
+  if (plan.count > 0 && plan.count < workers) {
+    encoding.encoderThreads = static_cast<int>(workers / plan.count);
+  }
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;
