@@ -56,13 +56,6 @@ ours_size=$(avif_bytes "${ours[@]}")
 avifenc_size=$(avif_bytes "${avifenc_all[@]}")
 rm -rf "$out"
 
-median_of() {
-  local seconds mb
-  seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
-  mb=$(printf '%s\n' "$@" | awk '{print $2}' | kt_median)
-  echo "$seconds $mb"
-}
-
 echo "Timing (the avifenc loop takes about a minute a run)..." >&2
 rows=()
 for cores in two all; do
@@ -73,7 +66,7 @@ for cores in two all; do
     o+=("$(kt_measure 1 "$out" "${pin[@]}" "${ours[@]}")")
     a+=("$(kt_measure 1 "$out" "${pin[@]}" "${avifenc_all[@]}")")
   done
-  rows+=("$cores|$(median_of "${o[@]}")|$(median_of "${a[@]}")|$(kt_load)")
+  rows+=("$cores|$(kt_median_figures "${o[@]}")|$(kt_median_figures "${a[@]}")|$(kt_load)")
 done
 
 echo

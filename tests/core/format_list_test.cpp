@@ -115,25 +115,51 @@ TEST(FormatList, OptionsTakeListsOrSayWhatIsWrong) {
       {{"--format", "avif"}, "", kAvif, {}},
       // The Classic page takes the last alone, so lossless JPEG pieces may be cut.
       {{"--format", "webp,jpeg", "--lossless"}, "", Format::Jpeg, {kWebp}},
-      {{"--format", "avif,tiff"}, "--format: 'tiff' is none of jpeg, bmp, gif, png, webp, avif", Format::Jpeg, {}},
-      {{"--format", "avif,,jpeg"}, "--format: 'avif,,jpeg' has an empty name between its commas", Format::Jpeg, {}},
-      {{"--format", "jpeg,"}, "--format: 'jpeg,' has an empty name between its commas", Format::Jpeg, {}},
-      {{"--format", "avif,jpeg,avif"}, "--format: avif is named twice in avif,jpeg,avif", Format::Jpeg, {}},
+      {{"--format", "avif,tiff"},
+       "--format: 'tiff' is none of jpeg, bmp, gif, png, webp, avif",
+       Format::Jpeg,
+       {}},
+      {{"--format", "avif,,jpeg"},
+       "--format: 'avif,,jpeg' has an empty name between its commas",
+       Format::Jpeg,
+       {}},
+      {{"--format", "jpeg,"},
+       "--format: 'jpeg,' has an empty name between its commas",
+       Format::Jpeg,
+       {}},
+      {{"--format", "avif,jpeg,avif"},
+       "--format: avif is named twice in avif,jpeg,avif",
+       Format::Jpeg,
+       {}},
       {{"--format", "jpg,jpeg"}, "--format: jpeg is named twice in jpeg,jpeg", Format::Jpeg, {}},
       {{"--format", "avif,bmp"},
        "--format: bmp pieces have no page, so they cannot be offered beside other formats in "
-       "avif,bmp", Format::Jpeg, {}},
+       "avif,bmp",
+       Format::Jpeg,
+       {}},
       {{"--format", "avif,webp,jpeg", "--page", "email"},
        "The e-mail page cannot offer avif,webp ahead of jpeg: mail clients take no <picture> "
-       "sources and do not show AVIF or WebP; choose jpeg alone", Format::Jpeg, {}},
+       "sources and do not show AVIF or WebP; choose jpeg alone",
+       Format::Jpeg,
+       {}},
       {{"--format", "webp,png", "--page", "zoom"},
        "The zoom page cannot offer webp ahead of png: its viewer reads the tiles of one format; "
-       "choose png alone", Format::Jpeg, {}},
-      {{"--format", "avif", "--lossless"}, "--lossless: avif pieces have no lossless coding", Format::Jpeg, {}},
+       "choose png alone",
+       Format::Jpeg,
+       {}},
+      {{"--format", "avif", "--lossless"},
+       "--lossless: avif pieces have no lossless coding",
+       Format::Jpeg,
+       {}},
       {{"--format", "avif,webp", "--lossless", "--page", "responsive"},
-       "avif pieces have no lossless coding", Format::Jpeg, {}},
+       "avif pieces have no lossless coding",
+       Format::Jpeg,
+       {}},
       {{"--format", "webp,jpeg", "--lossless", "--page", "map"},
-       "Lossless pieces are of one format, not webp,jpeg", Format::Jpeg, {}},  };
+       "Lossless pieces are of one format, not webp,jpeg",
+       Format::Jpeg,
+       {}},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     EXPECT_EQ(refusal(c.args), c.refused);
@@ -183,11 +209,11 @@ TEST(FormatList, EachStyleWritesTheFormatsItShows) {
 // first, the pieces below it lazy, the mouse-over image as it was.
 TEST(FormatList, ResponsivePageOffersEachPieceInEveryFormat) {
   QTemporaryDir dir;
-  SplitRequest r = listRequest(dir.path(),
-                               RectsLayout{{rect(0, 0, 10, 10, "a.htm", "A", "over.gif"),
-                                            rect(10, 0, 60, 40, "b.htm", "B"),
-                                            rect(0, 900, 60, 1000, "c.htm", "C")}},
-                               PageStyle::Responsive, patternPicture(60, 1000));
+  SplitRequest r = listRequest(
+      dir.path(),
+      RectsLayout{{rect(0, 0, 10, 10, "a.htm", "A", "over.gif"), rect(10, 0, 60, 40, "b.htm", "B"),
+                   rect(0, 900, 60, 1000, "c.htm", "C")}},
+      PageStyle::Responsive, patternPicture(60, 1000));
   r.threads = 1;
   const QByteArray html = readFile(runSplit(r).pagePath);
   for (const QByteArray& part : {
@@ -218,8 +244,8 @@ TEST(FormatList, ResponsivePageOffersEachPieceInEveryFormat) {
 // writes are stale; pieces of a format outside it are the user's.
 TEST(FormatList, EarlierPiecesOfEveryFormatOfTheList) {
   QTemporaryDir dir;
-  SplitRequest r = listRequest(dir.path(), EqualLayout{20, 15}, PageStyle::Responsive,
-                               patternPicture(40, 30));
+  SplitRequest r =
+      listRequest(dir.path(), EqualLayout{20, 15}, PageStyle::Responsive, patternPicture(40, 30));
   r.alsoFormats = {kAvif};
   runSplit(r);
   ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("pic/pic_2_2.png")), "mine"));
