@@ -28,6 +28,9 @@ namespace {
 // cost several times the time for a few hundredths of the bytes.
 constexpr int kSpeed = 6;
 
+// The widest and highest AV1 frame.
+constexpr int kMostSide = 65536;
+
 [[noreturn]] void fail(avifResult result) {
   throw kt::Error(std::string("AVIF error: ") + avifResultToString(result));
 }
@@ -135,6 +138,15 @@ class AvifFormat final : public PieceFormat {
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
+    if (job.width > kMostSide || job.height > kMostSide) {
+      throw kt::Error(QStringLiteral("The piece %1 is %2 x %3 pixels; AVIF pieces are at most %4 "
+                                     "pixels wide and high")
+                          .arg(job.fileName)
+                          .arg(job.width)
+                          .arg(job.height)
+                          .arg(kMostSide)
+                          .toStdString());
+    }
     encodeAvif(picture, QRect(job.left, job.top, job.width, job.height), encoding.quality,
                encoding.encoderThreads, bytes);
   }

@@ -327,3 +327,22 @@ TEST(AvifPieces, LosslessIsRefused) {
   EXPECT_EQ(errorOf(r), "avif pieces have no lossless coding");
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("pic"))).exists());
 }
+
+// A piece beyond AV1's largest frame is refused by name, before its pixels
+// are read.
+TEST(AvifPieces, PieceTooWideIsNamed) {
+  kt::pieces::PieceJob job;
+  job.width = 65537;
+  job.height = 2;
+  job.fileName = QStringLiteral("wide_1_1.avif");
+  QByteArray bytes;
+  try {
+    pieceFormat(kAvif).encode(kt::raster::WholePicture(QImage(1, 1, QImage::Format_RGB32)), job,
+                              kt::pieces::PieceEncoding{}, bytes);
+    ADD_FAILURE() << "encoded";
+  } catch (const kt::Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "The piece wide_1_1.avif is 65537 x 2 pixels; AVIF pieces are at most 65536 "
+                 "pixels wide and high");
+  }
+}
