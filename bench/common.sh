@@ -58,6 +58,15 @@ kt_median() {
   sort -n | awk '{a[NR] = $1} END {if (NR) print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
+# kt_median_figures "SECONDS MB"...: the median of each of the two figures
+# of kt_measure's answers, as one answer.
+kt_median_figures() {
+  local seconds mb
+  seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
+  mb=$(printf '%s\n' "$@" | awk '{print $2}' | kt_median)
+  echo "$seconds $mb"
+}
+
 # kt_measure RUNS FOLDER COMMAND...: runs the command RUNS times, each time in
 # an emptied FOLDER and after a sync, so that files written by the previous
 # run are not flushed during this one. Prints the median wall time in seconds

@@ -224,3 +224,7 @@ bash bench/gif.sh "$runs"
 # Pieces for several densities: a table of its own.
 echo
 bash bench/density.sh "$runs"
+
+# AVIF pieces against avifenc over the same tiles: a table of its own.
+echo
+bash bench/avif.sh "$runs"

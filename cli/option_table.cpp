@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "cli/option_values.h"
 #include "gif/gif_settings.h"
@@ -88,18 +89,38 @@ const OptionRow kOptions[] = {
      .kind = ValueKind::RectsFile},
     {.name = "format",
      .valueName = "F",
-     .synopsis = "[--format FORMATS]",
-     .help = "FORMATS (default: jpeg)",
+     .synopsis = "[--format FORMATS[,...]]",
+     .help = "FORMATS (default: jpeg); or a list, most preferred first, such\n"
+             "as avif,webp,jpeg: the responsive and image-map pages offer\n"
+             "every piece in each, in that order, the last to browsers that\n"
+             "show none of the others; the Classic page takes the last alone",
      .take =
          [](O& o, const G& g) {
-           const kt::pieces::PieceFormat* format = kt::pieces::findPieceFormat(g.value);
-           if (format == nullptr) refuseChoice(g, formatWords(QStringLiteral(", ")));
-           o.format = format->format();
+           std::vector<kt::pieces::Format> formats;
+           for (const QString& word : g.value.split(u',')) {
+             if (word.isEmpty() && g.value.contains(u',')) {
+               refuse(QStringLiteral("%1: '%2' has an empty name between its commas")
+                          .arg(g.name, g.value));
+             }
+             const kt::pieces::PieceFormat* format = kt::pieces::findPieceFormat(word);
+             if (format == nullptr) {
+               refuseChoice({g.name, word}, formatWords(QStringLiteral(", ")));
+             }
+             formats.push_back(format->format());
+           }
+           try {
+             kt::pieces::checkFormatList(formats);
+           } catch (const kt::Error& e) {
+             refuse(QStringLiteral("%1: %2").arg(g.name, QString::fromStdString(e.what())));
+           }
+           o.format = formats.back();
+           formats.pop_back();
+           o.alsoFormats = std::move(formats);
          },
      .words = formatList},
     {.name = "quality",
      .valueName = "N",
-     .help = "JPEG and WebP quality, 10 to 100 (default 50)",
+     .help = "JPEG, WebP and AVIF quality, 10 to 100 (default 50)",
      .take =
          [](O& o, const G& g) {
            o.quality = std::clamp(wholeNumber(g), 10, 100);

@@ -94,6 +94,8 @@ void checkTogether(const SplitOptions& o) {
                .arg(losslessWord, QString::fromLatin1(o.format.id.data(),
                                                       static_cast<qsizetype>(o.format.id.size()))));
   }
+  // The formats with the page and lossless coding, as the split checks them.
+  kt::split::checkFormats(requestFor(o));
   if (o.picture.isEmpty()) refuse(QStringLiteral("no picture given (see --help)"));
   if (!o.baseUrl.isEmpty() && !kt::pages::pageStyle(o.page).takesBaseUrl) {
     refuse(QStringLiteral("--base-url is for the e-mail page only; add --page email"));
@@ -187,6 +189,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.startDir =
       QDir(options.outDir.isEmpty() ? QDir::currentPath() : options.outDir).absolutePath();
   request.format = options.format;
+  request.alsoFormats = options.alsoFormats;
   request.quality = options.quality;
   request.lossless = options.lossless;
   request.gifCompression = options.gifCompression;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <vector>
 
 #include "gif/gif_settings.h"
 #include "pages/page_style.h"
@@ -35,7 +36,10 @@ struct SplitOptions {
   int gridRows = 0;
   QString linesFile;
   QString rectsFile;
+  // --format: the pieces' format, the last of a list, and the formats
+  // ahead of it, most preferred first.
   kt::pieces::Format format = kt::pieces::Format::Jpeg;
+  std::vector<kt::pieces::Format> alsoFormats;
   int quality = 50;
   // --quality was given; else pieces compressed again by --lossless=auto
   // take the quality the picture was stored at.

@@ -21,13 +21,21 @@ StyledPage mapPage(const PageModel& model, const PageOptions& options) {
       "<style>",
       "body{margin:0}",
       "#kt-picture{display:block;max-width:100%;height:auto;margin:0 auto}",
+  };
+  // On a page of several formats the picture, the whole first screen, is
+  // fetched first, and its <picture> leaves the layout to the <img>.
+  const bool offers = !options.sources.empty();
+  if (offers) page.lines.append("picture{display:contents}");
+  const QByteArray img = "<img id=\"kt-picture\" src=\"" + htmlFileAddress(pictureFile) + "\"" +
+                         srcsetAttribute({}, pictureFile, options.density) + " width=\"" +
+                         num(model.width) + "\" height=\"" + num(model.height) + "\" alt=\"" +
+                         htmlText(model.pictureName) + "\" usemap=\"#kt-map\"" +
+                         (offers ? " fetchpriority=\"high\">" : ">");
+  page.lines += {
       "</style>",
       "</head>",
       "<body>",
-      "<img id=\"kt-picture\" src=\"" + htmlFileAddress(pictureFile) + "\"" +
-          srcsetAttribute({}, pictureFile, options.density) + " width=\"" + num(model.width) +
-          "\" height=\"" + num(model.height) + "\" alt=\"" + htmlText(model.pictureName) +
-          "\" usemap=\"#kt-map\">",
+      pictureElement(img, pictureFile, model.width, model.height, options.sources, options.density),
       "<map name=\"kt-map\">",
   };
   for (const PageArea& a : model.areas) {

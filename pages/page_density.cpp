@@ -68,14 +68,19 @@ QByteArray densityAddress(const QString& file, int level) {
   return htmlFileAddress(stem) + '@' + QByteArray::number(level) + 'x' + htmlFileAddress(extension);
 }
 
-QByteArray srcsetAttribute(const QString& base, const QString& file, int density) {
-  if (density <= 1) return {};
+QByteArray srcsetValue(const QString& base, const QString& file, int density) {
+  if (density <= 1) return htmlText(base) + htmlFileAddress(file);
   QByteArray set;
   for (int level = 1; level <= density; ++level) {
     if (!set.isEmpty()) set += ", ";
     set += htmlText(base) + densityAddress(file, level) + ' ' + QByteArray::number(level) + 'x';
   }
-  return " srcset=\"" + set + "\"";
+  return set;
+}
+
+QByteArray srcsetAttribute(const QString& base, const QString& file, int density) {
+  if (density <= 1) return {};
+  return " srcset=\"" + srcsetValue(base, file, density) + "\"";
 }
 
 }  // namespace kt::pages

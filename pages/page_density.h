@@ -29,6 +29,10 @@ QString densityFile(const QString& file, int level);
 // htmlFileAddress(densityFile(file, level)) but with its "@" as it is.
 QByteArray densityAddress(const QString& file, int level);
 
+// The file's addresses behind `base` for a srcset: "a.jpg 1x, a@2x.jpg 2x";
+// at density 1 the file's address alone.
+QByteArray srcsetValue(const QString& base, const QString& file, int density);
+
 // ` srcset="a.jpg 1x, a@2x.jpg 2x"` for an image of the file, addresses
 // behind `base`; empty at density 1.
 QByteArray srcsetAttribute(const QString& base, const QString& file, int density);

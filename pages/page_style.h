@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "pages/zoom_pyramid.h"
 
@@ -33,11 +35,21 @@ inline constexpr PageStyle PageStyle::Email{"email"};
 inline constexpr PageStyle PageStyle::Map{"map"};
 inline constexpr PageStyle PageStyle::Zoom{"zoom"};
 
+// A format a page offers ahead of the pieces' own: every piece is there in
+// it too, under the piece's name with this extension.
+struct PageSource {
+  QByteArray type;    // its media type, "image/avif"
+  QString extension;  // ".avif"
+};
+
 // What a style's builder takes from the split request besides the model.
 struct PageOptions {
   QString baseUrl;      // put before every picture, by a style that takes a base address
   QString pictureFile;  // the file of the whole picture, for a style that shows it as one
   ZoomTiles zoomTiles;  // how a style that shows a tile pyramid cuts its levels
+  // The formats offered ahead of the pieces' own, most preferred first, by
+  // a style that offersFormats; empty: the pieces' own alone.
+  std::vector<PageSource> sources;
   // Device pixels per CSS pixel of the pieces' picture (1 to 3): the model
   // is in CSS pixels, and each piece has a file at every density up to
   // this (page_density.h).
@@ -64,6 +76,13 @@ struct PageStyleRow {
   // layout; its builder writes the page, and pictureFile is the page's one
   // picture for browsers without script, a level of the pyramid.
   bool pyramid = false;
+  // A list of formats (SplitRequest::alsoFormats): the page offers each
+  // piece in them all, a <source> each in <picture> ahead of its <img>
+  // (PageOptions::sources); or, for a style that does not, why it takes
+  // a single format, and the list is refused; neither (Classic): the page
+  // shows the last format of the list alone, and only that is written.
+  bool offersFormats = false;
+  const char* singleFormat = nullptr;
 
   QString word() const;
   bool classic() const { return build == nullptr; }

@@ -26,14 +26,35 @@ QByteArray tracks(const std::vector<int>& edges) {
   return text;
 }
 
+// How a piece loads: lazily below the first screen; the first screen's
+// largest piece, on a page that offers several formats, ahead of the rest.
+enum class Loading { Eager, Lazy, First };
+
 QByteArray imgTag(const QByteArray& cls, const QString& src, const QString& alt, int width,
-                  int height, bool lazy, const QByteArray& srcset = {}) {
+                  int height, Loading loading, const QByteArray& srcset = {}) {
   QByteArray tag = "<img";
   if (!cls.isEmpty()) tag += " class=\"" + cls + "\"";
   tag += " src=\"" + htmlFileAddress(src) + "\"" + srcset + " width=\"" + num(width) +
          "\" height=\"" + num(height) + "\" alt=\"" + htmlText(alt) + "\" decoding=\"async\"";
-  if (lazy) tag += " loading=\"lazy\"";
+  if (loading == Loading::Lazy) tag += " loading=\"lazy\"";
+  if (loading == Loading::First) tag += " fetchpriority=\"high\"";
   return tag + ">";
+}
+
+// The largest piece of the first screen (the first of equals), which the
+// browser is told to fetch first; none on a page of one format, whose
+// tags stay as they always were.
+const PageCell* firstPiece(const PageModel& model, const PageOptions& options) {
+  if (options.sources.empty()) return nullptr;
+  const PageCell* first = nullptr;
+  for (const PageCell& cell : model.cells) {
+    const qint64 area = qint64{cell.width} * cell.height;
+    if (cell.top < kFirstScreen &&
+        (first == nullptr || area > qint64{first->width} * first->height)) {
+      first = &cell;
+    }
+  }
+  return first;
 }
 
 }  // namespace
@@ -51,6 +72,8 @@ StyledPage responsivePage(const PageModel& model, const PageOptions& options) {
       ".kt-roll .kt-over{position:absolute;left:0;top:0;opacity:0}",
       ".kt-roll:hover .kt-over,.kt-roll:focus-visible .kt-over{opacity:1}",
   };
+  // A piece's <picture> leaves its place in the grid to the <img>.
+  if (!options.sources.empty()) page.lines.append(".kt-picture picture{display:contents}");
   if (!model.cells.empty()) {
     page.lines.append(".kt-picture{grid-template-columns:" + tracks(model.xs) +
                       ";grid-template-rows:" + tracks(model.ys) + "}");
@@ -62,14 +85,21 @@ StyledPage responsivePage(const PageModel& model, const PageOptions& options) {
   }
   page.lines += {"</style>", "</head>", "<body>", "<div class=\"kt-picture\">"};
 
+  const PageCell* first = firstPiece(model, options);
   n = 0;
   for (const PageCell& cell : model.cells) {
     const QByteArray area = "kt-c" + num(++n);
-    const bool lazy = cell.top >= kFirstScreen;
+    const Loading loading = &cell == first             ? Loading::First
+                            : cell.top >= kFirstScreen ? Loading::Lazy
+                                                       : Loading::Eager;
+    const auto piece = [&](const QByteArray& cls) {
+      return pictureElement(imgTag(cls, cell.file, cell.alt, cell.width, cell.height, loading,
+                                   srcsetAttribute({}, cell.file, options.density)),
+                            cell.file, cell.width, cell.height, options.sources, options.density);
+    };
     const bool roll = !cell.mouseOver.isEmpty();
     if (cell.link.isEmpty() && !roll) {
-      page.lines.append(imgTag(area, cell.file, cell.alt, cell.width, cell.height, lazy,
-                               srcsetAttribute({}, cell.file, options.density)));
+      page.lines.append(piece(area));
       continue;
     }
     QByteArray line;
@@ -77,10 +107,11 @@ StyledPage responsivePage(const PageModel& model, const PageOptions& options) {
     // A rollover without a link still takes the keyboard focus.
     line += cell.link.isEmpty() ? "<span class=\"" + cls + "\" tabindex=\"0\">"
                                 : "<a class=\"" + cls + "\" href=\"" + htmlText(cell.link) + "\">";
-    line += imgTag({}, cell.file, cell.alt, cell.width, cell.height, lazy,
-                   srcsetAttribute({}, cell.file, options.density));
+    line += piece({});
     // The mouse-over image loads with the page, so it shows at once.
-    if (roll) line += imgTag("kt-over", cell.mouseOver, QString(), cell.width, cell.height, false);
+    if (roll) {
+      line += imgTag("kt-over", cell.mouseOver, QString(), cell.width, cell.height, Loading::Eager);
+    }
     line += cell.link.isEmpty() ? "</span>" : "</a>";
     page.lines.append(line);
   }

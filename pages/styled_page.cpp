@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "pages/page_density.h"
 #include "pages/page_text.h"
 
 namespace kt::pages {
@@ -18,6 +19,20 @@ QByteArray htmlText(const QString& text) {
 // Everything but letters, digits and - . _ ~ is escaped, control characters
 // among them, so a name with a line feed or a tab still finds its file.
 QByteArray htmlFileAddress(const QString& file) { return QUrl::toPercentEncoding(file); }
+
+QByteArray pictureElement(const QByteArray& img, const QString& file, int width, int height,
+                          const std::vector<PageSource>& sources, int density) {
+  if (sources.empty()) return img;
+  const qsizetype dot = file.lastIndexOf(u'.');
+  const QString stem = dot < 0 ? file : file.left(dot);
+  QByteArray element = "<picture>";
+  for (const PageSource& source : sources) {
+    element += "<source type=\"" + source.type + "\" srcset=\"" +
+               srcsetValue({}, stem + source.extension, density) + "\" width=\"" +
+               QByteArray::number(width) + "\" height=\"" + QByteArray::number(height) + "\">";
+  }
+  return element + img + "</picture>";
+}
 
 PageLines htmlHeadLines(const QString& title) {
   return {

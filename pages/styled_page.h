@@ -50,6 +50,14 @@ QByteArray htmlText(const QString& text);
 // characters too).
 QByteArray htmlFileAddress(const QString& file);
 
+// A piece's picture: its <img> tag alone, or, where the page offers other
+// formats, the tag in <picture> after a <source> of each, most preferred
+// first, each with the piece's size ("<picture><source type=\"image/avif\"
+// srcset=\"pic_1_1.avif\" width=\"80\" height=\"60\"><img ...></picture>").
+// `file` is the piece's own file, whose extension each source replaces.
+QByteArray pictureElement(const QByteArray& img, const QString& file, int width, int height,
+                          const std::vector<PageSource>& sources, int density = 1);
+
 // The head of every page of the newer styles: doctype, UTF-8 charset,
 // viewport and title. The head element is left open for the style's own
 // lines.

@@ -14,6 +14,7 @@ class BmpFormat final : public PieceFormat {
   Format format() const override { return Format::Bmp; }
   QString caption() const override { return QStringLiteral("&BMP"); }
   QString extension(LayoutKind) const override { return QStringLiteral(".bmp"); }
+  QByteArray mimeType() const override { return "image/bmp"; }
   bool writesPage() const override { return false; }
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding&,

@@ -19,6 +19,7 @@ class GifFormat final : public PieceFormat {
   QString extension(LayoutKind layout) const override {
     return layout == LayoutKind::CustomPieces ? QStringLiteral(".gif") : QStringLiteral(".GIF");
   }
+  QByteArray mimeType() const override { return "image/gif"; }
   bool writesPage() const override { return true; }
 
   // Equal pieces and rectangles switch the run-wide default to the fitted

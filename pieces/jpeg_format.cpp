@@ -19,6 +19,7 @@ class JpegFormat final : public PieceFormat {
   QStringList aliases() const override { return {QStringLiteral("jpg")}; }
   QString caption() const override { return QStringLiteral("&JPEG"); }
   QString extension(LayoutKind) const override { return QStringLiteral(".jpg"); }
+  QByteArray mimeType() const override { return "image/jpeg"; }
   bool writesPage() const override { return true; }
   bool takesQuality() const override { return true; }
   bool takesLossless() const override { return true; }

@@ -41,7 +41,7 @@ inline constexpr Format Format::Gif{"gif"};
 
 // What every piece of one split is encoded with.
 struct PieceEncoding {
-  int quality = 90;  // JPEG and lossy WebP
+  int quality = 90;  // JPEG, lossy WebP and AVIF
   // The reduction of GIF pieces cut as direct-colour rasters.
   kt::gif::TReductionMethod reduction = kt::gif::TReductionMethod::FixedColorCube;
   bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
@@ -49,6 +49,10 @@ struct PieceEncoding {
   kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
   // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
   const LosslessJpeg* jpegSource = nullptr;
+  // The threads an encoder that can share one piece among several (AVIF)
+  // may take for each: more than one only when the split has fewer pieces
+  // than worker threads, such as the image map's one picture.
+  int encoderThreads = 1;
 };
 
 // One file format of the pieces. Each lives in a file of its own and is
@@ -65,6 +69,9 @@ class PieceFormat {
   virtual QString caption() const = 0;
   // Extension of a piece file of the layout, dot included.
   virtual QString extension(LayoutKind layout) const = 0;
+  // The media type of its files ("image/jpeg"), which a page's <source>
+  // names so that a browser skips a format it cannot show.
+  virtual QByteArray mimeType() const = 0;
   // Whether a split in this format writes a page.
   virtual bool writesPage() const = 0;
   // Whether the window's quality setting applies.
@@ -101,6 +108,15 @@ const PieceFormat* findPieceFormat(QStringView word);
 // The listed format; throws kt::Error naming the format when it is not
 // listed.
 const PieceFormat& pieceFormat(Format format);
+
+// Checks a list of formats that a split writes every piece in, most
+// preferred first: none twice, and, when there are several, each one that
+// writes a page (a page offers them as each other's alternatives). Throws
+// kt::Error otherwise ("avif is named twice in avif,jpeg,avif").
+void checkFormatList(std::span<const Format> formats);
+
+// The formats joined by commas, as --format takes them ("avif,webp,jpeg").
+QString formatListText(std::span<const Format> formats);
 
 // Extension of a piece file, dot included: ".jpg", ".bmp", and for GIF
 // ".GIF" in the grid layouts but ".gif" for rectangle pieces.

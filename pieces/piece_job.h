@@ -8,6 +8,8 @@
 
 namespace kt::pieces {
 
+class PieceFormat;
+
 using kt::raster::PieceRaster;
 using kt::raster::RasterKind;
 
@@ -23,6 +25,8 @@ struct PieceJob {
   // The picture halved this many times is what the area lies in (a level
   // of a deep-zoom pyramid); 0: the picture itself.
   int halvings = 0;
+  // The format it is encoded in; null: the split's own (SplitRequest::format).
+  const PieceFormat* format = nullptr;
   // The size the area is resampled to (a piece for screens of a lower
   // density, see pieces/piece_resample.h); 0: the area's own size.
   int outWidth = 0;

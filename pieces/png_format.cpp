@@ -213,6 +213,7 @@ class PngFormat final : public PieceFormat {
   Format format() const override { return Format{"png"}; }
   QString caption() const override { return QStringLiteral("&PNG"); }
   QString extension(LayoutKind) const override { return QStringLiteral(".png"); }
+  QByteArray mimeType() const override { return "image/png"; }
   bool writesPage() const override { return true; }
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding&,

@@ -67,6 +67,7 @@ class WebpFormat final : public PieceFormat {
   Format format() const override { return Format{"webp"}; }
   QString caption() const override { return QStringLiteral("&WebP"); }
   QString extension(LayoutKind) const override { return QStringLiteral(".webp"); }
+  QByteArray mimeType() const override { return "image/webp"; }
   bool writesPage() const override { return true; }
   bool takesQuality() const override { return true; }
   bool takesLossless() const override { return true; }

@@ -5,10 +5,10 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
             libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev libexif-dev liblcms2-dev
-            libturbojpeg0-dev libswscale-dev)
+            libturbojpeg0-dev libswscale-dev libavif-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
-           liblcms2-utils netpbm clang-tidy python3-jsonschema)
+           liblcms2-utils netpbm clang-tidy python3-jsonschema libavif-bin)
 # The scale-out judge: GNU parallel sends pictures to an SSH server of its
 # own on 127.0.0.1 and gathers the reports with jq.
 scale_out_pkgs=(parallel openssh-server openssh-client rsync jq)

@@ -28,8 +28,13 @@ QRegularExpression piecePattern(const SplitRequest& request) {
   const kt::pages::PageStyleRow& style = pageStyle(request.page);
   if ((style.wholePicture || style.pyramid) && formatHasPage(request.format)) return {};
   const bool rects = std::holds_alternative<RectsLayout>(request.layout);
-  const QString extension = QRegularExpression::escape(
-      pieceExtension(request.format, rects ? LayoutKind::CustomPieces : LayoutKind::EqualPieces));
+  // Pieces of any format the split writes them in.
+  QStringList extensions;
+  for (const kt::pieces::Format& format : offeredFormats(request)) {
+    extensions.append(QRegularExpression::escape(
+        pieceExtension(format, rects ? LayoutKind::CustomPieces : LayoutKind::EqualPieces)));
+  }
+  const QString extension = QStringLiteral("(%1)").arg(extensions.join(u'|'));
   const QString number = QStringLiteral("[1-9][0-9]*");
   const QString part = QStringLiteral("(-%1)?").arg(number);
   const QString stem = rects ? QStringLiteral("(0|%1)").arg(number)

@@ -74,10 +74,12 @@ Grid layoutGrid(QSize size, const SplitRequest&, const LinesLayout& layout) {
 }
 
 // The pieces of a grid: one a cell, on every page that shows the pieces
-// (each style shows a grid's cells as they are), or the whole picture.
+// (each style shows a grid's cells as they are), or the whole picture;
+// each in every format the page offers.
 std::size_t gridPieces(const Grid& grid, const SplitRequest& request) {
-  if (styled(request) && pageStyle(request.page).wholePicture) return 1;
-  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows());
+  const std::size_t formats = offeredFormats(request).size();
+  if (styled(request) && pageStyle(request.page).wholePicture) return formats;
+  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows()) * formats;
 }
 
 // The pieces of the rectangles: the live cells, or those the style's page
@@ -89,7 +91,8 @@ std::size_t rectPieces(const RectGrid& grid, QSize size, const SplitRequest& req
     return styledPage(rectPageModel(grid, layout.rects, size.width(), size.height(),
                                     request.pictureName, extension),
                       LayoutKind::CustomPieces, request)
-        .pieces.size();
+               .pieces.size() *
+           offeredFormats(request).size();
   }
   return static_cast<std::size_t>(
       std::count_if(grid.cells.begin(), grid.cells.end(),
@@ -224,10 +227,60 @@ SplitResult runLossless(const SplitRequest& request) {
 
 }  // namespace
 
+bool offersFormats(PageStyle page, Format format) {
+  return pageStyle(page).offersFormats && formatHasPage(format);
+}
+
+std::vector<Format> alsoFormatsFor(PageStyle page, Format format, std::span<const Format> chosen) {
+  std::vector<Format> formats;
+  if (!offersFormats(page, format)) return formats;
+  for (const Format& f : chosen) {
+    if (f != format && std::find(formats.begin(), formats.end(), f) == formats.end()) {
+      formats.push_back(f);
+    }
+  }
+  return formats;
+}
+
+std::vector<Format> offeredFormats(const SplitRequest& request) {
+  std::vector<Format> formats;
+  if (offersFormats(request.page, request.format)) formats = request.alsoFormats;
+  formats.push_back(request.format);
+  return formats;
+}
+
+void checkFormats(const SplitRequest& request) {
+  std::vector<Format> formats = request.alsoFormats;
+  formats.push_back(request.format);
+  kt::pieces::checkFormatList(formats);
+  const PageStyleRow& style = pageStyle(request.page);
+  if (!request.alsoFormats.empty() && style.singleFormat != nullptr) {
+    const QString last = QString::fromLatin1(request.format.id.data(),
+                                             static_cast<qsizetype>(request.format.id.size()));
+    throw kt::Error(QStringLiteral("The %1 page cannot offer %2 ahead of %3: %4; choose %3 alone")
+                        .arg(QString::fromLatin1(style.caption).toLower(),
+                             kt::pieces::formatListText(request.alsoFormats), last,
+                             QString::fromLatin1(style.singleFormat))
+                        .toStdString());
+  }
+  // Lossless coding, of the pieces that are written.
+  if (!request.lossless) return;
+  const std::vector<Format> written = offeredFormats(request);
+  for (const Format& f : written) {
+    if (!pieceFormat(f).takesLossless()) {
+      throw kt::Error(std::string(f.id) + " pieces have no lossless coding");
+    }
+  }
+  if (written.size() > 1) {
+    throw kt::Error("Lossless pieces are of one format, not " +
+                    kt::pieces::formatListText(written).toStdString());
+  }
+}
+
 SplitResult runSplit(const SplitRequest& request) {
-  // An unknown format or style, or a bad base address, fails before anything
-  // is written.
-  pieceFormat(request.format);
+  // An unknown format or style, formats that cannot go together, or a bad
+  // base address fail before anything is written.
+  checkFormats(request);
   const PageStyleRow& style = pageStyle(request.page);
   if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
   checkDensity(request);

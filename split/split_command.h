@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -80,6 +81,13 @@ struct SplitRequest {
   QString startDir;
   QString pictureName;
   Format format = Format::Jpeg;
+  // Formats offered ahead of `format`, most preferred first: on a page that
+  // offers formats (PageStyleRow::offersFormats) every piece is written in
+  // each of them as well, and the page lets the browser pick the first it
+  // shows (<picture>); `format` is then the last, the <img>'s. The Classic
+  // page writes `format` alone; the styles of one format refuse a list.
+  // Empty: `format` alone.
+  std::vector<Format> alsoFormats;
   int quality = 90;
   // Formats that can: lossless coding (WebP), or JPEG pieces cut from the
   // picture's own compressed data (jpegSource), which needs every piece's
@@ -147,6 +155,25 @@ struct SplitRequest {
 inline bool losslessJpegPieces(const SplitRequest& request) {
   return request.format == Format::Jpeg && request.lossless;
 }
+
+// The formats of the request's pieces, most preferred first and `format`
+// last: alsoFormats too where the page offers them, else `format` alone.
+std::vector<Format> offeredFormats(const SplitRequest& request);
+
+// Whether a split of this page style in this format writes its pieces in
+// other formats too, offered ahead of it (SplitRequest::alsoFormats).
+bool offersFormats(PageStyle page, Format format);
+
+// The formats a front's standing choices put ahead of `format` (the
+// window's "Also AVIF", "Also WebP"): those chosen but `format` itself, in
+// their order, where the page offers formats; none elsewhere.
+std::vector<Format> alsoFormatsFor(PageStyle page, Format format, std::span<const Format> chosen);
+
+// Refuses, before anything is written, formats that cannot go together:
+// a format twice, one without a page in a list, a list on a page style of
+// one format (the e-mail page: "mail clients ... do not show AVIF or
+// WebP"), lossless coding with a list or in a format that has none.
+void checkFormats(const SplitRequest& request);
 
 // What a split wrote.
 struct SplitResult {

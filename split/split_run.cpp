@@ -104,11 +104,18 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
   encoding.gifCompression = m_request.gifCompression;
   encoding.gifPalette = m_request.gifPalette;
   encoding.jpegSource = m_request.jpegSource.get();
+  const auto workers = static_cast<std::size_t>(workerThreadCount(m_request.threads));
+  if (plan.count > 0 && plan.count < workers) {
+    encoding.encoderThreads = static_cast<int>(workers / plan.count);
+  }
   kt::gif::TReductionMethod ownDefault = kt::gif::TReductionMethod::FixedColorCube;
   kt::gif::TReductionMethod& runDefault =
       m_request.gifReduction != nullptr ? *m_request.gifReduction : ownDefault;
-  if (format.startRun(layout, plan.count, runDefault, encoding)) {
-    m_result.gifReductionSwitched = true;
+  // Every format the pieces are written in settles its part of the encoding.
+  for (const Format& f : offeredFormats(m_request)) {
+    if (pieceFormat(f).startRun(layout, plan.count, runDefault, encoding)) {
+      m_result.gifReductionSwitched = true;
+    }
   }
   // Workers stage the files, so they get the folder as plain text.
   const QString folder = m_result.outputFolder + QLatin1Char('/');
@@ -120,6 +127,7 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
         [&](const PieceJob& job, QByteArray& bytes) {
           // The piece's own reader, if any, lets its rows go when this ends.
           std::unique_ptr<PictureRows> reader;
+          const PieceFormat& own = job.format != nullptr ? *job.format : format;
           const PictureRows& rows = rowsOf(job, reader);
           if (job.resampled()) {
             // A piece for a lower density is encoded from its own small
@@ -130,9 +138,9 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
             whole.top = 0;
             whole.width = job.outWidth;
             whole.height = job.outHeight;
-            format.encode(piece, whole, encoding, bytes);
+            own.encode(piece, whole, encoding, bytes);
           } else {
-            format.encode(rows, job, encoding, bytes);
+            own.encode(rows, job, encoding, bytes);
           }
         },
         [&](const PieceJob& job, const QByteArray& bytes) {

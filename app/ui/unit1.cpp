@@ -201,8 +201,11 @@ QWidget* TForm1::buildOutputPanel() {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     auto* r = new QRadioButton(formats[i]->caption(), panel);
     const int n = static_cast<int>(i);
-    r->setGeometry(n < 3 ? QRect(8, 26 + 24 * n, 64, 20) : QRect(8 + 70 * (n - 3), 96, 64, 20));
-    connect(r, &QRadioButton::clicked, this, [this] { ShowQuality(); });
+    r->setGeometry(n < 3 ? QRect(8, 26 + 24 * n, 64, 20) : QRect(8 + 70 * (n - 3), 96, 58, 20));
+    connect(r, &QRadioButton::clicked, this, [this] {
+      ShowQuality();
+      ShowAlsoFormats();
+    });
     m_formatButtons.emplace_back(r, formats[i]);
   }
   CheckBoxLossless = new QCheckBox(QStringLiteral("L&ossless"), panel);
@@ -278,6 +281,7 @@ QWidget* TForm1::buildOutputPanel() {
                      "e-mail and image-map pages)"));
   DensityBox->setAccessibleName(QStringLiteral("Density"));
   DensityBox->setGeometry(200, 120, 97, 21);
+  buildAlsoFormats(panel);
   BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
   BaseUrlEdit = new QLineEdit(panel);
   BaseUrlEdit->setToolTip(
@@ -299,7 +303,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
   // The design's 120 pixels and rows below for the formats beyond the
-  // first three, the e-mail page's base address and the Save in folder.
+  // first three, the page's settings and the Save in folder.
   const int lowerHeight = 168;
   Panel1->setGeometry(0, std::max(0, h - lowerHeight), w, lowerHeight);
   Panel5->setGeometry(std::max(0, w - 305), 0, 305, lowerHeight);
@@ -354,12 +358,16 @@ void TForm1::buildZoomTiles(QWidget* panel) {
 
 void TForm1::ShowPageSettings() {
   const kt::pages::PageStyleRow& style = kt::pages::pageStyle(selectedPageStyle());
-  BaseUrlLabel->setEnabled(style.takesBaseUrl);
-  BaseUrlEdit->setEnabled(style.takesBaseUrl);
-  // The zoom page's tiles take the base address's row while it is chosen.
-  BaseUrlLabel->setVisible(!style.pyramid);
-  BaseUrlEdit->setVisible(!style.pyramid);
-  // Densities are for the styles that lay out pieces, beside the address.
+  // The row below the formats holds the e-mail page's base address, the
+  // zoom page's tiles, or the "Also" formats for the other styles; the
+  // density sits at its end for every style but Zoom.
+  const bool base = style.takesBaseUrl;
+  BaseUrlLabel->setEnabled(base);
+  BaseUrlEdit->setEnabled(base);
+  BaseUrlLabel->setVisible(base);
+  BaseUrlEdit->setVisible(base);
+  for (const auto& [box, format] : m_alsoFormatBoxes) box->setVisible(!base && !style.pyramid);
+  ShowAlsoFormats();
   DensityBox->setVisible(!style.pyramid);
   DensityBox->setEnabled(!style.classic() && !style.pyramid);
   for (QWidget* zoom :

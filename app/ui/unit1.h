@@ -118,6 +118,11 @@ class TForm1 : public QWidget {
   // Shown while GIF is chosen: the GIF pieces' palette, in the order of
   // kt::gif::GifPalette (standard, adaptive, web).
   QComboBox* GifPaletteBox;
+  // Below the format buttons: the formats every piece is written in as
+  // well, which the responsive and image-map pages offer ahead of the
+  // chosen one (unit1_also_formats.cpp).
+  QCheckBox* CheckBoxAlsoAvif;
+  QCheckBox* CheckBoxAlsoWebp;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
@@ -276,6 +281,15 @@ class TForm1 : public QWidget {
   QWidget* buildOutputPanel();
   void buildLoadOptions();
   void buildSplitSeveral(QWidget* panel);
+  void buildAlsoFormats(QWidget* panel);
+  // The "Also" boxes apply where the page offers formats and to formats
+  // other than the chosen one.
+  void ShowAlsoFormats();
+  // The formats of the "Also" boxes that are checked, whether they apply
+  // or not; and the stored choice put back.
+  std::vector<kt::pieces::Format> checkedAlsoFormats() const;
+  void loadAlsoFormats(QStringList& errors);
+  void saveAlsoFormats() const;
   void buildSaveIn(QWidget* panel);
   void buildZoomTiles(QWidget* panel);
   kt::picture::AdjustOptions adjustOptions() const;
@@ -336,6 +350,8 @@ class TForm1 : public QWidget {
   QString m_lastRectangleFileName = QStringLiteral("New");
   bool m_settingPage = false;
   std::vector<std::pair<QRadioButton*, const kt::pieces::PieceFormat*>> m_formatButtons;
+  // The "Also" boxes, most preferred first, with their formats.
+  std::vector<std::pair<QCheckBox*, kt::pieces::Format>> m_alsoFormatBoxes;
   kt::workspace::Workspace m_workspace;
   // The GIF reduction default of this window's splits, kept for its life.
   kt::gif::TReductionMethod m_gifReduction = kt::gif::TReductionMethod::FixedColorCube;

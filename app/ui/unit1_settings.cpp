@@ -77,6 +77,7 @@ void TForm1::LoadSettings() {
   if (zoom.tileSize) ZoomTileBox->setValue(*zoom.tileSize);
   ZoomLayoutBox->setCurrentIndex(std::max(0, ZoomLayoutBox->findData(zoom.layout)));
   DensityBox->setCurrentIndex(loadDensitySetting(losslessErrors) - 1);
+  loadAlsoFormats(losslessErrors);
   loadCountSettings(losslessErrors);
   setSaveInFolder(loadSaveInSetting());
   m_maxPixels = s.maxPixels.value_or(0) > 0 ? *s.maxPixels : 0;
@@ -95,6 +96,7 @@ void TForm1::SaveSettings() {
   saveGifPaletteSetting(GifPaletteBox->currentIndex());
   saveZoomSetting(ZoomTileBox->value(), ZoomLayoutBox->currentData().toString());
   saveDensitySetting(DensityBox->currentIndex() + 1);
+  saveAlsoFormats();
   saveCountSettings();
   saveSaveInSetting(m_saveIn);
 }

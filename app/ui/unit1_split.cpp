@@ -33,6 +33,8 @@ kt::split::SplitRequest TForm1::splitRequest() const {
   kt::split::SplitRequest request;
   request.startDir = splitFolder(m_saveIn, m_workspace.startDir());
   request.format = selectedFormat();
+  request.alsoFormats =
+      kt::split::alsoFormatsFor(selectedPageStyle(), request.format, checkedAlsoFormats());
   request.quality = SpinEdit5->value();
   request.lossless = CheckBoxLossless->isChecked() && CheckBoxLossless->isEnabled() &&
                      kt::pieces::pieceFormat(request.format).takesLossless();

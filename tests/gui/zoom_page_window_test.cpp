@@ -46,8 +46,11 @@ void ZoomPageWindowTest::tileBoxesShownForTheZoomStyleOnly() {
     QCOMPARE(form.ZoomTileBox->isVisible(), zoom);
     QCOMPARE(form.ZoomLayoutBox->isVisible(), zoom);
     QCOMPARE(form.ZoomTileLabel->isVisible(), zoom);
-    QCOMPARE(form.BaseUrlEdit->isVisible(), !zoom);
-    QCOMPARE(form.BaseUrlLabel->isVisible(), !zoom);
+    // The row holds the e-mail page's base address otherwise, or the Also
+    // formats.
+    const bool email = form.PageStyleBox->currentText() == QLatin1String("E-mail");
+    QCOMPARE(form.BaseUrlEdit->isVisible(), email);
+    QCOMPARE(form.BaseUrlLabel->isVisible(), email);
   }
 }
 
