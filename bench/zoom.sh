@@ -7,7 +7,10 @@
 # (/usr/bin/time -v); files and bytes are those of the pyramid (NAME.dzi and
 # NAME_files; dzsave's vips-properties.xml aside), and ours besides writes
 # its page, its picture for browsers without script and the viewer's files.
-# Also says whether the two pyramids hold the same list of tiles.
+# Also says whether the two pyramids hold the same list of tiles. A row
+# "lossless" times ours with --lossless (the full-resolution level cut from
+# the photo's JPEG data) in the same turns, and checks a sample of its
+# full-resolution tiles against jpegtran -crop WxH+X+Y -copy none.
 #
 # Usage: bench/zoom.sh [runs]     (3 unless given; bench/run.sh runs it)
 #   KT_BENCH_PHOTO, KT_BENCH_SIZE, TMPDIR as for bench/run.sh
@@ -32,6 +35,8 @@ echo "Deep-zoom pyramid of ${width}x$height, JPEG quality 90 ($(stat -c %s "$pho
   "$(nproc) cores; runs per figure: $runs; load at the start: $(kt_load)"
 
 ours=("$KT_SPLIT" --page zoom --tile 256 --overlap 0 --quality 75 --quiet --out "$out" "$photo")
+lossless=("$KT_SPLIT" --page zoom --lossless --tile 256 --overlap 0 --quality 75 --quiet --out "$out"
+  "$photo")
 vips=(vips dzsave "$photo" "$out/photo" --tile-size 256 --overlap 0 --suffix '.jpg[Q=75]')
 
 # The pyramid's files and bytes in FOLDER: NAME.dzi and the tiles.
@@ -40,12 +45,34 @@ pyramid() {
     awk '{n++; b += $1} END {printf "%d %d\n", n, b}'
 }
 tiles() { (cd "$1/photo_files" && find . -type f ! -name vips-properties.xml | sort); }
+# Of the full-resolution tiles in FOLDER, the corners, the edges' middles and
+# one inside: "N of N identical to jpegtran's crop".
+lossless_sample() {
+  local top same=0 n=0 c r x y w h
+  top=$(find "$1" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort -n | tail -1)
+  local last_c=$(((width - 1) / 256)) last_r=$(((height - 1) / 256))
+  for c in 0 $((last_c / 2)) "$last_c"; do
+    for r in 0 $((last_r / 2)) "$last_r"; do
+      x=$((c * 256)) y=$((r * 256))
+      w=$((width - x < 256 ? width - x : 256)) h=$((height - y < 256 ? height - y : 256))
+      n=$((n + 1))
+      jpegtran -crop "${w}x$h+$x+$y" -copy none "$photo" | cmp -s - "$1/$top/${c}_$r.jpg" &&
+        same=$((same + 1))
+    done
+  done
+  echo "$same of $n"
+}
 
 # Each once for its files, which the timed runs do not keep.
 mkdir -p "$out"
 "${ours[@]}" >/dev/null
 ours_files=$(pyramid "$out/photo")
 ours_tiles=$(tiles "$out/photo")
+rm -rf "$out" && mkdir -p "$out"
+"${lossless[@]}" >/dev/null
+lossless_files=$(pyramid "$out/photo")
+lossless_tiles=$(tiles "$out/photo")
+lossless_checked=$(lossless_sample "$out/photo/photo_files")
 rm -rf "$out" && mkdir -p "$out"
 "${vips[@]}"
 vips_files=$(pyramid "$out")
@@ -65,16 +92,18 @@ median_of() {
 }
 
 echo "Timing..." >&2
-rows=()
+rows=() lossless_rows=()
 for cores in all two; do
   pin=()
   [ "$cores" = two ] && pin=("${two_cores[@]}")
-  o=() v=()
+  o=() v=() l=()
   for ((i = 0; i < runs; i++)); do
     o+=("$(kt_measure 1 "$out" "${pin[@]}" "${ours[@]}")")
     v+=("$(kt_measure 1 "$out" "${pin[@]}" "${vips[@]}")")
+    l+=("$(kt_measure 1 "$out" "${pin[@]}" "${lossless[@]}")")
   done
   rows+=("$cores|$(median_of "${o[@]}")|$(median_of "${v[@]}")|$(kt_load)")
+  lossless_rows+=("$cores|$(median_of "${l[@]}")|$(median_of "${v[@]}")")
 done
 
 echo
@@ -92,6 +121,16 @@ for r in "${rows[@]}"; do
     "$om" "$vm" "$(awk -v a="$om" -v b="$vm" 'BEGIN {printf "%.2f", a / b}')" "$of" "$vf" "$ob" \
     "$vb" "$load"
 done
+echo "with --lossless (ours):"
+read -r lf lb <<<"$lossless_files"
+for r in "${lossless_rows[@]}"; do
+  IFS='|' read -r cores l v <<<"$r"
+  read -r ls lm <<<"$l"
+  read -r vs vm <<<"$v"
+  # shellcheck disable=SC2059
+  printf "$fmt" "$cores" "$ls" "$vs" "$(awk -v a="$ls" -v b="$vs" 'BEGIN {printf "%.2f", a / b}')" \
+    "$lm" "$vm" "$(awk -v a="$lm" -v b="$vm" 'BEGIN {printf "%.2f", a / b}')" "$lf" "$vf" "$lb" "$vb" ""
+done
 echo
 echo "ours and vips: $same (files and bytes: ours, then vips)"
 cat <<'EOF'
@@ -100,4 +139,11 @@ ours: tilvara-split --page zoom --tile 256 --overlap 0 --quality 75
 vips: vips dzsave --tile-size 256 --overlap 0 --suffix .jpg[Q=75]
 Targets: ours s <= 0.5 x vips on all cores and on two; ours MB <= vips MB;
   the same list of tiles, each decoding to the size of its dzsave counterpart.
+EOF
+if [ "$lossless_tiles" = "$vips_tiles" ]; then lossless_same="the same"; else lossless_same="a DIFFERENT"; fi
+cat <<EOF
+lossless: ours with --lossless, its full-resolution level cut from the photo's JPEG data:
+  $lossless_checked full-resolution tiles checked are the bytes of jpegtran -crop -copy none,
+  and it holds $lossless_same list of tiles as vips.
+Target: lossless s <= 0.3 x vips on all cores and on two.
 EOF
