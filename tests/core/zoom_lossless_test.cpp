@@ -13,6 +13,7 @@
 #include "pages/zoom_pyramid.h"
 #include "pages/zoom_viewer.h"
 #include "picture_files.h"
+#include "split/lossless_source.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
@@ -34,8 +35,8 @@ bool haveTools() {
          toolExists(kCjpeg) && toolExists(kJpegtran);
 }
 
-#define NEED_TOOLS()                                                                 \
-  if (!haveTools())                                                                  \
+#define NEED_TOOLS()                                                                  \
+  if (!haveTools())                                                                   \
   GTEST_SKIP() << "needs the viewer (OpenSeadragon from npm) and cjpeg and jpegtran " \
                   "(libjpeg-turbo-progs)"
 
@@ -49,7 +50,8 @@ QString makeJpeg(const QTemporaryDir& dir, QSize size, const QStringList& option
                                  QByteArray::number(size.height()) + "\n255\n" +
                                  rgbBytes(picture)));
   int code = 0;
-  QByteArray jpeg = runTool(kCjpeg, QStringList{"-quality", "90"} + options + QStringList{ppm}, code);
+  QByteArray jpeg =
+      runTool(kCjpeg, QStringList{"-quality", "90"} + options + QStringList{ppm}, code);
   EXPECT_EQ(code, 0);
   if (orientation != 1) {
     const QByteArray exif = QByteArray("Exif\0\0", 6) + kt::test::exifOrientationBlock(orientation);
@@ -59,7 +61,7 @@ QString makeJpeg(const QTemporaryDir& dir, QSize size, const QStringList& option
     marker += static_cast<char>(length & 0xFF);
     jpeg.insert(2, marker + exif);
   }
-  const QString path = dir.filePath("pic.jpg");
+  QString path = dir.filePath("pic.jpg");
   EXPECT_TRUE(writeFile(path, jpeg));
   return path;
 }
@@ -79,6 +81,20 @@ ToolRun zoomRun(const QString& picture, const QString& out, ZoomTiles tiles,
                                   "--overlap", QString::number(tiles.overlap), "--quality", "75",
                                   "--quiet", "--out", out} +
                       more + QStringList{picture});
+}
+
+// jpegtran's crop of the area of the picture, turned first by `turn`.
+QByteArray jpegtranCrop(const QString& picture, const QRect& area, const QStringList& turn = {}) {
+  const QString crop = QStringLiteral("%1x%2+%3+%4")
+                           .arg(area.width())
+                           .arg(area.height())
+                           .arg(area.left())
+                           .arg(area.top());
+  int code = 0;
+  QByteArray bytes = runTool(
+      kJpegtran, QStringList{"-copy", "none"} + turn + QStringList{"-crop", crop, picture}, code);
+  EXPECT_EQ(code, 0);
+  return bytes;
 }
 
 }  // namespace
@@ -125,18 +141,8 @@ TEST(ZoomLossless, BaseTilesAreJpegtranCropsAndTheRestTheCompressedPyramid) {
     int cut = 0;
     for (int row = 0; row < pyramid.rows(pyramid.maxLevel()); ++row) {
       for (int column = 0; column < pyramid.columns(pyramid.maxLevel()); ++column) {
-        const QRect area = pyramid.tile(pyramid.maxLevel(), column, row);
-        const QString crop = QStringLiteral("%1x%2+%3+%4")
-                                 .arg(area.width())
-                                 .arg(area.height())
-                                 .arg(area.left())
-                                 .arg(area.top());
-        int code = 0;
         const QByteArray expected =
-            runTool(kJpegtran,
-                    QStringList{"-copy", "none"} + c.turn + QStringList{"-crop", crop, picture},
-                    code);
-        ASSERT_EQ(code, 0);
+            jpegtranCrop(picture, pyramid.tile(pyramid.maxLevel(), column, row), c.turn);
         const QString name = base + QStringLiteral("%1_%2.jpg").arg(column).arg(row);
         EXPECT_TRUE(readFile(ours + '/' + name) == expected) << name.toStdString();
         ++cut;
@@ -146,9 +152,9 @@ TEST(ZoomLossless, BaseTilesAreJpegtranCropsAndTheRestTheCompressedPyramid) {
     const bool wholeCut = pyramid.previewLevel() == pyramid.maxLevel();
     if (wholeCut) {
       int code = 0;
-      EXPECT_TRUE(readFile(ours + "/pic.jpg") ==
-                  runTool(kJpegtran, QStringList{"-copy", "none"} + c.turn + QStringList{picture},
-                          code));
+      EXPECT_TRUE(
+          readFile(ours + "/pic.jpg") ==
+          runTool(kJpegtran, QStringList{"-copy", "none"} + c.turn + QStringList{picture}, code));
     }
     for (const QString& file : files) {
       if (file.startsWith(base) || (wholeCut && file == "pic.jpg")) continue;
@@ -203,8 +209,7 @@ TEST(ZoomLossless, RefusalsAndTheAutomaticFallback) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/pic")));
   }
 
-  const ToolRun fallback =
-      zoomRun(picture, dir.filePath("auto"), {100, 0}, {"--lossless=auto"});
+  const ToolRun fallback = zoomRun(picture, dir.filePath("auto"), {100, 0}, {"--lossless=auto"});
   EXPECT_EQ(fallback.code, 2);
   EXPECT_EQ(fallback.err,
             "tilvara-split: warning: Lossless JPEG tiles of 100 pixels do not start on the "
@@ -221,8 +226,8 @@ TEST(ZoomLossless, RefusalsAndTheAutomaticFallback) {
   }
 
   // One tile a level: no tile but the first, so no grid to start on.
-  const ToolRun small = zoomRun(makeJpeg(dir, {90, 60}, {"-sample", "2x2"}),
-                                dir.filePath("small"), {100, 3}, {"--lossless"});
+  const ToolRun small = zoomRun(makeJpeg(dir, {90, 60}, {"-sample", "2x2"}), dir.filePath("small"),
+                                {100, 3}, {"--lossless"});
   EXPECT_EQ(small.code, 0) << small.err.toStdString();
 
   // A request without the picture's JPEG data (a picture in memory).
@@ -239,4 +244,42 @@ TEST(ZoomLossless, RefusalsAndTheAutomaticFallback) {
             "The zoom page's full-resolution tiles are cut losslessly from the picture's own JPEG "
             "data, and this picture is not a JPEG file.");
   EXPECT_TRUE(QDir(start.path()).isEmpty());
+}
+
+// The window's split: the picture in memory, its JPEG data kept from its
+// load, turned upright as it shows.
+TEST(ZoomLossless, LoadedPictureWithItsJpegData) {
+  NEED_TOOLS();
+  QTemporaryDir dir;
+  const QString picture = makeJpeg(dir, {96, 160}, {"-sample", "2x2"}, 8);
+  const QImage shown =
+      QImage(picture).convertToFormat(QImage::Format_RGB32).transformed(QTransform().rotate(-90));
+  ASSERT_EQ(shown.size(), QSize(160, 96));
+  const LoadedJpeg loaded = LoadedJpeg::read(picture, true, shown.size());
+  ASSERT_TRUE(loaded.present());
+  SplitRequest request;
+  request.startDir = dir.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(request.startDir));
+  request.pictureName = QStringLiteral("pic");
+  request.format = Format::Jpeg;
+  request.lossless = true;
+  request.jpegSource = loaded.source();
+  request.page = PageStyle::Zoom;
+  request.zoomTiles = {32, 0};
+  request.viewerFolder = QStringLiteral(KT_VIEWER_DIR);
+  request.picture = shown;
+  const SplitResult result = runSplit(request);
+  const ZoomPyramid pyramid(shown.size(), request.zoomTiles);
+  for (int row = 0; row < pyramid.rows(pyramid.maxLevel()); ++row) {
+    for (int column = 0; column < pyramid.columns(pyramid.maxLevel()); ++column) {
+      const QString name =
+          QStringLiteral("pic_files/%1/%2_%3.jpg").arg(pyramid.maxLevel()).arg(column).arg(row);
+      EXPECT_TRUE(
+          readFile(QDir(result.outputFolder).filePath(name)) ==
+          jpegtranCrop(picture, pyramid.tile(pyramid.maxLevel(), column, row), {"-rotate", "270"}))
+          << name.toStdString();
+    }
+  }
+  EXPECT_EQ(QImage(QDir(result.outputFolder).filePath("pic_files/7/2_1.jpg")).size(),
+            QSize(16, 16));
 }
