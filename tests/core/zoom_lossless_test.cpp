@@ -14,6 +14,7 @@
 #include "pages/zoom_viewer.h"
 #include "picture_files.h"
 #include "split/lossless_source.h"
+#include "split/picture_file_split.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
@@ -282,4 +283,34 @@ TEST(ZoomLossless, LoadedPictureWithItsJpegData) {
   }
   EXPECT_EQ(QImage(QDir(result.outputFolder).filePath("pic_files/7/2_1.jpg")).size(),
             QSize(16, 16));
+}
+
+// A split that ends early (a cancel) while tiles wait for rows of blocks
+// not read yet ends, with the tiles saved so far and no empty folder.
+TEST(ZoomLossless, CancelWhileTilesWaitForTheirBlocks) {
+  NEED_TOOLS();
+  QTemporaryDir dir;
+  const QString picture = makeJpeg(dir, {640, 2400}, {"-sample", "2x2"});
+  SplitRequest request;
+  request.startDir = dir.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(request.startDir));
+  request.format = Format::Jpeg;
+  request.quality = 75;
+  request.lossless = true;
+  request.page = PageStyle::Zoom;
+  request.zoomTiles = {16, 0};
+  request.viewerFolder = QStringLiteral(KT_VIEWER_DIR);
+  request.threads = 4;
+  request.progress = [](std::size_t saved, std::size_t) { return saved < 30; };
+  PictureFileOptions options;
+  options.losslessAutomatic = false;
+  EXPECT_THROW(splitPictureFile(
+                   picture, request, [](QSize, QStringList&) { return SplitLayout{}; }, options),
+               SplitCancelled);
+  QDirIterator folders(dir.filePath("out/pic"), QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (folders.hasNext()) {
+    const QString folder = folders.next();
+    EXPECT_FALSE(QDir(folder).isEmpty()) << folder.toStdString();
+  }
 }
