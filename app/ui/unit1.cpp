@@ -257,7 +257,11 @@ QWidget* TForm1::buildOutputPanel() {
     PageStyleBox->addItem(QString::fromLatin1(style.caption), style.word());
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
-  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  // Lossless JPEG pieces of a pyramid are its full-resolution tiles alone.
+  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] {
+    ShowPageSettings();
+    ShowLossless();
+  });
   BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
   BaseUrlEdit = new QLineEdit(panel);
   BaseUrlEdit->setToolTip(

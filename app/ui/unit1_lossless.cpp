@@ -53,9 +53,11 @@ void TForm1::ShowLossless() {
     CheckBoxLossless->setToolTip(kWebpTip);
   }
   const bool lossless = losslessJpegChosen();
-  // The quality does not apply to pieces that are not compressed again.
-  Edit7->setEnabled(!lossless);
-  SpinEdit5->setEnabled(!lossless);
+  // The quality does not apply to pieces that are not compressed again; it
+  // does to a pyramid's smaller levels.
+  const bool compressed = !lossless || kt::pages::pageStyle(selectedPageStyle()).pyramid;
+  Edit7->setEnabled(compressed);
+  SpinEdit5->setEnabled(compressed);
   m_workspace.setSnapGrid(lossless ? std::optional(m_pictureJpeg.grid()) : std::nullopt);
   if (m_workspace.hasPicture()) showEqualPieces();
   showLayoutState();
