@@ -45,6 +45,25 @@ pyramid() {
 }
 tiles() { (cd "$1/$2_files" && find . -type f ! -name vips-properties.xml | sort); }
 
+# Of the full-resolution tiles in FOLDER of PICTURE (WIDTH x HEIGHT), the
+# corners, the edges' middles and one inside: "N of N" identical to
+# jpegtran's crop.
+lossless_sample() {
+  local folder=$1 picture=$2 width=$3 height=$4 top same=0 n=0 c r x y w h
+  top=$(find "$folder" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort -n | tail -1)
+  local last_c=$(((width - 1) / 256)) last_r=$(((height - 1) / 256))
+  for c in 0 $((last_c / 2)) "$last_c"; do
+    for r in 0 $((last_r / 2)) "$last_r"; do
+      x=$((c * 256)) y=$((r * 256))
+      w=$((width - x < 256 ? width - x : 256)) h=$((height - y < 256 ? height - y : 256))
+      n=$((n + 1))
+      jpegtran -crop "${w}x$h+$x+$y" -copy none "$picture" | cmp -s - "$folder/$top/${c}_$r.jpg" &&
+        same=$((same + 1))
+    done
+  done
+  echo "$same of $n"
+}
+
 median_of() {
   local seconds mb
   seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
@@ -52,14 +71,16 @@ median_of() {
   echo "$seconds $mb"
 }
 
-rows=()
-# bench_picture PICTURE RUNS: a row of the table for each of all cores and two.
+rows=() checks=()
+# bench_picture PICTURE RUNS: rows of the table for each of all cores and two.
 bench_picture() {
   local picture=$1 n=$2 name width height
   name=$(basename "$picture" .jpg)
   width=$(vipsheader -f width "$picture") height=$(vipsheader -f height "$picture")
   local ours=("$KT_SPLIT" --page zoom --tile 256 --overlap 0 --quality 75 --quiet --out "$out"
     "$picture")
+  local lossless=("$KT_SPLIT" --page zoom --lossless --tile 256 --overlap 0 --quality 75 --quiet
+    --out "$out" "$picture")
   local vips=(vips dzsave "$picture" "$out/$name" --tile-size 256 --overlap 0
     --suffix '.jpg[Q=75]')
 
@@ -70,6 +91,13 @@ bench_picture() {
   ours_files=$(pyramid "$out/$name" "$name")
   ours_tiles=$(tiles "$out/$name" "$name")
   rm -rf "$out" && mkdir -p "$out"
+  "${lossless[@]}" >/dev/null
+  local lossless_files lossless_same=same
+  lossless_files=$(pyramid "$out/$name" "$name")
+  [ "$(tiles "$out/$name" "$name")" = "$ours_tiles" ] || lossless_same=DIFFERENT
+  checks+=("${width}x$height: $(lossless_sample "$out/$name/${name}_files" "$picture" "$width" \
+    "$height") full-resolution tiles checked are the bytes of jpegtran -crop -copy none")
+  rm -rf "$out" && mkdir -p "$out"
   "${vips[@]}"
   vips_files=$(pyramid "$out" "$name")
   vips_tiles=$(tiles "$out" "$name")
@@ -78,16 +106,18 @@ bench_picture() {
   [ "$ours_tiles" = "$vips_tiles" ] || same=DIFFERENT
 
   echo "Timing ${width}x$height..." >&2
-  local cores pin i o v
+  local cores pin i o v l
   for cores in all two; do
     pin=()
     [ "$cores" = two ] && pin=("${two_cores[@]}")
-    o=() v=()
+    o=() v=() l=()
     for ((i = 0; i < n; i++)); do
       o+=("$(kt_measure 1 "$out" "${pin[@]}" "${ours[@]}")")
+      l+=("$(kt_measure 1 "$out" "${pin[@]}" "${lossless[@]}")")
       v+=("$(kt_measure 1 "$out" "${pin[@]}" "${vips[@]}")")
     done
-    rows+=("${width}x$height|$cores|$(median_of "${o[@]}")|$(median_of "${v[@]}")|$ours_files|$vips_files|$same|$n|$(kt_load)")
+    rows+=("${width}x$height|$cores|ours|$(median_of "${o[@]}")|$(median_of "${v[@]}")|$ours_files|$vips_files|$same|$n|$(kt_load)")
+    rows+=("${width}x$height|$cores|lossless|$(median_of "${l[@]}")|$(median_of "${v[@]}")|$lossless_files|$vips_files|$lossless_same|$n|$(kt_load)")
   done
 }
 
@@ -100,28 +130,32 @@ if [ -n "$big_size" ]; then
 fi
 
 echo
-fmt="%-11s %-5s | %7s %7s %9s | %7s %7s %7s | %6s %6s | %10s %10s | %-9s | %4s | %s\n"
+fmt="%-11s %-5s %-8s | %7s %7s %9s | %7s %7s %7s | %6s %6s | %10s %10s | %-9s | %4s | %s\n"
 # shellcheck disable=SC2059  # the format is ours
-printf "$fmt" picture cores "ours s" "vips s" "ours/vips" "ours MB" "vips MB" "MB/vips" files "" \
+printf "$fmt" picture cores run "ours s" "vips s" "ours/vips" "ours MB" "vips MB" "MB/vips" files "" \
   bytes "" tiles runs load
 for r in "${rows[@]}"; do
-  IFS='|' read -r picture cores o v of vf same n load <<<"$r"
+  IFS='|' read -r picture cores run o v of vf same n load <<<"$r"
   read -r os om <<<"$o"
   read -r vs vm <<<"$v"
   read -r ofn ofb <<<"$of"
   read -r vfn vfb <<<"$vf"
   # shellcheck disable=SC2059
-  printf "$fmt" "$picture" "$cores" "$os" "$vs" \
+  printf "$fmt" "$picture" "$cores" "$run" "$os" "$vs" \
     "$(awk -v a="$os" -v b="$vs" 'BEGIN {printf "%.2f", a / b}')" "$om" "$vm" \
     "$(awk -v a="$om" -v b="$vm" 'BEGIN {printf "%.2f", a / b}')" "$ofn" "$vfn" "$ofb" "$vfb" \
     "$same" "$n" "$load"
 done
+echo
+printf '%s\n' "${checks[@]}"
 cat <<'EOF'
 
 files and bytes: ours, then vips; tiles: whether both wrote the same list of tiles
 ours: tilvara-split --page zoom --tile 256 --overlap 0 --quality 75
+lossless: the same with --lossless, the full-resolution level cut from the JPEG data
 vips: vips dzsave --tile-size 256 --overlap 0 --suffix .jpg[Q=75]
 Targets: ours s <= 0.5 x vips on all cores and on two; ours MB <= vips MB;
   the 1 GP picture: ours s <= 0.5 x vips, ours MB <= 512;
+  lossless s <= 0.3 x vips;
   the same list of tiles, each decoding to the size of its dzsave counterpart.
 EOF

@@ -132,7 +132,9 @@ const OptionRow kOptions[] = {
      .help = "WebP: lossless coding instead of the quality; JPEG (from a\n"
              "JPEG picture): pieces cut from the picture's own data, not\n"
              "compressed again; every piece's left and top edge must lie on\n"
-             "the picture's block grid (8 or 16 pixels), else nothing is cut",
+             "the picture's block grid (8 or 16 pixels), else nothing is cut;\n"
+             "with --page zoom, the full-resolution tiles (--overlap 0, a\n"
+             "--tile on the grid), the smaller levels compressed",
      .take = [](O& o, const G&) { o.lossless = true; }},
     {.name = "lossless=auto",
      .place = Place::None,

@@ -51,9 +51,8 @@ QCommandLineOption parserOption(const OptionRow& row) {
 }
 
 // The zoom page's rules: its tiles are cut by --tile and --overlap, not by
-// a layout's pieces, IIIF tiles do not overlap, and its JPEG tiles are
-// compressed again.
-void checkZoomTiles(const SplitOptions& o, bool piece, bool grid, const QString& losslessWord) {
+// a layout's pieces, and IIIF tiles do not overlap.
+void checkZoomTiles(const SplitOptions& o, bool piece, bool grid) {
   if (!kt::pages::pageStyle(o.page).pyramid) {
     if (o.zoomTilesGiven) {
       refuse(QStringLiteral("--tile and --overlap are for the zoom page; add --page zoom"));
@@ -75,10 +74,6 @@ void checkZoomTiles(const SplitOptions& o, bool piece, bool grid, const QString&
     refuse(QStringLiteral("%1 is for the pieces of a layout; the zoom page is cut into the "
                           "tiles of --tile")
                .arg(piece ? QStringLiteral("--piece") : QStringLiteral("--grid")));
-  }
-  if (o.lossless && o.format == kt::pieces::Format::Jpeg) {
-    refuse(QStringLiteral("%1: the zoom page's JPEG tiles are compressed again; leave it out")
-               .arg(losslessWord));
   }
 }
 
@@ -107,7 +102,7 @@ void checkTogether(const SplitOptions& o) {
   }
   const bool piece = o.pieceWidth > 0;
   const bool grid = o.gridColumns > 0;
-  checkZoomTiles(o, piece, grid, losslessWord);
+  checkZoomTiles(o, piece, grid);
   if (piece && grid) refuse(QStringLiteral("--grid and --piece cannot be used together"));
   if (o.remainder && !piece) refuse(QStringLiteral("--remainder needs --piece WxH"));
   if (grid && o.layout != LayoutChoice::Equal) {

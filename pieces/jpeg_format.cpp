@@ -26,7 +26,8 @@ class JpegFormat final : public PieceFormat {
 
   void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
-    if (encoding.lossless && encoding.jpegSource != nullptr) {
+    // A piece of a smaller level of a pyramid (halved) has no JPEG data of its own.
+    if (encoding.lossless && encoding.jpegSource != nullptr && job.halvings == 0) {
       encoding.jpegSource->cut(QRect(job.left, job.top, job.width, job.height), bytes);
       return;
     }

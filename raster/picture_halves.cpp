@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kt::raster {
 
 namespace {
@@ -57,6 +61,28 @@ void halveRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t
     return;
   }
   const uint32_t* const end = upper + (width - width % 2);
+#if defined(__SSE2__)
+  // Eight pixels of each row at a time: their channels widened to 16 bits,
+  // the rows and then the pairs of columns summed, rounded and narrowed
+  // back into four pixels (the same sums as meanOf's, several times faster).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i halfUp = _mm_set1_epi16(2);
+  const auto load = [](const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const auto halve = [&](__m128i up, __m128i low) {
+    const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(low, zero));
+    const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(low, zero));
+    const __m128i sums =
+        _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+    return _mm_srli_epi16(_mm_add_epi16(sums, halfUp), 2);
+  };
+  for (; end - upper >= 8; upper += 8, lower += 8, out += 4) {
+    const __m128i left = halve(load(upper), load(lower));
+    const __m128i right = halve(load(upper + 4), load(lower + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(left, right));
+  }
+#endif
   for (; upper != end; upper += 2, lower += 2)
     *out++ = meanOf(upper[0], upper[1], lower[0], lower[1]);
   if (width % 2 != 0) *out = meanOf(upper[0], upper[0], lower[0], lower[0]);

@@ -111,6 +111,18 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   }
   auto source = std::make_shared<const LosslessJpeg>(jpegFile, orientation);
   layout = layoutFor(source->size());
+  // A pyramid cuts no piece of the layout, only its full-resolution tiles.
+  if (pageStyle(ask.page).pyramid) {
+    const QString tiles = zoomLosslessProblem(ask.zoomTiles, source->size(), source->grid());
+    if (tiles.isEmpty()) return source;
+    if (!ask.automatic) {
+      kt::Error error(tiles.toStdString());
+      error.setHint("--lossless=auto compresses the tiles again");
+      throw error;
+    }
+    warnings << tiles + fallback();
+    return nullptr;
+  }
   if (ask.automatic && !pageStyle(ask.page).wholePicture) {
     if (const auto cut = firstOffGridCut(*layout, source->size(), source->grid())) {
       warnings << kt::jpeg::offGridMessage(*cut, source->grid()) + fallback();

@@ -31,6 +31,9 @@ struct LosslessAsk {
   // instead of cutting what could be read.
   bool strict = false;
   PageStyle page = PageStyle::Classic;
+  // The tiles of a page that shows a deep-zoom pyramid: its full-resolution
+  // level is what is cut from the JPEG data.
+  kt::pages::ZoomTiles zoomTiles;
 };
 
 // The loaded picture's own JPEG data, kept while the picture is loaded for

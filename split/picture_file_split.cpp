@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "pages/page_style.h"
 #include "picture/picture_budget.h"
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
@@ -22,6 +23,7 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
   };
   // Lossless JPEG pieces are cut from the picture's compressed data.
   std::optional<SplitLayout> layout;
+  const bool pyramid = kt::pages::pageStyle(request.page).pyramid;
   if (losslessJpegPieces(request)) {
     LosslessAsk ask;
     ask.automatic = options.losslessAutomatic;
@@ -30,18 +32,21 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
     ask.quality = request.quality;
     ask.pictureQuality = options.fallbackAtPictureQuality;
     ask.page = request.page;
+    ask.zoomTiles = request.zoomTiles;
     ask.strict = options.strict;
     int fallbackQuality = request.quality;
     request.jpegSource = losslessSource(path, ask, layoutOfSize, warnings, layout, fallbackQuality);
-    if (!request.jpegSource) {
-      request.lossless = false;
+    // The smaller levels of a pyramid are compressed as the fallback would be.
+    if (!request.jpegSource || pyramid) {
+      request.lossless = request.jpegSource != nullptr;
       request.quality = fallbackQuality;
     }
   }
   // Otherwise the picture is decoded on a thread of its own while the
-  // layout is made and the first pieces are encoded.
+  // layout is made and the first pieces are encoded; the smaller levels of
+  // a pyramid cut from the JPEG data are made from the picture decoded too.
   std::optional<kt::picture::PictureReading> reading;
-  if (request.jpegSource) {
+  if (request.jpegSource && !pyramid) {
     request.pictureName = kt::picture::pictureName(path);
   } else {
     kt::picture::PictureBudget budget;

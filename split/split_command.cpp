@@ -284,9 +284,10 @@ SplitResult runSplit(const SplitRequest& request) {
   const PageStyleRow& style = pageStyle(request.page);
   if (style.takesBaseUrl) checkBaseUrl(request.baseUrl);
   checkDensity(request);
-  // The zoom page cuts no layout, and no piece from the picture's JPEG data.
+  // The zoom page cuts no layout; its full-resolution tiles may be cut from
+  // the picture's JPEG data, its smaller levels are made from the pixels.
   if (zoomed(request)) checkZoom(request);
-  if (losslessJpegPieces(request)) return runLossless(request);
+  if (losslessJpegPieces(request) && !zoomed(request)) return runLossless(request);
   if (request.rows != nullptr) {
     const kt::raster::WholePicture noPixels{QImage()};
     const PictureRows& rows = request.planOnly ? noPixels : *request.rows;

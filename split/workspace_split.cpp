@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "pages/page_style.h"
 #include "platform/error.h"
 #include "raster/picture_rows.h"
 #include "split/picture_file_split.h"
@@ -52,10 +53,15 @@ void givePicture(const kt::workspace::Workspace& workspace, SplitRequest& reques
 // the workspace's layout, as tilvara-split splits that file; lossless JPEG
 // pieces are cut from the JPEG data the request holds, as for any picture.
 SplitResult splitPreview(const kt::workspace::Workspace& workspace, SplitRequest request) {
-  if (losslessJpegPieces(request) && request.jpegSource) return runSplit(request);
-  request.lossless = false;
+  // A pyramid's smaller levels are made from the pixels: its full-resolution
+  // tiles are cut from the file's JPEG data while the file is read again.
+  const bool pyramid = kt::pages::pageStyle(request.page).pyramid;
+  const bool lossless = losslessJpegPieces(request) && request.jpegSource;
+  if (lossless && !pyramid) return runSplit(request);
+  request.lossless = lossless;
   request.jpegSource = nullptr;
   PictureFileOptions options;
+  options.losslessAutomatic = false;
   // The preview was taken beyond the budget; the streamed reading holds
   // only the rows the pieces need, so only the hard limits count.
   options.maxPixels = 0;

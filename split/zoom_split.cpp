@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "pages/zoom_viewer.h"
 #include "platform/error.h"
 #include "raster/picture_halves.h"
+#include "split/lossless_layout.h"
 #include "split/split_run.h"
 #include "split/styled_split.h"
 
@@ -183,12 +185,17 @@ QStringList checkedViewer(const SplitRequest& request) {
     throw kt::Error("The zoom page's tiles are JPEG, PNG or WebP pictures, not " +
                     std::string(format));
   }
-  if (losslessJpegPieces(request)) {
-    throw kt::Error(
-        "The zoom page's JPEG tiles are compressed again from the pixels; they cannot be cut "
-        "losslessly from the picture's JPEG data");
-  }
   kt::pages::checkZoomTiles(request.zoomTiles);
+  if (losslessJpegPieces(request)) {
+    if (!request.jpegSource) {
+      throw kt::Error(
+          "The zoom page's full-resolution tiles are cut losslessly from the picture's own JPEG "
+          "data, and this picture is not a JPEG file.");
+    }
+    const QString problem = zoomLosslessProblem(request.zoomTiles, request.jpegSource->size(),
+                                                request.jpegSource->grid());
+    if (!problem.isEmpty()) throw kt::Error(problem.toStdString());
+  }
   return kt::pages::viewerFiles(viewerFolder(request));
 }
 
@@ -210,6 +217,18 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
   const QString extension = tileExtension(request);
   const ZoomPlan plan(pyramid, size, request.pictureName, extension);
 
+  // The full-resolution tiles cut from the picture's JPEG data read no
+  // pixel of it: the picture is read only to be halved.
+  const bool lossless = losslessJpegPieces(request);
+  if (lossless && request.jpegSource->size() != size) {
+    throw std::invalid_argument("the picture's JPEG data are of another size than its pixels");
+  }
+  std::vector<std::vector<QRect>> areas = plan.areas();
+  if (lossless && !request.planOnly) {
+    request.jpegSource->expect(areas.front());
+    areas.front().clear();
+  }
+
   PictureHalves halves(picture, request.arrival, pyramid.maxLevel());
   PyramidArrival arrival(request.arrival, halves, size.height());
   SplitRequest zoom = request;
@@ -229,7 +248,7 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
 
   if (!request.planOnly) {
     for (const QString& tiles : plan.folders()) run.makeFolder(tiles);
-    halves.start(plan.areas());
+    halves.start(areas);
   }
   // A tile of a picture that arrives unstreamed is cut once its rows are there.
   const bool waitsForPicture = request.arrival != nullptr && !picture.streams();
@@ -237,6 +256,7 @@ SplitResult splitZoom(const PictureRows& picture, QSize size, const SplitRequest
       plan.plan(), LayoutKind::EqualPieces,
       [&](const PieceJob& job, std::unique_ptr<PictureRows>& reader) -> const PictureRows& {
         const PictureRows& rows = halves.half(job.halvings);
+        if (job.halvings == 0 && lossless) return rows;  // cut from the JPEG data
         if (job.halvings == 0 && waitsForPicture) {
           while (request.arrival->rowsReady() < job.top + job.height) {
             std::this_thread::sleep_for(kArrivalTick);

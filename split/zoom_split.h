@@ -17,14 +17,18 @@ namespace kt::split {
 // level of the pyramid), the viewer's files in their folder beside the page, and the page.
 
 // Refuses, before anything is written, what the zoom page cannot be made
-// of: tiles in a format other than JPEG, PNG or WebP, lossless JPEG tiles,
-// a tile size or overlap out of range, a viewer that is not there.
+// of: tiles in a format other than JPEG, PNG or WebP, a tile size or
+// overlap out of range, lossless JPEG tiles without the picture's JPEG data
+// or off its block grid (zoomLosslessProblem), a viewer that is not there.
 void checkZoom(const SplitRequest& request);
 
 // The tiles and the picture of the pyramid of a picture of this size.
 std::size_t zoomPieceCount(QSize size, const SplitRequest& request);
 
-// Writes the pyramid and the page. The tiles are cut in one pass over the
+// Writes the pyramid and the page. With lossless JPEG pieces, the tiles of
+// the full-resolution level are cut from the request's jpegSource (read
+// alongside the picture's rows, holding only the rows of blocks its tiles
+// still need) and only the smaller levels are compressed. The tiles are cut in one pass over the
 // picture's rows from the top (its halves made as they come), in the order
 // of the picture's rows they wait for, so that a streamed picture is held
 // only as far as its tiles and the halving still need it; they are encoded

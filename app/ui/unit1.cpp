@@ -270,7 +270,11 @@ QWidget* TForm1::buildOutputPanel() {
     PageStyleBox->addItem(QString::fromLatin1(style.caption), style.word());
   }
   PageStyleBox->setGeometry(54, 3, 92, 21);
-  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] { ShowPageSettings(); });
+  // Lossless JPEG pieces of a pyramid are its full-resolution tiles alone.
+  connect(PageStyleBox, &QComboBox::currentIndexChanged, this, [this] {
+    ShowPageSettings();
+    ShowLossless();
+  });
   DensityBox = new QComboBox(panel);
   for (int density = 1; density <= 3; ++density) {
     DensityBox->addItem(QStringLiteral("Density %1x").arg(density));

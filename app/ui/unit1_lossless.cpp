@@ -1,6 +1,7 @@
 // TForm1: lossless JPEG pieces, cut from the loaded JPEG picture's own data.
 #include "app/ui/unit1.h"
 #include "jpeg/block_grid.h"
+#include "pages/page_style.h"
 #include "split/lossless_layout.h"
 #include "split/workspace_split.h"
 
@@ -22,6 +23,16 @@ bool TForm1::losslessJpegChosen() const {
 
 QString TForm1::losslessCounter(LayoutPage page) const {
   if (!losslessJpegChosen()) return {};
+  const kt::split::SplitRequest request = splitRequest();
+  // A pyramid cuts its full-resolution tiles, not the layout's pieces.
+  if (kt::pages::pageStyle(request.page).pyramid) {
+    const QString problem = kt::split::zoomLosslessProblem(
+        request.zoomTiles, m_workspace.pictureSize(), m_pictureJpeg.grid());
+    return problem.isEmpty() ? QStringLiteral("; lossless: every tile on the %1 grid")
+                                   .arg(kt::jpeg::gridText(m_pictureJpeg.grid()))
+                             : QStringLiteral("; not lossless: the tiles are off the %1 grid")
+                                   .arg(kt::jpeg::gridText(m_pictureJpeg.grid()));
+  }
   const kt::split::SplitLayout layout = kt::split::pageLayout(m_workspace, page);
   try {
     const auto cut =
@@ -42,9 +53,11 @@ void TForm1::ShowLossless() {
     CheckBoxLossless->setToolTip(kWebpTip);
   }
   const bool lossless = losslessJpegChosen();
-  // The quality does not apply to pieces that are not compressed again.
-  Edit7->setEnabled(!lossless);
-  SpinEdit5->setEnabled(!lossless);
+  // The quality does not apply to pieces that are not compressed again; it
+  // does to a pyramid's smaller levels.
+  const bool compressed = !lossless || kt::pages::pageStyle(selectedPageStyle()).pyramid;
+  Edit7->setEnabled(compressed);
+  SpinEdit5->setEnabled(compressed);
   m_workspace.setSnapGrid(lossless ? std::optional(m_pictureJpeg.grid()) : std::nullopt);
   if (m_workspace.hasPicture()) showEqualPieces();
   showLayoutState();

@@ -220,6 +220,35 @@ TEST(ZoomHalving, RowsHalveChannelByChannel) {
   }
 }
 
+// Rows of every width up to a few vectors' worth, of pixels that use every
+// bit of every channel, halve as the 2 x 2 means written out one by one.
+TEST(ZoomHalving, LongRowsHalveAsTheMeansOneByOne) {
+  uint32_t seed = 28;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int width = 1; width <= 41; ++width) {
+    std::vector<uint32_t> upper(static_cast<std::size_t>(width));
+    std::vector<uint32_t> lower(upper.size());
+    for (std::size_t x = 0; x < upper.size(); ++x) {
+      upper[x] = next();
+      lower[x] = next();
+    }
+    std::vector<uint32_t> expected((upper.size() + 1) / 2);
+    for (std::size_t x = 0; x < expected.size(); ++x) {
+      const std::size_t right = std::min(2 * x + 1, upper.size() - 1);
+      uint32_t pixel = 0;
+      for (const int shift : {0, 8, 16, 24}) {
+        const uint32_t sum = (upper[2 * x] >> shift & 0xFF) + (upper[right] >> shift & 0xFF) +
+                             (lower[2 * x] >> shift & 0xFF) + (lower[right] >> shift & 0xFF);
+        pixel |= (sum + 2) / 4 << shift;
+      }
+      expected[x] = pixel;
+    }
+    std::vector<uint32_t> out(expected.size());
+    halveRows(upper.data(), lower.data(), width, out.data());
+    EXPECT_EQ(out, expected) << width;
+  }
+}
+
 // The halves of a picture of odd sides, read piece by piece in the order
 // the split cuts them, hold the pixels of the picture halved by hand, and
 // each holds about two rows of its pieces, however tall it is.
@@ -385,14 +414,15 @@ TEST(ZoomSplit, RefusalsCancelAndFailedReading) {
        KT_VIEWER_DIR,
        1000,
        "The zoom page's tiles are JPEG, PNG or WebP pictures, not gif"},
+      // A picture held in memory has no JPEG data to cut its tiles from.
       {"lossless jpeg",
        Format::Jpeg,
        true,
        {16, 0},
        KT_VIEWER_DIR,
        1000,
-       "The zoom page's JPEG tiles are compressed again from the pixels; they cannot be cut "
-       "losslessly from the picture's JPEG data"},
+       "The zoom page's full-resolution tiles are cut losslessly from the picture's own JPEG "
+       "data, and this picture is not a JPEG file."},
       {"tile 0",
        Format::Jpeg,
        false,
@@ -548,8 +578,6 @@ TEST(ZoomSplit, CommandLine) {
        "--piece is for the pieces of a layout; the zoom page is cut into the tiles of --tile"},
       {{"--page", "zoom", "--grid", "2x2"},
        "--grid is for the pieces of a layout; the zoom page is cut into the tiles of --tile"},
-      {{"--page", "zoom", "--lossless"},
-       "--lossless: the zoom page's JPEG tiles are compressed again; leave it out"},
       {{"--zoom-layout", "iiif"}, "--zoom-layout is for the zoom page; add --page zoom"},
       {{"--page", "zoom", "--zoom-layout", "tms"}, "--zoom-layout: 'tms' is none of dzi, iiif"},
       {{"--page", "zoom", "--zoom-layout", "iiif", "--overlap", "1"},

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "jpeg/lossless_jpeg.h"
 
 using namespace kt::test;
 
@@ -34,6 +35,7 @@ class LosslessWindowTest : public QObject {
   void equalSizesOnTheGridAreMarked();
   void counterHasRoomOfItsOwn_data();
   void counterHasRoomOfItsOwn();
+  void zoomStyleCutsItsFullResolutionTiles();
 
  private:
   kt::app::TForm1& form() { return m_session->form(); }
@@ -206,6 +208,28 @@ void LosslessWindowTest::counterHasRoomOfItsOwn() {
             .boundingRect(room, Qt::TextWordWrap | counter->alignment(), counter->text());
     QVERIFY2(room.contains(text), qPrintable(counter->text()));
   }
+}
+
+// With the zoom style, Lossless cuts the pyramid's full-resolution tiles
+// from the picture's data; the quality stays for the smaller levels, and
+// the counter says whether the tiles lie on the grid.
+void LosslessWindowTest::zoomStyleCutsItsFullResolutionTiles() {
+  startWithJpeg();
+  kt::app::TForm1& f = form();
+  f.PageStyleBox->setCurrentIndex(f.PageStyleBox->findText(QStringLiteral("Zoom")));
+  QVERIFY(f.SpinEdit5->isEnabled());
+  QVERIFY(
+      f.Label3->text().endsWith(QStringLiteral("; lossless: every tile on the 16 \u00d7 16 grid")));
+  m_session->startIn(m_dir.filePath(QStringLiteral("out")));
+  QTest::mouseClick(f.Button2, Qt::LeftButton);
+  // 200 x 150: level 8 holds the picture's own tile, its JPEG data whole.
+  const QString tile = m_dir.filePath(QStringLiteral("out/photo/photo_files/8/0_0.jpg"));
+  const kt::jpeg::LosslessJpeg source(readFile(m_dir.filePath(QStringLiteral("photo.jpg"))));
+  QByteArray whole;
+  source.cut(QRect(0, 0, 200, 150), whole);
+  QVERIFY(readFile(tile) == whole);
+  QCOMPARE(QImage(m_dir.filePath(QStringLiteral("out/photo/photo_files/7/0_0.jpg"))).size(),
+           QSize(100, 75));
 }
 
 KT_GUI_TEST_MAIN(LosslessWindowTest)

@@ -69,15 +69,25 @@ need_npm_package() {
     fi
   fi
   local cache=${KT_JUDGE_CACHE:-$work/cache}
-  npm_package="$cache/node_modules/$1"
-  if [ ! -f "$npm_package/package.json" ] ||
-     ! grep -q "\"version\": \"$2\"" "$npm_package/package.json"; then
-    mkdir -p "$cache"
-    if ! (cd "$cache" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
-            "$1@$2" >"$work/npm.log" 2>&1); then
-      echo "SKIP: $1 could not be installed from npm:"
-      tail -5 "$work/npm.log"
-      exit 77
+  # Each package in a folder of its own: npm removes from a folder what its
+  # own list does not name, so two packages in one would take turns. Judges
+  # that run at once wait for each other's installation.
+  local folder="$cache/$1@$2"
+  npm_package="$folder/node_modules/$1"
+  mkdir -p "$folder"
+  # A project of its own, so that npm installs here and not in a folder
+  # above that holds packages.
+  [ -f "$folder/package.json" ] || echo '{"private": true}' >"$folder/package.json"
+  if ! (
+    flock 9
+    if [ ! -f "$npm_package/package.json" ] ||
+       ! grep -q "\"version\": \"$2\"" "$npm_package/package.json"; then
+      cd "$folder" && timeout 300 npm install --no-save --no-audit --no-fund --loglevel=error \
+        "$1@$2" >"$work/npm.log" 2>&1
     fi
+  ) 9>"$folder.lock"; then
+    echo "SKIP: $1 could not be installed from npm:"
+    tail -5 "$work/npm.log"
+    exit 77
   fi
 }
