@@ -33,9 +33,9 @@ constexpr int kMailPictureHeight = 1728;
 // a message whose HTML is larger than 102 KB; mail is read in a column of
 // about 600 to 640 pixels; a message of pictures heavier than 1 MB loads
 // slowly on phones and is often taken for a newsletter to filter.
-constexpr qsizetype kMailPageBytes = 102 * 1024;
+constexpr qsizetype kMailPageBytes = qsizetype{102} * 1024;
 constexpr int kMailWidth = 640;
-constexpr qint64 kMailPicturesBytes = 1024 * 1024;
+constexpr qint64 kMailPicturesBytes = qint64{1024} * 1024;
 
 // The e-mail page's warning about its pieces' weight, once they are
 // written: empty when they weigh at most kMailPicturesBytes together.
