@@ -285,6 +285,8 @@ QWidget* TForm1::buildOutputPanel() {
                      "e-mail and image-map pages)"));
   DensityBox->setAccessibleName(QStringLiteral("Density"));
   DensityBox->setGeometry(200, 120, 97, 21);
+  // Drawn cuts snap to the density's multiples while it is above 1.
+  connect(DensityBox, &QComboBox::currentIndexChanged, this, [this] { ShowLossless(); });
   buildAlsoFormats(panel);
   BaseUrlLabel = makeLabel(panel, QStringLiteral("Base URL:"), QRect(8, 122, 54, 16));
   BaseUrlEdit = new QLineEdit(panel);

@@ -338,6 +338,8 @@ class TForm1 : public QWidget {
   // counter line's addition for a page.
   bool losslessJpegChosen() const;
   QString losslessCounter(kt::workspace::LayoutPage page) const;
+  // The Density box's choice where it applies, else 1.
+  int selectedDensity() const;
   // The counter lines wrap in the room their pages give them, and what lies
   // below a counter moves down by the lines it takes beyond its first.
   void placeCounters();

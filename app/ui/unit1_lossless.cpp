@@ -21,8 +21,18 @@ bool TForm1::losslessJpegChosen() const {
   return kt::split::losslessJpegPieces(splitRequest()) && m_pictureJpeg.present();
 }
 
+int TForm1::selectedDensity() const {
+  return DensityBox->isEnabled() ? DensityBox->currentIndex() + 1 : 1;
+}
+
 QString TForm1::losslessCounter(LayoutPage page) const {
-  if (!losslessJpegChosen()) return {};
+  if (!losslessJpegChosen()) {
+    // Pieces for several densities: the cuts go to its multiples, as the
+    // split takes them.
+    const int density = selectedDensity();
+    if (density <= 1) return {};
+    return QStringLiteral("; density %1x: cuts snap to multiples of %1").arg(density);
+  }
   const kt::split::SplitRequest request = splitRequest();
   // A pyramid cuts its full-resolution tiles, not the layout's pieces.
   if (kt::pages::pageStyle(request.page).pyramid) {
@@ -58,7 +68,16 @@ void TForm1::ShowLossless() {
   const bool compressed = !lossless || kt::pages::pageStyle(selectedPageStyle()).pyramid;
   Edit7->setEnabled(compressed);
   SpinEdit5->setEnabled(compressed);
-  m_workspace.setSnapGrid(lossless ? std::optional(m_pictureJpeg.grid()) : std::nullopt);
+  // Lossless pieces snap to the block grid; pieces for several densities to
+  // its multiples.
+  const int density = selectedDensity();
+  std::optional<kt::jpeg::BlockGrid> grid;
+  if (lossless) {
+    grid = m_pictureJpeg.grid();
+  } else if (density > 1) {
+    grid = kt::jpeg::BlockGrid{density, density};
+  }
+  m_workspace.setSnapGrid(grid);
   if (m_workspace.hasPicture()) showEqualPieces();
   showLayoutState();
 }

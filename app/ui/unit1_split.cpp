@@ -42,7 +42,7 @@ kt::split::SplitRequest TForm1::splitRequest() const {
                                                                   : kt::gif::GifCompression::Runs;
   request.gifPalette = static_cast<kt::gif::GifPalette>(std::max(0, GifPaletteBox->currentIndex()));
   request.page = selectedPageStyle();
-  request.density = DensityBox->isEnabled() ? DensityBox->currentIndex() + 1 : 1;
+  request.density = selectedDensity();
   request.baseUrl = BaseUrlEdit->text();
   request.zoomTiles = selectedZoomTiles();
   request.maxPieces = m_maxPieces;

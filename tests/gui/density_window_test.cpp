@@ -20,6 +20,7 @@ class DensityWindowTest : public QObject {
 
  private slots:
   void densityBoxSplitsAtEachDensityAndIsKept();
+  void drawnLinesSnapToTheDensitysMultiples();
 };
 
 void DensityWindowTest::densityBoxSplitsAtEachDensityAndIsKept() {
@@ -54,6 +55,27 @@ void DensityWindowTest::densityBoxSplitsAtEachDensityAndIsKept() {
     QCOMPARE(reg.readInteger(QStringLiteral("Density")), 2);
   }
   QCOMPARE(session.form().DensityBox->currentIndex(), 1);
+}
+
+void DensityWindowTest::drawnLinesSnapToTheDensitysMultiples() {
+  QTemporaryDir dir;
+  WindowSession session;
+  kt::app::TForm1& form = session.form();
+  loadThroughButton(form, session.dialogs,
+                    writeBmp(dir, QStringLiteral("pic.bmp"), patternPicture(90, 60)));
+  form.PageStyleBox->setCurrentIndex(form.PageStyleBox->findText(QStringLiteral("Responsive")));
+  form.DensityBox->setCurrentIndex(2);  // 3x
+  clickTab(form, 1);
+  // Sideways from y 31: a horizontal line, on 30.
+  drag(form.Image1, QPoint(20, 31), QPoint(70, 36));
+  QCOMPARE(form.workspace().lines().store(), QStringList{QStringLiteral("x30")});
+  QVERIFY(form.Label6->text().endsWith(QStringLiteral("density 3x: cuts snap to multiples of 3")));
+
+  // At 1x lines go where they are drawn, and the counter says nothing of it.
+  form.DensityBox->setCurrentIndex(0);
+  drag(form.Image1, QPoint(20, 44), QPoint(70, 49));
+  QCOMPARE(form.workspace().lines().store().last(), QStringLiteral("x44"));
+  QVERIFY(!form.Label6->text().contains(QStringLiteral("density")));
 }
 
 KT_GUI_TEST_MAIN(DensityWindowTest)

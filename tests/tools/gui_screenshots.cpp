@@ -80,13 +80,14 @@ void transparentScene(kt::app::TForm1& form) {
 }
 
 // The output options of the newer pages: the responsive page at 2x density,
-// GIF pieces with their palette box.
+// GIF pieces with their palette box, AVIF pieces offered as well.
 void outputScene(kt::app::TForm1& form) {
   mainScene(form);
   form.PageStyleBox->setCurrentIndex(form.PageStyleBox->findText(QStringLiteral("Responsive")));
   form.DensityBox->setCurrentIndex(1);
   form.RadioButton3->click();
   form.GifPaletteBox->setCurrentIndex(1);
+  form.CheckBoxAlsoAvif->setChecked(true);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #   transparent-png.png    a PNG with transparent parts over the checkerboard,
 #                          a cut line across them
 #   output-options.png     the responsive page at 2x density, GIF pieces with
-#                          their palette box
+#                          their palette box, Also AVIF checked
 # Usage: tests/tools/screenshots.sh [default|sanitize]   (the build preset)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
