@@ -181,8 +181,8 @@ QStringList checkedViewer(const SplitRequest& request) {
   // A format without a page (BMP) gets the Classic pieces whatever the
   // style, and never comes here.
   const std::string_view format = request.format.id;
-  if (format != "jpeg" && format != "png" && format != "webp") {
-    throw kt::Error("The zoom page's tiles are JPEG, PNG or WebP pictures, not " +
+  if (format != "jpeg" && format != "png" && format != "webp" && format != "avif") {
+    throw kt::Error("The zoom page's tiles are JPEG, PNG, WebP or AVIF pictures, not " +
                     std::string(format));
   }
   kt::pages::checkZoomTiles(request.zoomTiles);

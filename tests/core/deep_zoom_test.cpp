@@ -413,7 +413,7 @@ TEST(ZoomSplit, RefusalsCancelAndFailedReading) {
        {16, 0},
        KT_VIEWER_DIR,
        1000,
-       "The zoom page's tiles are JPEG, PNG or WebP pictures, not gif"},
+       "The zoom page's tiles are JPEG, PNG, WebP or AVIF pictures, not gif"},
       // A picture held in memory has no JPEG data to cut its tiles from.
       {"lossless jpeg",
        Format::Jpeg,

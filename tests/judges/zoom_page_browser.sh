@@ -52,6 +52,7 @@ split "$work/jpeg" --format jpeg --quality 92 --tile 256 --overlap 1
 # Tiles that overlap: OpenSeadragon draws tiles of no overlap a pixel larger
 # (so that no seam shows), which blurs the stripes at full resolution.
 split "$work/webp" --format webp --quality 92 --tile 510 --overlap 2
+split "$work/avif" --format avif --quality 92 --tile 256 --overlap 1
 split "$work/iiif" --format jpeg --quality 92 --tile 256 --zoom-layout iiif
 split "$work/iiif-png" --format png --tile 300 --zoom-layout iiif
 for tree in iiif iiif-png; do
@@ -85,6 +86,7 @@ http=http://127.0.0.1:$port
 for target in "file://$work/jpeg/harbour/harbour.htm jpeg" \
               "$http/jpeg/harbour/harbour.htm jpeg" \
               "file://$work/webp/harbour/harbour.htm webp" \
+              "$http/avif/harbour/harbour.htm avif" \
               "file://$work/iiif/harbour/harbour.htm iiif" \
               "$http/iiif/harbour/harbour.htm iiif" \
               "$http/iiif/harbour/by-address.htm iiif" \

@@ -34,7 +34,9 @@ import html
 import json
 import os
 import re
+import subprocess
 import sys
+import tempfile
 import urllib.parse
 
 from PIL import Image, ImageChops, ImageDraw, ImageStat
@@ -128,10 +130,23 @@ def check(picture_path, page_path, shots_dir):
     if not m:
         fail("the page has no picture for browsers without script")
     src = urllib.parse.unquote(html.unescape(m.group(1)))
-    preview = Image.open(os.path.join(os.path.dirname(page_path), src))
+    preview = open_picture(os.path.join(os.path.dirname(page_path), src))
     if preview.size != (int(m.group(2)), int(m.group(3))) or max(preview.size) > 1024:
         fail("the picture without script is %s, the page says %s x %s"
              % (preview.size, m.group(2), m.group(3)))
+
+
+def open_picture(path):
+    """The picture of the file; AVIF, which this PIL does not read, through
+    avifdec."""
+    if not path.endswith(".avif"):
+        return Image.open(path)
+    with tempfile.TemporaryDirectory() as folder:
+        png = os.path.join(folder, "decoded.png")
+        subprocess.run(["avifdec", path, png], check=True, stdout=subprocess.DEVNULL)
+        picture = Image.open(png)
+        picture.load()
+        return picture
 
 
 IIIF_CONTEXT = "http://iiif.io/api/image/3/context.json"
