@@ -79,6 +79,32 @@ void joinPlanes(const uint8_t* green, std::size_t plane, int count, uint32_t* ro
   }
 }
 
+// The filter for the job's sizes, kept by each thread for the next piece:
+// the pieces of a split are mostly of a few sizes, and setting a filter up
+// takes about as long as using it on a small piece. Null when it cannot be
+// set up.
+SwsContext* filterFor(const PieceJob& job, AVPixelFormat format) {
+  struct Kept {
+    std::unique_ptr<SwsContext, FreeContext> context;
+    int width = 0, height = 0, outWidth = 0, outHeight = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+  };
+  thread_local Kept kept;
+  if (!kept.context || kept.width != job.width || kept.height != job.height ||
+      kept.outWidth != job.outWidth || kept.outHeight != job.outHeight || kept.format != format) {
+    kept.context.reset(
+        sws_getContext(job.width, job.height, format, job.outWidth, job.outHeight, format,
+                       SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                       nullptr, nullptr, nullptr));
+    kept.width = job.width;
+    kept.height = job.height;
+    kept.outWidth = job.outWidth;
+    kept.outHeight = job.outHeight;
+    kept.format = format;
+  }
+  return kept.context.get();
+}
+
 }  // namespace
 
 QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& job) {
@@ -87,11 +113,8 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
   // it stands, where packed pixels would go through its YUV path.
   const AVPixelFormat format = alpha ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRP;
   const int planes = alpha ? 4 : 3;
-  const std::unique_ptr<SwsContext, FreeContext> context(
-      sws_getContext(job.width, job.height, format, job.outWidth, job.outHeight, format,
-                     SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                     nullptr, nullptr, nullptr));
-  if (!context) {
+  SwsContext* context = filterFor(job, format);
+  if (context == nullptr) {
     throw kt::Error("The piece " + job.fileName.toStdString() + " cannot be resampled to " +
                     std::to_string(job.outWidth) + " x " + std::to_string(job.outHeight) +
                     " pixels.");
@@ -117,7 +140,7 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
       row = premultiplied.data();
     }
     splitPlanes(row, job.width, in.data(), alpha);
-    sws_scale(context.get(), src, srcStride, y, 1, dst, dstStride);
+    sws_scale(context, src, srcStride, y, 1, dst, dstStride);
   }
   QImage piece(job.outWidth, job.outHeight, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (piece.isNull()) throw std::bad_alloc();
