@@ -163,6 +163,26 @@ QString orientationProblem(const JpegBlocks& blocks, int orientation) {
   return {};
 }
 
+int64_t coefficientBytes(const JpegBlocks& blocks) {
+  int hMax = 1;
+  int vMax = 1;
+  for (const QSize& sampling : blocks.sampling) {
+    hMax = std::max(hMax, sampling.width());
+    vMax = std::max(vMax, sampling.height());
+  }
+  const auto blocksOf = [](int64_t side, int64_t factor, int64_t most) {
+    const int64_t count = (side * factor + 8 * most - 1) / (8 * most);
+    return (count + factor - 1) / factor * factor;
+  };
+  int64_t bytes = 0;
+  for (const QSize& sampling : blocks.sampling) {
+    bytes += blocksOf(blocks.size.width(), std::max(sampling.width(), 1), hMax) *
+             blocksOf(blocks.size.height(), std::max(sampling.height(), 1), vMax) *
+             static_cast<int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
 QString dataProblem(const JpegBlocks& blocks, const QString& file) {
   const QString name = QDir::toNativeSeparators(file);
   int maxH = 1, maxV = 1;

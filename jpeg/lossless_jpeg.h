@@ -42,6 +42,10 @@ std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file);
 // cannot be opened.
 std::optional<JpegBlocks> readJpegBlocksOfFile(const QString& path);
 
+// The memory the coefficients of the whole picture take: every component's
+// blocks in rows of its sampling, as libjpeg holds a picture of several scans.
+int64_t coefficientBytes(const JpegBlocks& blocks);
+
 // The largest colour profile that lossless pieces copy: every piece carries
 // the picture's profile, so a larger one would be written again and again.
 constexpr qint64 kMostCopiedProfileBytes = qint64{64} * 1024;

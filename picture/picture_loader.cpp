@@ -85,6 +85,9 @@ PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBud
   checks.declared = [path, fileBytes, budget](int64_t width, int64_t height, int64_t mostPixels) {
     checkDeclaredSize(path, width, height, fileBytes, mostPixels, budget);
   };
+  checks.holds = [path, budget](int64_t bytes, const char* what) {
+    checkHeldMemory(path, bytes, what, budget);
+  };
   return checks;
 }
 

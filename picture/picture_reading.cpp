@@ -1,6 +1,7 @@
 #include "picture/picture_reading.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,24 @@ class PictureReading::ConvertedRows final : public RowSink {
   std::vector<uint32_t*> m_rows;
 };
 
+namespace {
+
+// A picture that a streamed split reads whole holds all its pixels: they
+// count against the memory a streamed reading may hold, unless the user
+// gave the pixels.
+PictureBudget wholeInStreamedSplit(const PictureBudget& budget) {
+  PictureBudget streamed = budget;
+  streamed.streamed = true;
+  PictureBudget whole = budget;
+  whole.maxHeldBytes = allowedHeldBytes(streamed);
+  if (!budget.sizeVouched) {
+    whole.maxPixels = std::min(allowedPixels(budget), whole.maxHeldBytes / kBytesPerPixel);
+  }
+  return whole;
+}
+
+}  // namespace
+
 PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
                                const AdjustOptions& adjust, Hold hold, std::int64_t aheadBytes)
     : m_path(path), m_budget(budget), m_strict(strict), m_adjust(adjust), m_aheadBytes(aheadBytes) {
@@ -65,6 +84,11 @@ PictureReading::PictureReading(const QString& path, const PictureBudget& budget,
       PictureBudget limit = budget;
       limit.streamed = !heldWhole();
       checkDeclaredSize(path, width, height, fileBytes, mostPixels, limit);
+    };
+    m_checks.holds = [this, path, budget](int64_t bytes, const char* what) {
+      PictureBudget limit = budget;
+      limit.streamed = !heldWhole();
+      checkHeldMemory(path, bytes, what, limit);
     };
   }
   m_thread = std::thread([this, path, hold] { decode(path, hold); });
@@ -139,7 +163,7 @@ void PictureReading::decode(const QString& path, Hold hold) {
     if (!fromTheTop) {
       // Nothing was read: the picture is read whole, as loadPicture reads
       // it, and made known once read.
-      LoadedPicture whole = loadPicture(path, m_budget, m_adjust);
+      LoadedPicture whole = loadPicture(path, wholeInStreamedSplit(m_budget), m_adjust);
       m_wholeFirst = true;
       turned = std::move(whole.image);
       warning = whole.warning;

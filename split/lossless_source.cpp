@@ -81,9 +81,16 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   if (ask.pictureQuality && blocks->quality > 0) fallbackQuality = blocks->quality;
   kt::picture::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
+  budget.sizeVouched = ask.sizeVouched;
+  budget.maxHeldBytes = ask.maxMemory > 0 ? ask.maxMemory : kt::picture::kDefaultHeldBytes;
   kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
                                  kt::jpeg::mostPixelsOf(fileSize, blocks->arithmeticCoding),
                                  budget);
+  // A picture of several scans is held whole while pieces are cut.
+  if (blocks->scans > 1) {
+    kt::picture::checkHeldMemory(path, kt::jpeg::coefficientBytes(*blocks),
+                                 "the coefficients of its scans", budget);
+  }
   const QString data = kt::jpeg::dataProblem(*blocks, path);
   if (!data.isEmpty()) {
     if (!ask.automatic) {
