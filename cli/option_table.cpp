@@ -192,7 +192,7 @@ const OptionRow kOptions[] = {
      .help = "the largest picture taken, in pixels (default: as many as\n"
              "half the machine's memory holds); a larger one is refused;\n"
              "given, a picture of up to N pixels is taken even from a file\n"
-             "far smaller than its pixels (more than 65536 a byte)",
+             "far smaller than its pixels (more than 2^20 a byte)",
      .take =
          [](O& o, const G& g) {
            bool ok = false;

@@ -57,7 +57,14 @@ void CoefficientReading::read() {
   } else {
     // Before the last rows count as there: a picture refused for its
     // damage has no piece committed.
+    m_hooks.checkRows(m_layout.rows);
     m_errors.noteDamage(m_damage);
+    if (m_hooks.outOfRange()) {
+      m_damage.noteDamage(
+          "it holds DCT coefficients beyond the range of 8-bit samples, which its lossless "
+          "pieces cannot keep",
+          false, "");
+    }
     if (!m_damage.damage.empty() && m_damageCheck) {
       try {
         m_damageCheck(m_damage);

@@ -95,6 +95,10 @@ class LosslessJpeg {
   LosslessJpeg(const LosslessJpeg&) = delete;
   LosslessJpeg& operator=(const LosslessJpeg&) = delete;
 
+  // About the bytes `pieces` pieces of the whole picture take: its coded
+  // data once, and its headers in every piece.
+  int64_t outputBytes(std::size_t pieces) const;
+
   // Size and block grid of the upright picture.
   QSize size() const;
   kt::jpeg::BlockGrid grid() const;

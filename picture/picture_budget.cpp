@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/machine.h"
+#include "raster/free_space.h"
 #include "raster/picture_memory.h"
 
 namespace kt::picture {
@@ -25,27 +26,7 @@ std::string megapixels(int64_t pixels) {
   return text;
 }
 
-std::string memory(int64_t pixels) { return memoryText(pixels * kBytesPerPixel); }
-
-}  // namespace
-
-std::string memoryText(int64_t byteCount) {
-  const auto bytes = static_cast<double>(byteCount);
-  constexpr double kKiB = 1024.0;
-  char text[40];
-  if (bytes >= kKiB * kKiB * kKiB) {
-    std::snprintf(text, sizeof text, "%.1f GiB", bytes / (kKiB * kKiB * kKiB));
-  } else if (bytes >= kKiB * kKiB) {
-    std::snprintf(text, sizeof text, "%.0f MiB", bytes / (kKiB * kKiB));
-  } else if (bytes >= kKiB) {
-    std::snprintf(text, sizeof text, "%.0f KiB", bytes / kKiB);
-  } else {
-    std::snprintf(text, sizeof text, "%.0f bytes", bytes);
-  }
-  return text;
-}
-
-namespace {
+std::string memory(int64_t pixels) { return kt::raster::bytesText(pixels * kBytesPerPixel); }
 
 // "32768 x 32768 pixels (1073.7 megapixels, 4.0 GiB in memory)"
 std::string sizeText(int64_t width, int64_t height) {
@@ -116,9 +97,9 @@ void checkHeldMemory(const QString& file, int64_t bytes, const char* what,
   if (budget.anyway) return;
   const int64_t allowed = allowedHeldBytes(budget);
   if (bytes <= allowed) return;
-  throw PictureTooLarge("The picture \"" + shown(file) + "\" would hold " + memoryText(bytes) +
-                            " of memory while it is read (" + what + "), more than the " +
-                            memoryText(allowed) + " allowed.",
+  throw PictureTooLarge("The picture \"" + shown(file) + "\" would hold " +
+                            kt::raster::bytesText(bytes) + " of memory while it is read (" + what +
+                            "), more than the " + kt::raster::bytesText(allowed) + " allowed.",
                         PictureTooLarge::Reason::Memory);
 }
 

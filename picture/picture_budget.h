@@ -56,10 +56,13 @@ constexpr int64_t kFileSizeCheckFrom = int64_t{1} << 24;
 constexpr int64_t kDefaultHeldBytes = int64_t{1} << 30;
 
 // The most pixels a byte of a file describes, for a coding that can
-// describe any size in a few bytes. A flat picture of 16 megapixels in 256
-// bytes is within it; cjpeg -arithmetic codes a flat 32767 x 32767 in 206
-// bytes (5.2 million a byte), cwebp -lossless in 38 (7 million a byte).
-constexpr int64_t kMostPixelsPerByte = 65536;
+// describe any size in a few bytes: a flat picture takes about the same
+// bytes at any size, so the best ratio grows with the size, and this bounds
+// it. cjpeg -arithmetic codes a flat 8000 x 8000 in 212 bytes (0.3 million
+// pixels a byte) and cwebp -lossless a flat 6000 x 6000 in 44 (0.8
+// million), both within; a flat 32767 x 32767 in 206 (5.2 million) and a
+// lossless WebP header of 16383 x 16383 in 34 (7.9 million) are beyond.
+constexpr int64_t kMostPixelsPerByte = int64_t{1} << 20;
 
 // How large a picture may be loaded.
 struct PictureBudget {
@@ -90,9 +93,6 @@ int64_t allowedHeldBytes(const PictureBudget& budget);
 // PictureTooLarge (Reason::Memory) naming the file, the memory and the limit.
 void checkHeldMemory(const QString& file, int64_t bytes, const char* what,
                      const PictureBudget& budget);
-
-// "6.0 GiB", "512 MiB": a size in bytes as a person reads it.
-std::string memoryText(int64_t bytes);
 
 // The most pixels the budget lets a picture have (before `anyway`).
 int64_t allowedPixels(const PictureBudget& budget);

@@ -173,6 +173,8 @@ void PictureReading::decode(const QString& path, Hold hold) {
       warning = joinWarnings(warning, adjusted.warning);
     } else if (m_colours) {
       warning = joinWarnings(warning, m_colours->warning());
+    } else if (m_adjust.convertColors && !m_metadata.iccProblem.isEmpty()) {
+      warning = joinWarnings(warning, unusableProfileWarning(path, m_metadata.iccProblem));
     }
     // A strict reading refuses a picture that would load with a warning.
     if (m_strict && !warning.isEmpty()) throw PictureDamaged(warning.toStdString());
