@@ -107,7 +107,7 @@ write("profile-16mib.jpg", buffer.getvalue()[:2] + chunks + buffer.getvalue()[2:
 # The photo cut short.
 write("cut-short.jpg", buffer.getvalue()[: len(buffer.getvalue()) // 2])
 # A line cutting file of a million lines.
-write("million.tvl", b"".join(b"x %d\r\ny %d\r\n" % (i % 3000, i % 4000) for i in range(500000)))
+write("million.tvl", b"".join(b"x%d\r\ny%d\r\n" % (i % 3000, i % 4000) for i in range(500000)))
 
 # Small JPEG pictures made by hand (one 8 x 8 grey block, or two): the
 # tables, frame and scan, and the coded data given.
@@ -172,18 +172,25 @@ rows=(
 )
 wanted=" ${KT_HOSTILE_ROWS:-} "
 
-# One run: "milliseconds megabytes exit-status written-bytes message".
+# One run: "milliseconds megabytes exit-status written-bytes message", the
+# message being the first line on standard error, or else what was printed
+# on standard output, its lines counted (the folder written, one a line).
 measure() {
   local program=$1 args=$2 code=0 message figures
   rm -rf "${out:?}"/* "${out:?}"/.[!.]* 2>/dev/null || true
   local -a argv=()
   eval "argv=(${args//@/\"\$made\"})"
   message=$(ulimit -v $((memory * 1024)); /usr/bin/time -o "$made/time" -f '%e %M' \
-    timeout "$timeout" "$program" --quiet --out "$out" "${argv[@]}" 2>&1 >/dev/null) || code=$?
+    timeout "$timeout" "$program" --out "$out" "${argv[@]}" 2>&1 >"$made/printed") || code=$?
   figures=$(tail -n 1 "$made/time")
   [ "$code" -eq 124 ] && message="(stopped after ${timeout} s)"
-  awk -v s="${figures% *}" -v k="${figures#* }" -v c="$code" -v w="$(du -sb "$out" | cut -f1)" \
-    -v m="${message%%$'\n'*}" 'BEGIN { printf "%d %.1f %d %d %s\n", s * 1000, k / 1024, c, w, m }'
+  if [ -z "$message" ]; then
+    message="printed $(wc -l <"$made/printed") line(s): $(tr '\n' '|' <"$made/printed")"
+  fi
+  # The message through the environment: awk -v would read its backslashes.
+  M="${message%%$'\n'*}" awk -v s="${figures% *}" -v k="${figures#* }" -v c="$code" \
+    -v w="$(du -sb "$out" | cut -f1)" \
+    'BEGIN { printf "%d %.1f %d %d %s\n", s * 1000, k / 1024, c, w, ENVIRON["M"] }'
 }
 
 status=0
