@@ -86,11 +86,6 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
                                  kt::jpeg::mostPixelsOf(fileSize, blocks->arithmeticCoding),
                                  budget);
-  // A picture of several scans is held whole while pieces are cut.
-  if (blocks->scans > 1) {
-    kt::picture::checkHeldMemory(path, kt::jpeg::coefficientBytes(*blocks),
-                                 "the coefficients of its scans", budget);
-  }
   const QString data = kt::jpeg::dataProblem(*blocks, path);
   if (!data.isEmpty()) {
     if (!ask.automatic) {
@@ -108,6 +103,15 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     if (!ask.automatic) throw kt::Error(turn.toStdString());
     warnings << turn + fallback();
     return nullptr;
+  }
+  // A picture of several scans is held whole while pieces are cut; one that
+  // is turned is held whole by the turn, with the file and the turned file.
+  if (orientation != 1) {
+    kt::picture::checkHeldMemory(path, 2 * fileSize + kt::jpeg::coefficientBytes(*blocks),
+                                 "its file and coefficients, turned upright", budget);
+  } else if (blocks->scans > 1) {
+    kt::picture::checkHeldMemory(path, kt::jpeg::coefficientBytes(*blocks),
+                                 "the coefficients of its scans", budget);
   }
   LosslessJpeg::FromFile jpegFile{path};
   // A strict ask refuses damaged data as a strict reading of the picture does.

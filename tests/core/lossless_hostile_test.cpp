@@ -103,6 +103,9 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
   const QString profile = file("profile.jpg", withProfile(40000, 30000));
   const QString fits = file("fits.jpg", withProfile(40000, 65536 - 40000));
   const QString range = file("range.jpg", outOfRangeCoefficients());
+  int code = 0;
+  const QString progressive =
+      file("progressive.jpg", runTool(kJpegtran, {QStringLiteral("-progressive"), kJpeg}, code));
 
   const QString damage =
       QStringLiteral(
@@ -140,6 +143,11 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
           "The picture \"%1\" is damaged: it holds DCT coefficients beyond the range of 8-bit "
           "samples, which its lossless pieces cannot keep. Parts of it may look wrong.")
           .arg(QDir::toNativeSeparators(range));
+  const QString heldText =
+      QStringLiteral(
+          "The picture \"%1\" would hold 768 bytes of memory while it is read (the coefficients "
+          "of its scans), more than the 512 bytes allowed.")
+          .arg(QDir::toNativeSeparators(progressive));
   const QString hint = QStringLiteral(" (--lossless=auto compresses the pieces again)");
   const QString fallback = QStringLiteral(" The pieces were compressed again at quality 50.");
   // The failures' kinds, as tilvara-split tells them apart.
@@ -154,6 +162,7 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
     QString picture;
     bool automatic = false;
     bool strict = false;
+    qint64 maxMemory = 0;
     QStringList warnings = {};  // when written
     QString failure = {};       // else
     std::function<bool(const std::exception&)> kind = {};
@@ -195,6 +204,11 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
        .strict = true,
        .failure = rangeText,
        .kind = damaged},
+      {.name = "coefficients held beyond the limit",
+       .picture = progressive,
+       .maxMemory = 512,
+       .failure = heldText,
+       .kind = tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +220,7 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
     PictureFileOptions options;
     options.losslessAutomatic = c.automatic;
     options.strict = c.strict;
+    options.maxMemory = c.maxMemory;
     const PictureLayoutFor whole = [](QSize size, QStringList&) -> SplitLayout {
       return EqualLayout{size.width(), size.height()};
     };
