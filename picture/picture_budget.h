@@ -82,6 +82,10 @@ struct PictureBudget {
   // The user gave maxPixels: a file of a coding without a bound of its own
   // may describe that many pixels in however few bytes.
   bool sizeVouched = false;
+  // The picture is held whole where it would be streamed (a streamed split
+  // of a file that is read whole): its pixels count against the memory the
+  // reading may hold, with what the reader holds besides.
+  bool wholeCountsAsHeld = false;
 };
 
 // The memory a reading may hold beyond its rows: maxHeldBytes when set,

@@ -1,7 +1,6 @@
 #include "picture/picture_reading.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,16 +43,13 @@ class PictureReading::ConvertedRows final : public RowSink {
 namespace {
 
 // A picture that a streamed split reads whole holds all its pixels: they
-// count against the memory a streamed reading may hold, unless the user
-// gave the pixels.
+// count against the memory a streamed reading may hold.
 PictureBudget wholeInStreamedSplit(const PictureBudget& budget) {
   PictureBudget streamed = budget;
   streamed.streamed = true;
   PictureBudget whole = budget;
   whole.maxHeldBytes = allowedHeldBytes(streamed);
-  if (!budget.sizeVouched) {
-    whole.maxPixels = std::min(allowedPixels(budget), whole.maxHeldBytes / kBytesPerPixel);
-  }
+  whole.wholeCountsAsHeld = true;
   return whole;
 }
 

@@ -315,6 +315,11 @@ TEST(PictureBudget, ReadingsThatWouldHoldTooMuchAreRefused) {
   const QString claims = writeTo(dir, "claims.jpg", cjpegFlat(dir, arithmetic, 64, 32767));
   const QString progressive =
       writeTo(dir, "progressive.jpg", cjpegFlat(dir, {QStringLiteral("-progressive")}, 64));
+  // A lossless WebP header of 16383 x 16383 (the sides less one in 14 bits
+  // each) and a few bytes of its data: 34 bytes.
+  const QString webp = writeTo(
+      dir, "claims.webp",
+      QByteArray("RIFF\x1a\0\0\0WEBPVP8L\x0e\0\0\0\x2f\xfe\xbf\xff\x0f", 26) + QByteArray(9, '\0'));
   const qint64 claimsBytes = QFileInfo(claims).size();
   PictureBudget vouched;
   vouched.maxPixels = kt::raster::kMaxPicturePixels;
@@ -342,6 +347,12 @@ TEST(PictureBudget, ReadingsThatWouldHoldTooMuchAreRefused) {
       {"vouched, streamed", claims, vouched, true,
        "The picture " + claimed +
            " would hold 2.0 GiB of memory while it is read (the coefficients of its scans), more "
+           "than the 1.0 GiB allowed.",
+       PictureTooLarge::Reason::Memory},
+      // Read whole in a streamed split: the picture and libwebp's own.
+      {"lossless WebP, vouched, streamed", webp, vouched, true,
+       "The picture \"" + shown(webp).toStdString() +
+           "\" would hold 2.0 GiB of memory while it is read (libwebp's lossless picture), more "
            "than the 1.0 GiB allowed.",
        PictureTooLarge::Reason::Memory},
       {"a limit of 1000 bytes", progressive, tight, true,
