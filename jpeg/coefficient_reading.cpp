@@ -98,12 +98,18 @@ std::string CoefficientReading::readCoefficients() {
   jpeg_read_header(&m_source, TRUE);
   if (!sameGeometry(m_source, m_header)) return "The picture's file changed while it was read.";
   jpeg_read_coefficients(&m_source);
-  // A table defined anew (a segment cut short counts, as libjpeg fills it)
-  // after a component took its values: a piece would carry the new ones.
+  // What a piece copies of every component's table, as libjpeg checks it:
+  // a table never defined (for a component in no scan), or defined anew (a
+  // segment cut short counts, as libjpeg fills it) after a component took
+  // its values, so that a piece would carry the new ones.
   for (int ci = 0; ci < m_source.num_components; ++ci) {
     const jpeg_component_info& component = m_source.comp_info[ci];
     const JQUANT_TBL* table = m_source.quant_tbl_ptrs[component.quant_tbl_no];
-    if (component.quant_table != nullptr && table != nullptr &&
+    if (table == nullptr) {
+      return "The picture's JPEG data cannot be read: its quantisation table " +
+             std::to_string(component.quant_tbl_no) + " is not defined.";
+    }
+    if (component.quant_table != nullptr &&
         std::memcmp(component.quant_table->quantval, table->quantval, sizeof table->quantval) !=
             0) {
       return "The picture's JPEG data cannot be read: its quantisation table " +
