@@ -104,7 +104,10 @@ std::string CoefficientReading::readCoefficients() {
   // its values, so that a piece would carry the new ones.
   for (int ci = 0; ci < m_source.num_components; ++ci) {
     const jpeg_component_info& component = m_source.comp_info[ci];
-    const JQUANT_TBL* table = m_source.quant_tbl_ptrs[component.quant_tbl_no];
+    // The frame's number is checked only for the components of a scan.
+    const int number = component.quant_tbl_no;
+    const JQUANT_TBL* table =
+        number >= 0 && number < NUM_QUANT_TBLS ? m_source.quant_tbl_ptrs[number] : nullptr;
     if (table == nullptr) {
       return "The picture's JPEG data cannot be read: its quantisation table " +
              std::to_string(component.quant_tbl_no) + " is not defined.";
