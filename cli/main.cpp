@@ -54,8 +54,18 @@ int main(int argc, char** argv) {
   try {
     return run(args);
   } catch (kt::picture::PictureTooLarge& e) {
-    if (e.reason() == kt::picture::PictureTooLarge::Reason::Budget) {
-      e.setHint("--max-pixels N takes a larger picture");
+    switch (e.reason()) {
+      case kt::picture::PictureTooLarge::Reason::Budget:
+        e.setHint("--max-pixels N takes a larger picture");
+        break;
+      case kt::picture::PictureTooLarge::Reason::Memory:
+        e.setHint("--max-memory MIB raises the limit");
+        break;
+      case kt::picture::PictureTooLarge::Reason::Proportion:
+        e.setHint("--max-pixels N takes a picture of up to N pixels from it");
+        break;
+      case kt::picture::PictureTooLarge::Reason::FileSize:
+        break;
     }
     printFailure(e);
     return 1;

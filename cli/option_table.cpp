@@ -251,7 +251,9 @@ const OptionRow kOptions[] = {
     {.name = "max-pixels",
      .valueName = "N",
      .help = "the largest picture taken, in pixels (default: as many as\n"
-             "half the machine's memory holds); a larger one is refused",
+             "half the machine's memory holds); a larger one is refused;\n"
+             "given, a picture of up to N pixels is taken even from a file\n"
+             "far smaller than its pixels (more than 2^20 a byte)",
      .take =
          [](O& o, const G& g) {
            bool ok = false;
@@ -260,6 +262,22 @@ const OptionRow kOptions[] = {
              refuse(QStringLiteral("%1: '%2' is not a whole number of at least 1")
                         .arg(g.name, g.value));
            }
+         }},
+    {.name = "max-memory",
+     .valueName = "MIB",
+     .help = "the memory a reading may hold besides the rows its pieces need,\n"
+             "in MiB (default 1024): a JPEG of several scans holds its\n"
+             "coefficients, a lossless WebP, an interlaced PNG or GIF and a\n"
+             "run-length BMP the whole picture; a larger need is refused",
+     .take =
+         [](O& o, const G& g) {
+           bool ok = false;
+           const qint64 mib = g.value.toLongLong(&ok);
+           if (!ok || mib < 1 || mib > (qint64{1} << 40)) {
+             refuse(QStringLiteral("%1: '%2' is not a whole number of MiB from 1")
+                        .arg(g.name, g.value));
+           }
+           o.maxMemory = mib << 20;
          }},
     {.name = "max-pieces",
      .valueName = "N",

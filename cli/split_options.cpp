@@ -204,6 +204,8 @@ kt::split::PictureFileOptions pictureFileOptions(const SplitOptions& options) {
   file.fallbackAtPictureQuality = !options.qualityGiven;
   file.noClobber = options.noClobber;
   file.maxPixels = options.maxPixels;
+  file.sizeVouched = options.maxPixels > 0;
+  file.maxMemory = options.maxMemory;
   file.strict = options.strict;
   file.adjust.orient = options.orient;
   file.adjust.convertColors = options.convertColors;

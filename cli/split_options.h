@@ -63,6 +63,7 @@ struct SplitOptions {
   int jobs = 1;                    // pictures split at once
   int threads = 0;                 // 0: one per core
   qint64 maxPixels = 0;            // 0: the default budget (half the machine's memory)
+  qint64 maxMemory = 0;            // bytes; 0: the default (kDefaultHeldBytes)
   bool strict = false;             // refuse a damaged picture instead of warning
   bool noClobber = false;          // refuse to replace any file, writing nothing
   bool orient = true;              // --no-orientation: keep the picture as stored

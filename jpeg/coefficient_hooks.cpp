@@ -1,6 +1,7 @@
 #include "jpeg/coefficient_hooks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "jpeg/scan_count.h"
 
@@ -59,7 +60,29 @@ JBLOCKARRAY CoefficientHooks::accessBlocks(j_common_ptr cinfo, jvirt_barray_ptr 
     case HeldRows::Take::NoMemory:
       ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
   }
+  if (h.m_slotOf.empty()) h.m_slotOf.resize(static_cast<std::size_t>(h.m_layout.rows));
+  h.m_slotOf[static_cast<std::size_t>(row)] = slot;
   return slot->rows[ci];
+}
+
+void CoefficientHooks::checkRows(int rows) {
+  rows = std::min(rows, static_cast<int>(m_slotOf.size()));
+  for (; m_checked < rows && !m_outOfRange; ++m_checked) {
+    const Slot* slot = m_slotOf[static_cast<std::size_t>(m_checked)];
+    if (slot == nullptr) continue;
+    for (int ci = 0; ci < m_layout.components; ++ci) {
+      const auto c = static_cast<std::size_t>(ci);
+      for (int r = 0; r < m_layout.rowsPerSlot[c]; ++r) {
+        const JBLOCKROW blocks = slot->rows[ci][r];
+        int worst = 0;  // the largest size beyond the limits, without a branch a coefficient
+        for (std::size_t b = 0; b < m_layout.blocksAcross[c]; ++b) {
+          worst |= std::abs(int{blocks[b][0]}) > 1024;
+          for (int k = 1; k < DCTSIZE2; ++k) worst |= std::abs(int{blocks[b][k]}) > 1023;
+        }
+        if (worst != 0) m_outOfRange = true;
+      }
+    }
+  }
 }
 
 // Called before each row of iMCUs is read: the rows before it are there.
@@ -72,8 +95,10 @@ void CoefficientHooks::readingProgress(j_common_ptr cinfo) {
     h.m_errors.stop();
   }
   if (h.m_layout.oneScan) {
-    h.m_rows.rowsDone(
-        static_cast<int>(std::min<long>(cinfo->progress->pass_counter, h.m_layout.rows)));
+    const auto rows =
+        static_cast<int>(std::min<long>(cinfo->progress->pass_counter, h.m_layout.rows));
+    h.checkRows(rows);
+    h.m_rows.rowsDone(rows);
   }
 }
 

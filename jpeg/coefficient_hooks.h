@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "jpeg/coefficient_rows.h"
 #include "jpeg/coefficient_slots.h"
@@ -30,6 +31,12 @@ class CoefficientHooks {
   void install(jpeg_decompress_struct& decoder);
   // Whether the reading was stopped at a scan beyond kMostScans.
   bool tooManyScans() const { return m_tooManyScans; }
+  // Looks at the coefficients of the rows of iMCUs above `rows` not looked
+  // at yet, before they count as read: one beyond what 8-bit samples give
+  // (a DC over 1024 or an AC over 1023 in size) cannot be coded in a piece
+  // as it is in the picture, so that the piece would show other pixels.
+  void checkRows(int rows);
+  bool outOfRange() const { return m_outOfRange; }
 
  private:
   static CoefficientHooks& of(j_common_ptr cinfo) {
@@ -50,6 +57,9 @@ class CoefficientHooks {
   std::array<char, MAX_COMPONENTS> m_arrays{};  // our arrays' handles: their addresses
   int m_arraysRequested = 0;
   bool m_tooManyScans = false;
+  std::vector<Slot*> m_slotOf;  // each row's slot, as the decoder took it
+  int m_checked = 0;            // rows whose coefficients were looked at
+  bool m_outOfRange = false;
 };
 
 }  // namespace kt::jpeg

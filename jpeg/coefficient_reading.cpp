@@ -1,5 +1,6 @@
 #include "jpeg/coefficient_reading.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -57,7 +58,14 @@ void CoefficientReading::read() {
   } else {
     // Before the last rows count as there: a picture refused for its
     // damage has no piece committed.
+    m_hooks.checkRows(m_layout.rows);
     m_errors.noteDamage(m_damage);
+    if (m_hooks.outOfRange()) {
+      m_damage.noteDamage(
+          "it holds DCT coefficients beyond the range of 8-bit samples, which its lossless "
+          "pieces cannot keep",
+          false, "");
+    }
     if (!m_damage.damage.empty() && m_damageCheck) {
       try {
         m_damageCheck(m_damage);
@@ -90,6 +98,28 @@ std::string CoefficientReading::readCoefficients() {
   jpeg_read_header(&m_source, TRUE);
   if (!sameGeometry(m_source, m_header)) return "The picture's file changed while it was read.";
   jpeg_read_coefficients(&m_source);
+  // What a piece copies of every component's table, as libjpeg checks it:
+  // a table never defined (for a component in no scan), or defined anew (a
+  // segment cut short counts, as libjpeg fills it) after a component took
+  // its values, so that a piece would carry the new ones.
+  for (int ci = 0; ci < m_source.num_components; ++ci) {
+    const jpeg_component_info& component = m_source.comp_info[ci];
+    // The frame's number is checked only for the components of a scan.
+    const int number = component.quant_tbl_no;
+    const JQUANT_TBL* table =
+        number >= 0 && number < NUM_QUANT_TBLS ? m_source.quant_tbl_ptrs[number] : nullptr;
+    if (table == nullptr) {
+      return "The picture's JPEG data cannot be read: its quantisation table " +
+             std::to_string(component.quant_tbl_no) + " is not defined.";
+    }
+    if (component.quant_table != nullptr &&
+        std::memcmp(component.quant_table->quantval, table->quantval, sizeof table->quantval) !=
+            0) {
+      return "The picture's JPEG data cannot be read: its quantisation table " +
+             std::to_string(component.quant_tbl_no) +
+             " is defined anew after a part of the picture was coded with it.";
+    }
+  }
   return {};
 }
 

@@ -129,6 +129,20 @@ int scansOfFile(const QString& path) {
   return scanCount(QByteArrayView(file.readAll()));
 }
 
+// The memory libjpeg takes for a picture of several scans: every
+// component's blocks, whole, in rows of its sampling (jdcoefct.c).
+int64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
+  int64_t bytes = 0;
+  const auto roundUp = [](int64_t value, int64_t step) { return (value + step - 1) / step * step; };
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+             roundUp(component.height_in_blocks, component.v_samp_factor) *
+             static_cast<int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
 // Hands the decoded rows on to the sink, a batch at a time. Returns false
 // when the sink stops the reading.
 bool decodeIntoSink(jpeg_decompress_struct* cinfo, kt::raster::RowSink& sink, bool cmyk,
@@ -184,6 +198,9 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
     // coefficients take memory in proportion to the declared size).
     job->checks->declared(cinfo->image_width, cinfo->image_height,
                           mostPixelsOf(size, cinfo->arith_code != FALSE));
+  }
+  if (jpeg_has_multiple_scans(cinfo) && job->checks != nullptr && job->checks->holds) {
+    job->checks->holds(coefficientBytes(*cinfo), "the coefficients of its scans");
   }
   if (jpeg_has_multiple_scans(cinfo)) {
     // Before the scans are read: the library reads them all in

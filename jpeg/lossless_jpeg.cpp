@@ -128,7 +128,22 @@ std::optional<JpegBlocks> blocksOf(const jpeg::Input& input) {
 
 struct LosslessJpeg::Data {
   std::unique_ptr<jpeg::Coefficients> coefficients;
+  int64_t fileBytes = 0;
+  int64_t headerBytes = 0;  // before the first scan's data: what every piece repeats, at most
 };
+
+namespace {
+
+// The most of a file's start looked at for its headers (a 64 KiB profile
+// and the tables fit).
+constexpr qsizetype kHeaderLook = qsizetype{256} << 10;
+
+int64_t headerBytesOf(const QByteArray& start) {
+  const qsizetype scan = start.indexOf(QByteArrayView("\xFF\xDA", 2));
+  return scan < 0 ? start.size() : scan;
+}
+
+}  // namespace
 
 std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file) {
   return blocksOf(jpeg::Input::ofBytes(file));
@@ -161,6 +176,26 @@ QString orientationProblem(const JpegBlocks& blocks, int orientation) {
     return problem("height", blocks.size.height(), blocks.grid.height);
   }
   return {};
+}
+
+int64_t coefficientBytes(const JpegBlocks& blocks) {
+  int hMax = 1;
+  int vMax = 1;
+  for (const QSize& sampling : blocks.sampling) {
+    hMax = std::max(hMax, sampling.width());
+    vMax = std::max(vMax, sampling.height());
+  }
+  const auto blocksOf = [](int64_t side, int64_t factor, int64_t most) {
+    const int64_t count = (side * factor + 8 * most - 1) / (8 * most);
+    return (count + factor - 1) / factor * factor;
+  };
+  int64_t bytes = 0;
+  for (const QSize& sampling : blocks.sampling) {
+    bytes += blocksOf(blocks.size.width(), std::max(sampling.width(), 1), hMax) *
+             blocksOf(blocks.size.height(), std::max(sampling.height(), 1), vMax) *
+             static_cast<int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
 }
 
 QString dataProblem(const JpegBlocks& blocks, const QString& file) {
@@ -266,6 +301,13 @@ std::unique_ptr<jpeg::Coefficients> coefficientsOf(const QByteArray& file, int o
 
 LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
     : m_data(std::make_unique<Data>()) {
+  {
+    QFile start(file.path);
+    if (start.open(QIODevice::ReadOnly)) {
+      m_data->fileBytes = start.size();
+      m_data->headerBytes = headerBytesOf(start.read(kHeaderLook));
+    }
+  }
   if (uprightTransform(orientation) != TJXOP_NONE) {
     // The turn takes the whole file at once.
     QFile whole(file.path);
@@ -282,6 +324,16 @@ LosslessJpeg::LosslessJpeg(const FromFile& file, int orientation)
 LosslessJpeg::LosslessJpeg(const QByteArray& file, int orientation)
     : m_data(std::make_unique<Data>()) {
   m_data->coefficients = coefficientsOf(file, orientation, {});
+  m_data->fileBytes = file.size();
+  m_data->headerBytes = headerBytesOf(file.left(kHeaderLook));
+}
+
+int64_t LosslessJpeg::outputBytes(std::size_t pieces) const {
+  // A piece's data are the picture's blocks of its area coded again, about
+  // as many bytes as in the picture (a piece starts its DC values afresh
+  // and ends on a byte), each after the headers.
+  constexpr int64_t kPieceEnd = 64;
+  return m_data->fileBytes + static_cast<int64_t>(pieces) * (m_data->headerBytes + kPieceEnd);
 }
 
 LosslessJpeg::~LosslessJpeg() = default;

@@ -42,6 +42,10 @@ std::optional<JpegBlocks> readJpegBlocks(const QByteArray& file);
 // cannot be opened.
 std::optional<JpegBlocks> readJpegBlocksOfFile(const QString& path);
 
+// The memory the coefficients of the whole picture take: every component's
+// blocks in rows of its sampling, as libjpeg holds a picture of several scans.
+int64_t coefficientBytes(const JpegBlocks& blocks);
+
 // The largest colour profile that lossless pieces copy: every piece carries
 // the picture's profile, so a larger one would be written again and again.
 constexpr qint64 kMostCopiedProfileBytes = qint64{64} * 1024;
@@ -90,6 +94,10 @@ class LosslessJpeg {
   ~LosslessJpeg();
   LosslessJpeg(const LosslessJpeg&) = delete;
   LosslessJpeg& operator=(const LosslessJpeg&) = delete;
+
+  // About the bytes `pieces` pieces of the whole picture take: its coded
+  // data once, and its headers in every piece.
+  int64_t outputBytes(std::size_t pieces) const;
 
   // Size and block grid of the upright picture.
   QSize size() const;

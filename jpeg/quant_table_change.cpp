@@ -28,13 +28,14 @@ class Walk {
   explicit Walk(QByteArrayView data) : m_data(data) {}
 
   std::optional<int> changedTable() {
-    const bool walked = walkMarkers(m_data, [this](uint8_t code, QByteArrayView segment) {
+    // Markers that cannot be walked to the end are compared as far as they
+    // go: libjpeg reads past such data, and the tables it met count.
+    walkMarkers(m_data, [this](uint8_t code, QByteArrayView segment) {
       if (code == kDqt) return defineTables(segment);
       if (isFrameStart(code)) return takeFrame(segment);
       if (code == kSos) return startScan(segment);
       return true;
     });
-    if (!walked) return std::nullopt;
     for (const auto& [component, values] : m_taken) {
       const int table = m_tableOf[component];
       if (values != m_tables[static_cast<std::size_t>(table)]) return table;

@@ -241,6 +241,13 @@ bool actsAsSrgb(cmsHTRANSFORM transform) {
 
 }  // namespace
 
+QString unusableProfileWarning(const QString& file, const QString& cause) {
+  return QStringLiteral(
+             "The colour profile of \"%1\" cannot be used (%2); the picture keeps its colours as "
+             "stored.")
+      .arg(file, cause);
+}
+
 ColourConversion::ColourConversion(const QByteArray& icc, const QString& file) {
   if (icc.isEmpty()) return;
   auto conversion = std::make_unique<Conversion>();
@@ -249,10 +256,7 @@ ColourConversion::ColourConversion(const QByteArray& icc, const QString& file) {
   cmsSetLogErrorHandlerTHR(conversion->context, keepError);
   auto fail = [&](const char* what) {
     const std::string cause = conversion->error.empty() ? what : conversion->error;
-    m_warning = QStringLiteral(
-                    "The colour profile of \"%1\" cannot be used (%2); the picture keeps its "
-                    "colours as stored.")
-                    .arg(file, QString::fromStdString(cause));
+    m_warning = unusableProfileWarning(file, QString::fromStdString(cause));
   };
   const cmsHPROFILE source = cmsOpenProfileFromMemTHR(conversion->context, icc.constData(),
                                                       static_cast<cmsUInt32Number>(icc.size()));
@@ -297,6 +301,9 @@ void ColourConversion::convertRows(uchar* first, qsizetype stride, int width, in
 AdjustedPicture adjustPicture(QImage picture, const PictureMetadata& metadata,
                               const AdjustOptions& options, const QString& file) {
   AdjustedPicture adjusted;
+  if (options.convertColors && !metadata.iccProblem.isEmpty()) {
+    adjusted.warning = unusableProfileWarning(file, metadata.iccProblem);
+  }
   if (options.convertColors && !metadata.icc.isEmpty()) {
     const ColourConversion colours(metadata.icc, file);
     adjusted.warning = colours.warning();

@@ -46,6 +46,9 @@ int exifOrientation(const QByteArray& exif);
 QImage orientPicture(QImage picture, int orientation);
 
 // The conversion of a picture's pixels from its embedded profile to sRGB.
+// The warning of a profile that cannot be used, naming the file and the cause.
+QString unusableProfileWarning(const QString& file, const QString& cause);
+
 class ColourConversion {
  public:
   // Prepares the conversion from `icc`. Nothing is to do (active() false)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/machine.h"
+#include "raster/free_space.h"
 #include "raster/picture_memory.h"
 
 namespace kt::picture {
@@ -25,21 +26,7 @@ std::string megapixels(int64_t pixels) {
   return text;
 }
 
-std::string memory(int64_t pixels) {
-  const double bytes = static_cast<double>(pixels) * kBytesPerPixel;
-  constexpr double kKiB = 1024.0;
-  char text[40];
-  if (bytes >= kKiB * kKiB * kKiB) {
-    std::snprintf(text, sizeof text, "%.1f GiB", bytes / (kKiB * kKiB * kKiB));
-  } else if (bytes >= kKiB * kKiB) {
-    std::snprintf(text, sizeof text, "%.0f MiB", bytes / (kKiB * kKiB));
-  } else if (bytes >= kKiB) {
-    std::snprintf(text, sizeof text, "%.0f KiB", bytes / kKiB);
-  } else {
-    std::snprintf(text, sizeof text, "%.0f bytes", bytes);
-  }
-  return text;
-}
+std::string memory(int64_t pixels) { return kt::raster::bytesText(pixels * kBytesPerPixel); }
 
 // "32768 x 32768 pixels (1073.7 megapixels, 4.0 GiB in memory)"
 std::string sizeText(int64_t width, int64_t height) {
@@ -68,11 +55,23 @@ void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64
                        int64_t mostPixels, const PictureBudget& budget) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels) {
-    throw Error("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+    Error error("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels is too large");
+    error.setHint("the size \"" + shown(file) + "\" claims; at most " +
+                  std::to_string(kMaxPicturePixels) + " pixels are taken");
+    throw error;
   }
   if (budget.anyway) return;
   const int64_t pixels = width * height;
+  if (mostPixels == kt::raster::kAnyNumberOfPixels && !budget.sizeVouched &&
+      pixels > kFileSizeCheckFrom &&
+      pixels / kMostPixelsPerByte >= std::max<int64_t>(fileBytes, 1)) {
+    throw PictureTooLarge("The picture \"" + shown(file) + "\" claims " + sizeText(width, height) +
+                              " in a file of " + std::to_string(fileBytes) + " bytes, more than " +
+                              std::to_string(kMostPixelsPerByte) +
+                              " pixels a byte: no picture is coded so tightly but a flat one.",
+                          PictureTooLarge::Reason::Proportion);
+  }
   if (pixels > kFileSizeCheckFrom && pixels > mostPixels) {
     throw PictureTooLarge("The picture \"" + shown(file) + "\" claims " + sizeText(width, height) +
                               ", more than its file of " + std::to_string(fileBytes) +
@@ -86,6 +85,22 @@ void checkDeclaredSize(const QString& file, int64_t width, int64_t height, int64
                               ") allowed.",
                           PictureTooLarge::Reason::Budget);
   }
+}
+
+int64_t allowedHeldBytes(const PictureBudget& budget) {
+  if (budget.maxHeldBytes > 0) return budget.maxHeldBytes;
+  return budget.streamed ? kDefaultHeldBytes : allowedPixels(budget) * kBytesPerPixel;
+}
+
+void checkHeldMemory(const QString& file, int64_t bytes, const char* what,
+                     const PictureBudget& budget) {
+  if (budget.anyway) return;
+  const int64_t allowed = allowedHeldBytes(budget);
+  if (bytes <= allowed) return;
+  throw PictureTooLarge("The picture \"" + shown(file) + "\" would hold " +
+                            kt::raster::bytesText(bytes) + " of memory while it is read (" + what +
+                            "), more than the " + kt::raster::bytesText(allowed) + " allowed.",
+                        PictureTooLarge::Reason::Memory);
 }
 
 QString damageWarning(const QString& file, const PictureChecks& checks) {

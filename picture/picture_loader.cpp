@@ -1,6 +1,7 @@
 #include "picture/picture_loader.h"
 
 #include <QFileInfo>
+#include <memory>
 #include <utility>
 
 #include "jpeg/jpeg_reader.h"
@@ -82,8 +83,18 @@ bool streamPictureFile(const QString& path, PictureFormat format,
 PictureChecks loadChecks(const QString& path, qint64 fileBytes, const PictureBudget& budget) {
   PictureChecks checks;
   checks.tolerateDamage = true;
-  checks.declared = [path, fileBytes, budget](int64_t width, int64_t height, int64_t mostPixels) {
+  // The picture's own bytes, when they count as held.
+  auto pictureBytes = std::make_shared<int64_t>(0);
+  checks.declared = [path, fileBytes, budget, pictureBytes](int64_t width, int64_t height,
+                                                            int64_t mostPixels) {
     checkDeclaredSize(path, width, height, fileBytes, mostPixels, budget);
+    if (budget.wholeCountsAsHeld) {
+      *pictureBytes = width * height * kBytesPerPixel;
+      checkHeldMemory(path, *pictureBytes, "the whole picture", budget);
+    }
+  };
+  checks.holds = [path, budget, pictureBytes](int64_t bytes, const char* what) {
+    checkHeldMemory(path, bytes + *pictureBytes, what, budget);
   };
   return checks;
 }

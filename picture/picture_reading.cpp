@@ -40,6 +40,21 @@ class PictureReading::ConvertedRows final : public RowSink {
   std::vector<uint32_t*> m_rows;
 };
 
+namespace {
+
+// A picture that a streamed split reads whole holds all its pixels: they
+// count against the memory a streamed reading may hold.
+PictureBudget wholeInStreamedSplit(const PictureBudget& budget) {
+  PictureBudget streamed = budget;
+  streamed.streamed = true;
+  PictureBudget whole = budget;
+  whole.maxHeldBytes = allowedHeldBytes(streamed);
+  whole.wholeCountsAsHeld = true;
+  return whole;
+}
+
+}  // namespace
+
 PictureReading::PictureReading(const QString& path, const PictureBudget& budget, bool strict,
                                const AdjustOptions& adjust, Hold hold, std::int64_t aheadBytes)
     : m_path(path), m_budget(budget), m_strict(strict), m_adjust(adjust), m_aheadBytes(aheadBytes) {
@@ -65,6 +80,11 @@ PictureReading::PictureReading(const QString& path, const PictureBudget& budget,
       PictureBudget limit = budget;
       limit.streamed = !heldWhole();
       checkDeclaredSize(path, width, height, fileBytes, mostPixels, limit);
+    };
+    m_checks.holds = [this, path, budget](int64_t bytes, const char* what) {
+      PictureBudget limit = budget;
+      limit.streamed = !heldWhole();
+      checkHeldMemory(path, bytes, what, limit);
     };
   }
   m_thread = std::thread([this, path, hold] { decode(path, hold); });
@@ -139,7 +159,7 @@ void PictureReading::decode(const QString& path, Hold hold) {
     if (!fromTheTop) {
       // Nothing was read: the picture is read whole, as loadPicture reads
       // it, and made known once read.
-      LoadedPicture whole = loadPicture(path, m_budget, m_adjust);
+      LoadedPicture whole = loadPicture(path, wholeInStreamedSplit(m_budget), m_adjust);
       m_wholeFirst = true;
       turned = std::move(whole.image);
       warning = whole.warning;
@@ -149,6 +169,8 @@ void PictureReading::decode(const QString& path, Hold hold) {
       warning = joinWarnings(warning, adjusted.warning);
     } else if (m_colours) {
       warning = joinWarnings(warning, m_colours->warning());
+    } else if (m_adjust.convertColors && !m_metadata.iccProblem.isEmpty()) {
+      warning = joinWarnings(warning, unusableProfileWarning(path, m_metadata.iccProblem));
     }
     // A strict reading refuses a picture that would load with a warning.
     if (m_strict && !warning.isEmpty()) throw PictureDamaged(warning.toStdString());

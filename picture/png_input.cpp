@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace kt::picture {
 namespace {
@@ -51,6 +53,7 @@ PngChunks PngInput::walk() {
     const uint32_t length = bigEndian(head);
     const uchar* type = head + 4;
     if (std::memcmp(type, "IDAT", 4) == 0) walk.pixelData = true;
+    if (std::memcmp(type, "iCCP", 4) == 0) walk.profile = true;
     if (std::memcmp(type, "eXIf", 4) == 0) {
       // The library keeps the first eXIf chunk and drops any later one as a
       // second (libvips writes the block before the pixels and again after
@@ -82,6 +85,38 @@ void PngInput::mendAt(std::size_t cutChunk) {
     m_parts.push_back({cutChunk + 8, length});
     m_parts.push_back({0, 4, true, {}});
   }
+  m_part = 0;
+  m_inPart = 0;
+  m_unread = 0;
+  for (const Part& part : m_parts) m_unread += part.length;
+}
+
+void PngInput::leaveOut(const char (&type)[5]) {
+  // The whole chunks of that type, as stretches of the file.
+  std::vector<std::pair<std::size_t, std::size_t>> holes;
+  uchar head[8];
+  for (std::size_t at = 8; m_size - at >= 12 && readAt(at, head, 8);) {
+    const std::size_t end = at + 12 + std::size_t{bigEndian(head)};
+    if (end > m_size) break;
+    if (std::memcmp(head + 4, type, 4) == 0) holes.emplace_back(at, end);
+    at = end;
+  }
+  std::vector<Part> parts;
+  for (const Part& part : m_parts) {
+    if (part.own) {
+      parts.push_back(part);
+      continue;
+    }
+    std::size_t from = part.from;
+    const std::size_t to = part.from + part.length;
+    for (const auto& [start, end] : holes) {
+      if (end <= from || start >= to) continue;
+      if (start > from) parts.push_back({from, start - from});
+      from = std::max(from, end);
+    }
+    if (to > from) parts.push_back({from, to - from});
+  }
+  m_parts = std::move(parts);
   m_part = 0;
   m_inPart = 0;
   m_unread = 0;

@@ -22,6 +22,7 @@ struct PngChunks {
   bool pixelData = false;
   int64_t cutChunk = -1;
   bool exifAfterPixels = false;
+  bool profile = false;  // an iCCP chunk
 };
 
 // The bytes of a PNG file as libspng reads them (spng_set_png_stream):
@@ -50,6 +51,9 @@ class PngInput {
   // From now on the library reads the file mended at the chunk that starts
   // at `cutChunk`, the one the data end in.
   void mendAt(std::size_t cutChunk);
+  // From now on the library reads the file without its chunks of this type
+  // (a profile that inflates past the library's limits), from the start.
+  void leaveOut(const char (&type)[5]);
   // Sets the library's source to this input.
   int attach(spng_ctx* ctx);
   // Throws kt::Error naming the file once a read of it has failed (which

@@ -113,6 +113,24 @@ struct PngReading {
   int height() const { return static_cast<int>(ihdr.height); }
 };
 
+// A new context of the library over the input, its header read; returns
+// what reading the chunks before the pixels gave (those of transparency).
+int start(PngReading& png, const PngChunks& walk, spng_trns& trns) {
+  png.ctx.reset(spng_ctx_new(0));
+  if (!png.ctx) throw std::bad_alloc();
+  spng_ctx* ctx = png.ctx.get();
+  spng_set_chunk_limits(ctx, kChunkLimit, kCacheLimit);
+  if (walk.cutChunk >= 0) spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_DISCARD);
+  if (png.input.attach(ctx) != 0) throw std::bad_alloc();
+  if (const int code = spng_get_ihdr(ctx, &png.ihdr)) {
+    png.input.checkReads();
+    refuse(kFormat, png.name, "its header is not valid (" + libraryText(code) + ")");
+  }
+  const int code = spng_get_trns(ctx, &trns);
+  png.input.checkReads();
+  return code;
+}
+
 // Reads the file up to its pixel data: refuses a file that is not a PNG
 // file with pixel data, or whose header or chunks before the pixels are
 // not valid; hands on the metadata found there.
@@ -127,23 +145,20 @@ void open(PngReading& png) {
     refuse(kFormat, png.name,
            walk.cutChunk >= 0 ? "the file ends before its pixels" : "it holds no pixels");
   }
-  png.ctx.reset(spng_ctx_new(0));
-  if (!png.ctx) throw std::bad_alloc();
-  spng_ctx* ctx = png.ctx.get();
-  spng_set_chunk_limits(ctx, kChunkLimit, kCacheLimit);
-  if (walk.cutChunk >= 0) {
-    png.input.mendAt(static_cast<std::size_t>(walk.cutChunk));
-    spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_DISCARD);
-  }
-  if (png.input.attach(ctx) != 0) throw std::bad_alloc();
-
-  if (const int code = spng_get_ihdr(ctx, &png.ihdr)) {
-    png.input.checkReads();
-    refuse(kFormat, png.name, "its header is not valid (" + libraryText(code) + ")");
-  }
+  if (walk.cutChunk >= 0) png.input.mendAt(static_cast<std::size_t>(walk.cutChunk));
   spng_trns trns{};
-  const int trnsCode = spng_get_trns(ctx, &trns);
-  png.input.checkReads();
+  int trnsCode = start(png, walk, trns);
+  if (trnsCode == SPNG_ECHUNK_LIMITS && walk.profile) {
+    // A profile that inflates past the limits is one no picture needs: the
+    // picture is read without it, in the colours as stored.
+    png.input.leaveOut("iCCP");
+    trnsCode = start(png, walk, trns);
+    if (png.metadata != nullptr) {
+      png.metadata->iccProblem = QStringLiteral("it inflates to more than %1 MiB")
+                                     .arg(static_cast<qulonglong>(kChunkLimit >> 20));
+    }
+  }
+  spng_ctx* ctx = png.ctx.get();
   if (trnsCode != 0 && trnsCode != SPNG_ECHUNKAVAIL) {
     refuse(kFormat, png.name,
            "its chunks before the pixels are not valid (" + libraryText(trnsCode) + ")");

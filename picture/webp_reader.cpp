@@ -140,6 +140,11 @@ void declare(const WebpReading& r) {
   r.checks->declared(
       r.canvasWidth, r.canvasHeight,
       r.lossless() ? kAnyNumberOfPixels : static_cast<int64_t>(r.size) * kMostLossyPixelsPerByte);
+  // libwebp decodes a lossless frame into a picture of its own, 4 bytes a
+  // pixel, before it gives any row.
+  if (r.lossless() && r.checks->holds) {
+    r.checks->holds(int64_t{r.frame().width} * r.frame().height * 4, "libwebp's lossless picture");
+  }
 }
 
 // A decoder of the frame into `bits`, its first row, each row `stride`

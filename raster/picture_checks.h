@@ -20,6 +20,11 @@ struct PictureChecks {
   // the declared size and the most pixels the file's data can describe;
   // throws to refuse the picture. May be empty.
   std::function<void(int64_t width, int64_t height, int64_t mostPixels)> declared;
+  // Called before the reader allocates memory that it holds beyond the
+  // picture's rows (a JPEG of several scans: its coefficients; a lossless
+  // WebP: libwebp's picture), with its bytes and what it is; throws to
+  // refuse the picture. May be empty.
+  std::function<void(int64_t bytes, const char* what)> holds;
   // Whether damaged pixel data are read as far as they go (else they fail).
   bool tolerateDamage = false;
 

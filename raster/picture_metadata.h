@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace kt::raster {
 
@@ -16,6 +17,10 @@ struct PictureMetadata {
   // a reader that hands the rows on as it decodes them has it only once
   // they are all read.
   bool exifAfterPixels = false;
+  // Why the file's colour profile was left out (a PNG profile that inflates
+  // past what the reader takes); the picture then keeps its colours, with
+  // the warning of a profile that cannot be used.
+  QString iccProblem;
 };
 
 }  // namespace kt::raster

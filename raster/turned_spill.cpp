@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/error.h"
+#include "raster/free_space.h"
 
 namespace kt::raster {
 
@@ -31,6 +32,9 @@ TurnedSpill::TurnedSpill(int width, int height, int orientation, const QString& 
       m_tilesAcross((m_width + kTile - 1) / kTile),
       m_tilesDown((m_height + kTile - 1) / kTile),
       m_file(QDir(QDir::tempPath()).filePath(QStringLiteral("tilvara-turn-XXXXXX"))) {
+  checkFreeSpace(QDir::tempPath(), int64_t{m_width} * m_height * 4,
+                 QStringLiteral("Turning the picture \"%1\" upright")
+                     .arg(QDir::toNativeSeparators(m_picture)));
   if (!m_file.open()) fail("made");
   // Two lines of tiles' rows: a reader may fill a few rows of the next
   // line before the last of this one.

@@ -8,12 +8,13 @@
 # A finding, once fixed, goes into tests/fuzz/faults/<name>/, so that every
 # test run replays it.
 # Usage: scripts/fuzz.sh [seconds per harness] [harness...]   (600; all)
+# KT_FUZZ_JOBS sets the build's parallel jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 all=(bmp jpeg picture_loader line_file rect_file profile settings_store browser cli_options
-     png webp gif picture_stream)
+     png webp gif lossless_jpeg picture_stream)
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
@@ -21,7 +22,7 @@ scripts/install-deps.sh fuzz
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake --preset fuzz "${launcher[@]}" >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" --target "${harnesses[@]/#/fuzz_}" >/dev/null
+cmake --build --preset fuzz -j"${KT_FUZZ_JOBS:-$(nproc)}" --target "${harnesses[@]/#/fuzz_}" >/dev/null
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

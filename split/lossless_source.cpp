@@ -81,6 +81,8 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
   if (ask.pictureQuality && blocks->quality > 0) fallbackQuality = blocks->quality;
   kt::picture::PictureBudget budget;
   budget.maxPixels = ask.maxPixels;
+  budget.sizeVouched = ask.sizeVouched;
+  budget.maxHeldBytes = ask.maxMemory > 0 ? ask.maxMemory : kt::picture::kDefaultHeldBytes;
   kt::picture::checkDeclaredSize(path, blocks->size.width(), blocks->size.height(), fileSize,
                                  kt::jpeg::mostPixelsOf(fileSize, blocks->arithmeticCoding),
                                  budget);
@@ -101,6 +103,15 @@ std::shared_ptr<const LosslessJpeg> losslessSource(
     if (!ask.automatic) throw kt::Error(turn.toStdString());
     warnings << turn + fallback();
     return nullptr;
+  }
+  // A picture of several scans is held whole while pieces are cut; one that
+  // is turned is held whole by the turn, with the file and the turned file.
+  if (orientation != 1) {
+    kt::picture::checkHeldMemory(path, 2 * fileSize + kt::jpeg::coefficientBytes(*blocks),
+                                 "its file and coefficients, turned upright", budget);
+  } else if (blocks->scans > 1) {
+    kt::picture::checkHeldMemory(path, kt::jpeg::coefficientBytes(*blocks),
+                                 "the coefficients of its scans", budget);
   }
   LosslessJpeg::FromFile jpegFile{path};
   // A strict ask refuses damaged data as a strict reading of the picture does.

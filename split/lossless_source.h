@@ -21,9 +21,11 @@ struct LosslessAsk {
   // Fall back to pieces compressed again, with a warning, where the picture
   // or the layout does not allow lossless ones (else that is a failure).
   bool automatic = false;
-  bool orient = true;    // cut as the EXIF orientation shows the picture
-  qint64 maxPixels = 0;  // the picture budget; 0: the default
-  int quality = 50;      // the quality of the fallback, named in its warning
+  bool orient = true;        // cut as the EXIF orientation shows the picture
+  qint64 maxPixels = 0;      // the picture budget; 0: the default
+  bool sizeVouched = false;  // PictureBudget::sizeVouched
+  qint64 maxMemory = 0;      // PictureBudget::maxHeldBytes
+  int quality = 50;          // the quality of the fallback, named in its warning
   // The fallback takes the quality the picture was stored at, estimated
   // from its quantisation tables, instead of `quality` where it is known.
   bool pictureQuality = false;

@@ -29,6 +29,8 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
     ask.automatic = options.losslessAutomatic;
     ask.orient = options.adjust.orient;
     ask.maxPixels = options.maxPixels;
+    ask.sizeVouched = options.sizeVouched;
+    ask.maxMemory = options.maxMemory;
     ask.quality = request.quality;
     ask.pictureQuality = options.fallbackAtPictureQuality;
     ask.page = request.page;
@@ -51,6 +53,8 @@ PictureFileResult splitPictureFile(const QString& path, SplitRequest request,
   } else {
     kt::picture::PictureBudget budget;
     budget.maxPixels = options.maxPixels;
+    budget.sizeVouched = options.sizeVouched;
+    budget.maxHeldBytes = options.maxMemory;
     // A JPEG picture is streamed: only the rows its pieces still need are held.
     reading.emplace(path, budget, options.strict, options.adjust,
                     kt::picture::PictureReading::Hold::Streamed);

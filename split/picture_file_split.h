@@ -25,6 +25,12 @@ struct PictureFileOptions {
   // written (refuseToReplace).
   bool noClobber = false;
   qint64 maxPixels = 0;  // the picture budget; 0: the default
+  // The user gave maxPixels: a picture of that size is taken from however
+  // few bytes (PictureBudget::sizeVouched).
+  bool sizeVouched = false;
+  // The memory a streamed reading may hold beyond its rows; 0: the default
+  // (PictureBudget::maxHeldBytes).
+  qint64 maxMemory = 0;
   // Refuse a picture with damaged data (PictureDamaged) instead of
   // splitting what could be read with a warning.
   bool strict = false;

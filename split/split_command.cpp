@@ -9,6 +9,7 @@
 #include "pages/page_model.h"
 #include "pages/rect_page.h"
 #include "platform/error.h"
+#include "raster/free_space.h"
 #include "split/grid_split.h"
 #include "split/lossless_layout.h"
 #include "split/rect_split.h"
@@ -110,10 +111,35 @@ std::size_t layoutPieces(QSize size, const SplitRequest& request, const RectsLay
                     layout);
 }
 
-void checkPieceCount(std::size_t pieces, const SplitRequest& request) {
+// The bytes the pieces will take where they are known before they are cut:
+// lossless JPEG pieces (the picture's coded data and every piece's
+// headers) and BMP pieces (3 bytes a pixel and each file's headers); 0
+// when they are not.
+int64_t knownPieceBytes(std::size_t pieces, QSize size, const SplitRequest& request) {
+  if (losslessJpegPieces(request) && request.jpegSource) {
+    return request.jpegSource->outputBytes(pieces);
+  }
+  if (request.format == Format::Bmp) {
+    // The headers, and each row padded to 4 bytes in the narrowest piece.
+    constexpr int64_t kHeaders = 54 + 3;
+    return int64_t{size.width()} * size.height() * 3 +
+           static_cast<int64_t>(pieces) * (kHeaders + 3 * int64_t{size.height()});
+  }
+  return 0;
+}
+
+// Before the output folder is made: the pieces within the limit, and
+// those of known size within the folder's free space.
+void checkPieceCount(std::size_t pieces, QSize size, const SplitRequest& request) {
   // Every piece has a file at each density.
   pieces *= static_cast<std::size_t>(std::max(1, request.density));
   if (pieces > request.maxPieces) throw TooManyPieces(pieces, request.maxPieces);
+  if (request.planOnly) return;
+  const int64_t bytes = knownPieceBytes(pieces, size, request);
+  if (bytes > 0) {
+    kt::raster::checkFreeSpace(request.startDir, bytes,
+                               QStringLiteral("The split of %1 pieces").arg(pieces));
+  }
 }
 
 // Pieces for several densities need a page that offers them; a deep-zoom
@@ -167,7 +193,7 @@ void splitGridLayout(const PictureRows& picture, const Grid& grid, LayoutKind la
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const EqualLayout& layout) {
   const Grid grid = layoutGrid(size, request, layout);
-  checkPieceCount(gridPieces(grid, request), request);
+  checkPieceCount(gridPieces(grid, request), size, request);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::EqualPieces, run);
@@ -177,7 +203,7 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const LinesLayout& layout) {
   const Grid grid = layoutGrid(size, request, layout);
-  checkPieceCount(gridPieces(grid, request), request);
+  checkPieceCount(gridPieces(grid, request), size, request);
   SplitRun run(request);
   run.open();
   splitGridLayout(picture, grid, LayoutKind::CustomLines, run);
@@ -189,7 +215,7 @@ SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest
 SplitResult runLayout(const PictureRows& picture, QSize size, const SplitRequest& request,
                       const RectsLayout& layout) {
   const RectGrid grid = buildRectGrid(layout.rects, size.width(), size.height());
-  checkPieceCount(rectPieces(grid, size, request, layout), request);
+  checkPieceCount(rectPieces(grid, size, request, layout), size, request);
   SplitRun run(request);
   run.open();
   if (styled(run)) {

@@ -63,6 +63,31 @@ QByteArray withChangedTable(const QTemporaryDir& dir) {
   return jpeg.insert(lastScan, table);
 }
 
+// A grey picture of two 8 x 8 blocks coded by hand, with an AC
+// coefficient of 2000 in each: beyond the 1023 that 8-bit samples give,
+// which a piece cannot code as the picture does. All tables of ones; the
+// DC code is 0 (no change); the AC codes 0 (end of block) and 10 (size 11).
+QByteArray outOfRangeCoefficients() {
+  const auto segment = [](uchar code, const QByteArray& body) {
+    const auto length = static_cast<int>(body.size() + 2);
+    return QByteArray("\xFF", 1) + char(code) + char(length >> 8) + char(length & 0xFF) + body;
+  };
+  const QByteArray lengths = QByteArray(1, '\x01') + QByteArray(15, '\0');
+  QByteArray jpeg("\xFF\xD8", 2);
+  jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+  jpeg += segment(0xC0, QByteArray("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9));
+  jpeg += segment(0xC4, QByteArray(1, '\x00') + lengths + QByteArray(1, '\x00'));
+  jpeg += segment(0xC4,
+                  QByteArray("\x10\x01\x01", 3) + QByteArray(14, '\0') + QByteArray("\x00\x0B", 2));
+  jpeg += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
+  // Each block: 0, 10, 11111010000, 0; padded with ones.
+  const QString bits = QStringLiteral("01011111010000001011111010000011");
+  for (qsizetype at = 0; at + 8 <= bits.size(); at += 8) {
+    jpeg += char(bits.mid(at, 8).toInt(nullptr, 2));
+  }
+  return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
 TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
   if (!toolExists(kJpegtran)) GTEST_SKIP() << "jpegtran (libjpeg-turbo-progs) is needed";
   QTemporaryDir dir;
@@ -77,6 +102,10 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
   const QString changed = file("changed.jpg", withChangedTable(dir));
   const QString profile = file("profile.jpg", withProfile(40000, 30000));
   const QString fits = file("fits.jpg", withProfile(40000, 65536 - 40000));
+  const QString range = file("range.jpg", outOfRangeCoefficients());
+  int code = 0;
+  const QString progressive =
+      file("progressive.jpg", runTool(kJpegtran, {QStringLiteral("-progressive"), kJpeg}, code));
 
   const QString damage =
       QStringLiteral(
@@ -109,6 +138,16 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
                                "The colour profile of \"%1\" cannot be used (not an ICC profile, "
                                "invalid signature); the picture keeps its colours as stored.")
                                .arg(QDir::toNativeSeparators(profile));
+  const QString rangeText =
+      QStringLiteral(
+          "The picture \"%1\" is damaged: it holds DCT coefficients beyond the range of 8-bit "
+          "samples, which its lossless pieces cannot keep. Parts of it may look wrong.")
+          .arg(QDir::toNativeSeparators(range));
+  const QString heldText =
+      QStringLiteral(
+          "The picture \"%1\" would hold 768 bytes of memory while it is read (the coefficients "
+          "of its scans), more than the 512 bytes allowed.")
+          .arg(QDir::toNativeSeparators(progressive));
   const QString hint = QStringLiteral(" (--lossless=auto compresses the pieces again)");
   const QString fallback = QStringLiteral(" The pieces were compressed again at quality 50.");
   // The failures' kinds, as tilvara-split tells them apart.
@@ -123,6 +162,7 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
     QString picture;
     bool automatic = false;
     bool strict = false;
+    qint64 maxMemory = 0;
     QStringList warnings = {};  // when written
     QString failure = {};       // else
     std::function<bool(const std::exception&)> kind = {};
@@ -158,6 +198,17 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
        .automatic = true,
        .warnings = {unusable, profileText + fallback}},
       {.name = "a profile of 64 KiB", .picture = fits},
+      {.name = "coefficients out of range", .picture = range, .warnings = {rangeText}},
+      {.name = "coefficients out of range, strict",
+       .picture = range,
+       .strict = true,
+       .failure = rangeText,
+       .kind = damaged},
+      {.name = "coefficients held beyond the limit",
+       .picture = progressive,
+       .maxMemory = 512,
+       .failure = heldText,
+       .kind = tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +220,7 @@ TEST(LosslessHostileFiles, AreCheckedAsCompressedPiecesAreOrRefusedByName) {
     PictureFileOptions options;
     options.losslessAutomatic = c.automatic;
     options.strict = c.strict;
+    options.maxMemory = c.maxMemory;
     const PictureLayoutFor whole = [](QSize size, QStringList&) -> SplitLayout {
       return EqualLayout{size.width(), size.height()};
     };

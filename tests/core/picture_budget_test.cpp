@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
+#include "platform/error.h"
 #include "raster/picture_memory.h"
 #include "tests/core/picture_fixture.h"
 #include "workspace/workspace.h"
@@ -264,3 +267,134 @@ TEST(DamagedPicture, UnreadRowsAreFilled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grey picture of `side` x `side` as cjpeg codes it with `options`, its
+// frame then made to claim `claimed` x `claimed` (0: as coded).
+QByteArray cjpegFlat(const QTemporaryDir& dir, const QStringList& options, int side,
+                     int claimed = 0) {
+  const QString ppm = dir.filePath(QStringLiteral("flat.pgm"));
+  QByteArray pgm = QStringLiteral("P5\n%1 %1\n255\n").arg(side).toLatin1();
+  pgm.append(QByteArray(qsizetype{side} * side, '\x80'));
+  writeTo(dir, "flat.pgm", pgm);
+  const QString jpeg = dir.filePath(QStringLiteral("flat.jpg"));
+  QProcess cjpeg;
+  cjpeg.start(QStringLiteral("/usr/bin/cjpeg"),
+              options + QStringList{QStringLiteral("-outfile"), jpeg, ppm});
+  if (!cjpeg.waitForFinished() || cjpeg.exitCode() != 0) return {};
+  QByteArray bytes = fileBytes(jpeg);
+  if (claimed > 0) {
+    // The first frame header (SOF0 to SOF15 but DHT, JPG and DAC).
+    for (qsizetype at = 2; at + 9 < bytes.size(); ++at) {
+      const auto code = static_cast<uchar>(bytes[at + 1]);
+      if (static_cast<uchar>(bytes[at]) == 0xFF && code >= 0xC0 && code <= 0xCF && code != 0xC4 &&
+          code != 0xC8 && code != 0xCC) {
+        for (const qsizetype field : {at + 5, at + 7}) {
+          bytes[field] = static_cast<char>(claimed >> 8);
+          bytes[field + 1] = static_cast<char>(claimed & 0xFF);
+        }
+        break;
+      }
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// What a reading would hold, and a coding that describes any size in a few
+// bytes, are refused before anything is allocated: the file named, the
+// cause and the figures; the user's limits take them.
+TEST(PictureBudget, ReadingsThatWouldHoldTooMuchAreRefused) {
+  if (!QFileInfo(QStringLiteral("/usr/bin/cjpeg")).isExecutable()) {
+    GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
+  }
+  QTemporaryDir dir;
+  const QStringList arithmetic = {QStringLiteral("-arithmetic"), QStringLiteral("-progressive")};
+  const QString claims = writeTo(dir, "claims.jpg", cjpegFlat(dir, arithmetic, 64, 32767));
+  const QString progressive =
+      writeTo(dir, "progressive.jpg", cjpegFlat(dir, {QStringLiteral("-progressive")}, 64));
+  // A lossless WebP header of 16383 x 16383 (the sides less one in 14 bits
+  // each) and a few bytes of its data: 34 bytes.
+  const QString webp = writeTo(
+      dir, "claims.webp",
+      QByteArray("RIFF\x1a\0\0\0WEBPVP8L\x0e\0\0\0\x2f\xfe\xbf\xff\x0f", 26) + QByteArray(9, '\0'));
+  const qint64 claimsBytes = QFileInfo(claims).size();
+  PictureBudget vouched;
+  vouched.maxPixels = kt::raster::kMaxPicturePixels;
+  vouched.sizeVouched = true;
+  PictureBudget tight;
+  tight.maxHeldBytes = 1000;
+  const std::string claimed = "\"" + shown(claims).toStdString() + "\"";
+  const std::string fromFewBytes = "The picture " + claimed +
+                                   " claims 32767 x 32767 pixels (1073.7 megapixels, 4.0 GiB in "
+                                   "memory) in a file of " +
+                                   std::to_string(claimsBytes) +
+                                   " bytes, more than 1048576 pixels a byte: no picture is coded "
+                                   "so tightly but a flat one.";
+  const struct {
+    const char* name;
+    QString path;
+    PictureBudget budget;
+    bool streamed;
+    std::string message;
+    PictureTooLarge::Reason reason;
+  } cases[] = {
+      {"few bytes", claims, {}, false, fromFewBytes, PictureTooLarge::Reason::Proportion},
+      {"few bytes, streamed", claims, {}, true, fromFewBytes, PictureTooLarge::Reason::Proportion},
+      // Vouched for, its coefficients (2 bytes a pixel) are beyond a streamed reading's 1 GiB.
+      {"vouched, streamed", claims, vouched, true,
+       "The picture " + claimed +
+           " would hold 2.0 GiB of memory while it is read (the coefficients of its scans), more "
+           "than the 1.0 GiB allowed.",
+       PictureTooLarge::Reason::Memory},
+      // Read whole in a streamed split: the picture and libwebp's own.
+      {"lossless WebP, vouched, streamed", webp, vouched, true,
+       "The picture \"" + shown(webp).toStdString() +
+           "\" would hold 2.0 GiB of memory while it is read (libwebp's lossless picture), more "
+           "than the 1.0 GiB allowed.",
+       PictureTooLarge::Reason::Memory},
+      {"a limit of 1000 bytes", progressive, tight, true,
+       "The picture \"" + shown(progressive).toStdString() +
+           "\" would hold 8 KiB of memory while it is read (the coefficients of its scans), more "
+           "than the 1000 bytes allowed.",
+       PictureTooLarge::Reason::Memory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      if (c.streamed) {
+        kt::picture::PictureReading(c.path, c.budget, false, {},
+                                    kt::picture::PictureReading::Hold::Streamed);
+      } else {
+        loadPicture(c.path, c.budget);
+      }
+      ADD_FAILURE() << "taken";
+    } catch (const PictureTooLarge& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.reason(), c.reason);
+    }
+  }
+  // Within the limits they are read.
+  PictureBudget roomy;
+  roomy.maxHeldBytes = 8192;
+  EXPECT_EQ(loadPicture(progressive, roomy).image.size(), QSize(64, 64));
+}
+
+// The hard limit's refusal names the file in its hint.
+TEST(PictureBudget, HardLimitNamesTheFile) {
+  QTemporaryDir dir;
+  QByteArray huge = fileBytes(hostilePath("bomb-rle.bmp"));
+  huge[18] = huge[19] = huge[22] = huge[23] = 0;  // 8388608 x 8388608
+  huge[20] = huge[24] = static_cast<char>(0x80);
+  const QString path = writeTo(dir, "huge.bmp", huge);
+  try {
+    loadPicture(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const kt::Error& e) {
+    EXPECT_EQ(kt::userMessage(e),
+              "A picture of 8388608 x 8388608 pixels is too large (the size \"" +
+                  shown(path).toStdString() + "\" claims; at most 1073741824 pixels are taken)");
+  }
+}

@@ -253,23 +253,36 @@ TEST(SplitFaults, FolderMadeReadOnlyDuringTheSplit) {
   expectWhole(folder, {"pic_1_1.jpg", "pic_2_1.jpg"}, reference);
 }
 
-// A real full disk: a tmpfs of 64 KiB, where the machine lets the test
-// mount one.
-TEST(SplitFaults, SmallDiskFillsUp) {
-  QTemporaryDir start;
+// A real small disk: a tmpfs of 64 KiB over a temporary folder, where the
+// machine lets the test mount one (mounted() says).
+class SmallDisk {
+ public:
+  SmallDisk() {
 #if defined(__linux__)
-  // The system call rather than the mount command: no fork, which the
-  // ThreadSanitizer run does not follow.
-  if (::mount("tmpfs", QFile::encodeName(start.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  struct Unmount {
-    QString path;
-    ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-  } unmount{start.path()};
-#else
-  GTEST_SKIP() << "tmpfs is a Linux file system";
+    // The system call rather than the mount command: no fork, which the
+    // ThreadSanitizer run does not follow.
+    m_mounted =
+        ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
 #endif
+  }
+  ~SmallDisk() {
+#if defined(__linux__)
+    if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return m_mounted; }
+  QString path() const { return m_dir.path(); }
+
+ private:
+  QTemporaryDir m_dir;
+  bool m_mounted = false;
+};
+
+TEST(SplitFaults, SmallDiskFillsUp) {
+  const SmallDisk start;
+  if (!start.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
 
   QTemporaryDir referenceDir;
   SplitRequest r = request(start.path(), 2);
@@ -299,6 +312,24 @@ TEST(SplitFaults, SmallDiskFillsUp) {
               kt::test::bytesOf(QDir(reference.outputFolder).filePath(name)))
         << name.toStdString();
   }
+}
+
+// Pieces whose bytes are known before they are cut (BMP) and would not fit
+// are refused before the folder is made.
+TEST(SplitFaults, PiecesBeyondTheFreeSpaceAreRefusedFirst) {
+  const SmallDisk start;
+  if (!start.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  SplitRequest r = request(start.path(), 2);
+  r.picture = patternPicture(640, 480);
+  r.layout = EqualLayout{160, 120};
+  r.format = kt::pieces::Format::Bmp;
+  const QRegularExpression pattern(
+      QStringLiteral("^The split of 16 pieces needs about 923 KiB in \"%1\", which has \\d+ KiB "
+                     "free\\.$")
+          .arg(QRegularExpression::escape(QDir::toNativeSeparators(start.path()))));
+  const std::string message = failureOf(r);
+  EXPECT_TRUE(pattern.match(QString::fromStdString(message)).hasMatch()) << message;
+  EXPECT_TRUE(QDir(start.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 }  // namespace

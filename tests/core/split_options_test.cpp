@@ -61,6 +61,7 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--piece", "0x3", "p.bmp"}, "--piece: '0x3' needs a width and a height of at least 1"},
       {{"--grid", "-1x2", "p.bmp"}, "--grid: '-1x2' needs at least 1 column and 1 row"},
       {{"--threads", "-1", "p.bmp"}, "--threads: '-1' is not a number from 0 to 64"},
+      {{"--max-memory", "0", "p.bmp"}, "--max-memory: '0' is not a whole number of MiB from 1"},
       {{"--jobs", "65", "p.bmp"}, "--jobs: '65' is not a number from 1 to 64"},
       {{"--max-pixels", "x", "p.bmp"}, "--max-pixels: 'x' is not a whole number of at least 1"},
       {{"--max-pixels", "0", "p.bmp"}, "--max-pixels: '0' is not a whole number of at least 1"},

@@ -1,6 +1,7 @@
 // Lossless JPEG pieces of a JPEG file, as tilvara-split --lossless cuts
 // them: the file is refused with a kt::Error, or its whole picture is cut
-// into a piece that the JPEG reader decodes to the picture's size. A
+// into a piece that the JPEG reader decodes to the picture's size, and the
+// same bytes held in memory give the same piece as the file read in chunks. A
 // Huffman-coded picture of more pixels than its bytes can describe is
 // refused, and damage that the JPEG reader finds in the file is noted by
 // the cut's reading too.
@@ -11,6 +12,7 @@
 
 #include "jpeg/jpeg_reader.h"
 #include "jpeg/lossless_jpeg.h"
+#include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
 #include "split/lossless_source.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -80,6 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   KT_FUZZ_CHECK(decoded.size() == picture);
   source->arrival()->waitForAll();
+
+  // The cut from memory (the loaded picture's kept data), of the picture as stored.
+  if (kt::picture::exifOrientation(blocks->exif) <= 1) {
+    try {
+      const LosslessJpeg inMemory(bytes);
+      QByteArray again;
+      inMemory.cut(QRect(QPoint(0, 0), picture), again);
+      KT_FUZZ_CHECK(again == piece);
+    } catch (const kt::Error& e) {
+      std::fprintf(stderr, "the cut from memory fails: %s\n", e.what());
+      KT_FUZZ_CHECK(false);
+    }
+  }
 
   PictureChecks checks;
   checks.tolerateDamage = true;

@@ -1,7 +1,9 @@
 // The whole picture loader, as Load and tilvara-split use it: the first
-// byte picks the file's extension, the rest is the file. The picture is
+// byte picks the file's extension (every format's), the rest is the file. The picture is
 // loaded or refused with a kt::Error; the background reading of
 // tilvara-split gives the loader's picture and warning, or its refusal.
+#include <iterator>
+
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,13 +19,15 @@ using namespace kt::picture;
 
 namespace {
 
-const char* const kNames[] = {"p.bmp", "p.jpg", "P.JPEG", "p", "p.bmp.jpg"};
+// Every format by its extension, and a name that says none (read as a bitmap).
+const char* const kNames[] = {"p.bmp",     "p.jpg", "P.JPEG", "p",
+                              "p.bmp.jpg", "p.png", "p.webp", "p.GIF"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const QString path = kt::fuzz::scratchFile(QLatin1String(kNames[data[0] % 5]));
+  const QString path = kt::fuzz::scratchFile(QLatin1String(kNames[data[0] % std::size(kNames)]));
   kt::fuzz::writeFile(path, kt::fuzz::bytesOf(data + 1, size - 1));
   PictureBudget budget;
   budget.maxPixels = kt::fuzz::kFuzzMaxPixels;
@@ -37,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KT_FUZZ_CHECK(!refusal.empty());
   }
   if (refusal.empty()) {
-    KT_FUZZ_CHECK(loaded.image.format() == QImage::Format_RGB32);
+    KT_FUZZ_CHECK(loaded.image.format() == QImage::Format_RGB32 ||
+                  loaded.image.format() == QImage::Format_ARGB32);
     KT_FUZZ_CHECK(int64_t{loaded.image.width()} * loaded.image.height() <=
                   kt::fuzz::kFuzzMaxPixels);
     KT_FUZZ_CHECK(loaded.ext == pictureExtension(path) && loaded.name == pictureName(path));

@@ -240,6 +240,11 @@ bad("cut-before-pixels.png", plain[:40], "refused", "the file ends before its pi
 crc_after = bytearray(plain)
 crc_after[-1] ^= 0xFF
 bad("iend-crc.png", bytes(crc_after), "warned", "the file is damaged after its pixels")
+# A colour profile that inflates past the reader's 64 MiB: the picture
+# loads in its stored colours.
+bomb = zlib.compress(b"\0" * (65 << 20), 9)
+bad("profile-bomb.png", plain[:33] + chunk(b"iCCP", b"icc\0\0" + bomb) + plain[33:], "warned",
+    "cannot be used (it inflates to more than 64 MiB)")
 
 lossy = (OUT / "lossy.webp").read_bytes()
 lossless = (OUT / "lossless.webp").read_bytes()
@@ -256,6 +261,12 @@ vp8 = bytearray(big_lossy)
 start = vp8.index(b"VP8 ") + 8 + 6
 vp8[start:start + 4] = struct.pack("<HH", 16383, 16383)
 bad("huge.webp", bytes(vp8), "too-large", "more than its file of")
+# A lossless header claiming 16383 x 16383 in 34 bytes, past the pixels a
+# byte of a coding that can describe any size.
+side = 16383 - 1
+vp8l = b"\x2f" + struct.pack("<I", side | side << 14) + b"\0" * 9
+bad("huge-lossless.webp", b"RIFF" + struct.pack("<I", 12 + len(vp8l)) + b"WEBPVP8L" +
+    struct.pack("<I", len(vp8l)) + vp8l, "too-large", "pixels a byte")
 big_lossless = saved(pattern("RGB", 64, 64), "WEBP", lossless=True)
 garbled = bytearray(big_lossless)
 for i in range(len(garbled) // 2, len(garbled)):
