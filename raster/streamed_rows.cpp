@@ -130,6 +130,8 @@ void StreamedRows::expect(const std::vector<QRect>& areas) const {
   }
   s.planKnown = true;
   advance();
+  // The reading may run further ahead now.
+  if (s.readerWaits) s.roomMade.notify_one();
 }
 
 std::unique_ptr<PictureRows> StreamedRows::pieceRows(const QRect& area) const {
@@ -192,7 +194,10 @@ void StreamedRows::freeChunksBelow(int row) const {
 
 bool StreamedRows::hasRoom(int y, bool patient) const {
   const Shared& s = *m_shared;
-  if (y < s.letGo + m_ahead) return true;
+  // Until the pieces are known (the layout may still be made, or refused)
+  // the reading runs only a few chunks ahead.
+  const int ahead = s.planKnown ? m_ahead : std::min(m_ahead, kAheadChunks * kChunkRows);
+  if (y < s.letGo + ahead) return true;
   // Past the rows allowed only when every reader waits for a row to come.
   if (s.readers == 0) return false;
   const int filled = s.filled.load(std::memory_order_relaxed);
@@ -336,6 +341,8 @@ void StreamedRows::releasePlanned() {
   if (!s.planKnown) s.reading.assign(static_cast<std::size_t>(m_height), 0);
   s.planKnown = true;
   advance();
+  // The reading may run further ahead now.
+  if (s.readerWaits) s.roomMade.notify_one();
 }
 
 void StreamedRows::waitForAll() {
