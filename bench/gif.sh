@@ -63,13 +63,6 @@ runs_bytes=$(bytes_of "$work/runs")
 pillow_bytes=$(bytes_of "$work/pillow")
 again_bytes=$(bytes_of "$work/again")
 
-median_of() {
-  local seconds mb
-  seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
-  mb=$(printf '%s\n' "$@" | awk '{print $2}' | kt_median)
-  echo "$seconds $mb"
-}
-
 echo "Timing..." >&2
 fmt="%-6s | %7s %9s %9s | %7s %9s | %s\n"
 # shellcheck disable=SC2059  # the format is ours
@@ -82,8 +75,8 @@ for cores in all two; do
     o+=("$(kt_measure 1 "$out" "${pin[@]}" "${ours[@]}")")
     p+=("$(kt_measure 1 "$out" "${pin[@]}" "${pillow[@]}")")
   done
-  read -r os om < <(median_of "${o[@]}")
-  read -r ps pm < <(median_of "${p[@]}")
+  read -r os om < <(kt_median_figures "${o[@]}")
+  read -r ps pm < <(kt_median_figures "${p[@]}")
   # shellcheck disable=SC2059
   printf "$fmt" "$cores" "$os" "$ps" "$(awk -v a="$os" -v b="$ps" 'BEGIN {printf "%.3f", a / b}')" \
     "$om" "$pm" "$(kt_load)"

@@ -64,13 +64,6 @@ lossless_sample() {
   echo "$same of $n"
 }
 
-median_of() {
-  local seconds mb
-  seconds=$(printf '%s\n' "$@" | awk '{print $1}' | kt_median)
-  mb=$(printf '%s\n' "$@" | awk '{print $2}' | kt_median)
-  echo "$seconds $mb"
-}
-
 rows=() checks=()
 # bench_picture PICTURE RUNS: rows of the table for each of all cores and two.
 bench_picture() {
@@ -116,8 +109,8 @@ bench_picture() {
       l+=("$(kt_measure 1 "$out" "${pin[@]}" "${lossless[@]}")")
       v+=("$(kt_measure 1 "$out" "${pin[@]}" "${vips[@]}")")
     done
-    rows+=("${width}x$height|$cores|ours|$(median_of "${o[@]}")|$(median_of "${v[@]}")|$ours_files|$vips_files|$same|$n|$(kt_load)")
-    rows+=("${width}x$height|$cores|lossless|$(median_of "${l[@]}")|$(median_of "${v[@]}")|$lossless_files|$vips_files|$lossless_same|$n|$(kt_load)")
+    rows+=("${width}x$height|$cores|ours|$(kt_median_figures "${o[@]}")|$(kt_median_figures "${v[@]}")|$ours_files|$vips_files|$same|$n|$(kt_load)")
+    rows+=("${width}x$height|$cores|lossless|$(kt_median_figures "${l[@]}")|$(kt_median_figures "${v[@]}")|$lossless_files|$vips_files|$lossless_same|$n|$(kt_load)")
   done
 }
 

@@ -228,7 +228,7 @@ const OptionRow kOptions[] = {
      .words = [] { return choiceWords<kt::pages::ZoomLayout>(kt::pages::zoomLayouts()); }},
     {.name = "density",
      .valueName = "N",
-     .place = Place::NewLine,
+     .synopsis = "[--density 1|2|3]",
      .help = "device pixels per CSS pixel of the picture, 1 to 3 (default 1);\n"
              "above 1, with --page responsive, email or map, every piece is\n"
              "also written for each lower density (NAME_c_r@2x.jpg beside\n"
@@ -294,12 +294,12 @@ const OptionRow kOptions[] = {
            o.maxPieces = static_cast<std::size_t>(pieces);
          }},
     {.name = "strict",
+     .place = Place::NewLine,
      .help = "refuse a picture whose data are damaged or end early, or whose\n"
              "colour profile cannot be used (default: split what could be\n"
              "read, warn, exit status 2)",
      .take = [](O& o, const G&) { o.strict = true; }},
     {.name = "no-orientation",
-     .place = Place::NewLine,
      .help = "keep the picture as stored (default: turn it upright as its\n"
              "EXIF orientation says)",
      .take = [](O& o, const G&) { o.orient = false; }},

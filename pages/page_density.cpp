@@ -10,12 +10,10 @@ namespace kt::pages {
 
 namespace {
 
-int toCss(int x, int density) { return (x + density / 2) / density; }
-
 std::vector<int> edgesToCss(const std::vector<int>& edges, int density) {
   std::vector<int> out;
   out.reserve(edges.size());
-  for (const int x : edges) out.push_back(toCss(x, density));
+  for (const int x : edges) out.push_back(cssPixels(x, density));
   return out;
 }
 
@@ -24,15 +22,15 @@ std::vector<int> edgesToCss(const std::vector<int>& edges, int density) {
 PageModel densityModel(const PageModel& model, int density) {
   if (density <= 1) return model;
   PageModel css = model;
-  css.width = toCss(model.width, density);
-  css.height = toCss(model.height, density);
+  css.width = cssPixels(model.width, density);
+  css.height = cssPixels(model.height, density);
   css.xs = edgesToCss(model.xs, density);
   css.ys = edgesToCss(model.ys, density);
   for (PageCell& c : css.cells) {
-    const int right = toCss(c.left + c.width, density);
-    const int bottom = toCss(c.top + c.height, density);
-    c.left = toCss(c.left, density);
-    c.top = toCss(c.top, density);
+    const int right = cssPixels(c.left + c.width, density);
+    const int bottom = cssPixels(c.top + c.height, density);
+    c.left = cssPixels(c.left, density);
+    c.top = cssPixels(c.top, density);
     c.width = right - c.left;
     c.height = bottom - c.top;
     if (c.width <= 0 || c.height <= 0) {
@@ -44,10 +42,10 @@ PageModel densityModel(const PageModel& model, int density) {
     }
   }
   for (PageArea& a : css.areas) {
-    a.x1 = toCss(a.x1, density);
-    a.y1 = toCss(a.y1, density);
-    a.x2 = toCss(a.x2, density);
-    a.y2 = toCss(a.y2, density);
+    a.x1 = cssPixels(a.x1, density);
+    a.y1 = cssPixels(a.y1, density);
+    a.x2 = cssPixels(a.x2, density);
+    a.y2 = cssPixels(a.y2, density);
   }
   return css;
 }

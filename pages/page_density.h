@@ -14,6 +14,10 @@ namespace kt::pages {
 
 constexpr int kMostDensity = 3;
 
+// A position or size in picture pixels in CSS pixels: to the nearest one,
+// half up.
+constexpr int cssPixels(int pixels, int density) { return (pixels + density / 2) / density; }
+
 // The model in CSS pixels: every edge (the grid's, the cells', the areas'
 // and the picture's own) goes to the nearest multiple of `density`, half
 // up, and is divided by it, so the 1x pieces tile the 1x picture with no

@@ -83,10 +83,12 @@ void splitStyled(const PictureRows& picture, const PageModel& model, LayoutKind 
     job.top = std::min(c.top * density, height);
     // The picture's far edges stay where they are, though the CSS edge
     // went to the nearest whole CSS pixel.
-    const int cssWidth = (width + density / 2) / density;
-    const int cssHeight = (height + density / 2) / density;
-    const int right = c.left + c.width >= cssWidth ? width : (c.left + c.width) * density;
-    const int bottom = c.top + c.height >= cssHeight ? height : (c.top + c.height) * density;
+    const int right = c.left + c.width >= kt::pages::cssPixels(width, density)
+                          ? width
+                          : (c.left + c.width) * density;
+    const int bottom = c.top + c.height >= kt::pages::cssPixels(height, density)
+                           ? height
+                           : (c.top + c.height) * density;
     job.width = right - job.left;
     job.height = bottom - job.top;
     if (level < density) {

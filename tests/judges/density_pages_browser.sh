@@ -56,24 +56,18 @@ cat >"$work/cases.json" <<EOT
 EOT
 
 need_npm_package html-validate "$html_validate_version"
-for name in responsive3 map2 avif2; do
-  if node "$npm_package/bin/html-validate.mjs" --config "$here/styled_page_recommended.json" \
-      "$work/$name/photo/photo.htm" >"$work/out" 2>&1; then
-    echo "ok: html-validate passes $name"
+validate() {  # NAME CONFIG
+  if node "$npm_package/bin/html-validate.mjs" --config "$here/$2" \
+      "$work/$1/photo/photo.htm" >"$work/out" 2>&1; then
+    echo "ok: html-validate passes $1"
   else
-    echo "FAIL: html-validate on $name:"
+    echo "FAIL: html-validate on $1:"
     cat "$work/out"
     exit 1
   fi
-done
-if node "$npm_package/bin/html-validate.mjs" --config "$here/styled_page_email.json" \
-    "$work/email2/photo/photo.htm" >"$work/out" 2>&1; then
-  echo "ok: html-validate passes email2"
-else
-  echo "FAIL: html-validate on email2:"
-  cat "$work/out"
-  exit 1
-fi
+}
+for name in responsive3 map2 avif2; do validate "$name" styled_page_recommended.json; done
+validate email2 styled_page_email.json
 
 need_npm_package playwright-core "$playwright_version"
 mkdir -p "$work/shots"

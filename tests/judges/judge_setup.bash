@@ -91,3 +91,23 @@ need_npm_package() {
     exit 77
   fi
 }
+
+# free_port: a TCP port on 127.0.0.1 that the system has just handed out
+# (another program may take it before it is used).
+free_port() {
+  /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# serve_folder FOLDER: Python's static HTTP server of FOLDER on 127.0.0.1,
+# in the background; sets `port` and `server` (its process, for the judge
+# to stop) and returns once it answers.
+serve_folder() {
+  port=$(free_port)
+  /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$1" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 50); do
+    /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
+      2>/dev/null && return 0
+    sleep 0.1
+  done
+}

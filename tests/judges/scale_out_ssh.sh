@@ -81,11 +81,8 @@ LOGIN
     >>"$ssh_dir/authorized_keys"
 done
 
-# A free port, taken again by sshd a moment later; tried anew if another
-# program took it in between.
-free_port() {
-  "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
+# A free port (free_port), taken again by sshd a moment later; tried anew
+# if another program took it in between.
 start_sshd() {
   cat >"$ssh_dir/sshd_config" <<EOF
 ListenAddress 127.0.0.1:$port

@@ -14,7 +14,7 @@ const fs = require("fs");
 
 const [playwrightDir, chromiumPath, url, outDir, pointX, pointY] = process.argv.slice(2);
 const { chromium } = require(playwrightDir);
-const { settled, pictureBox } = require(path.join(__dirname, "zoom_page_view.cjs"));
+const { settled, pictureBox, openBrowser } = require(path.join(__dirname, "zoom_page_view.cjs"));
 
 function fail(message) {
   console.log("FAIL: " + message);
@@ -22,21 +22,8 @@ function fail(message) {
 }
 
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--force-color-profile=srgb", "--hide-scrollbars"],
-  });
-  const problems = [];
+  const { browser, page, problems } = await openBrowser(chromium, chromiumPath);
   try {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 },
-                                               deviceScaleFactor: 1 });
-    const page = await context.newPage();
-    page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
-    page.on("pageerror", (e) => problems.push("exception: " + e.message));
-    page.on("requestfailed", (r) => problems.push("failed: " + r.url() + " " +
-                                                  (r.failure() && r.failure().errorText)));
-    page.on("response", (r) => { if (r.status() >= 400) problems.push(r.status() + ": " + r.url()); });
 
     await page.goto(url);
     await page.waitForFunction(() => window.ktViewer && window.ktViewer.world.getItemCount() === 1,

@@ -70,15 +70,7 @@ assert n == 1, "no tile source in the IIIF page"
 open(folder + "/by-address.htm", "w", encoding="utf-8").write(text)
 EOF
 
-# The server's port: one the system has just handed out.
-port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$python" -m http.server "$port" --bind 127.0.0.1 --directory "$work" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  "$python" -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
-    2>/dev/null && break
-  sleep 0.1
-done
+serve_folder "$work"
 
 n=0
 http=http://127.0.0.1:$port

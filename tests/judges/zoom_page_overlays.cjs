@@ -17,7 +17,7 @@ const fs = require("fs");
 
 const [playwrightDir, chromiumPath, url, overlaysFile, outDir] = process.argv.slice(2);
 const { chromium } = require(playwrightDir);
-const { settled, pictureBox } = require(path.join(__dirname, "zoom_page_view.cjs"));
+const { settled, pictureBox, openBrowser } = require(path.join(__dirname, "zoom_page_view.cjs"));
 const expected = JSON.parse(fs.readFileSync(overlaysFile, "utf8"));
 
 function fail(message) {
@@ -56,21 +56,8 @@ function checkPlaces(view, box, shown) {
 const center = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
 
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--force-color-profile=srgb", "--hide-scrollbars"],
-  });
-  const problems = [];
+  const { browser, page, problems } = await openBrowser(chromium, chromiumPath);
   try {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 },
-                                               deviceScaleFactor: 1 });
-    const page = await context.newPage();
-    page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
-    page.on("pageerror", (e) => problems.push("exception: " + e.message));
-    page.on("requestfailed", (r) => problems.push("failed: " + r.url() + " " +
-                                                  (r.failure() && r.failure().errorText)));
-    page.on("response", (r) => { if (r.status() >= 400) problems.push(r.status() + ": " + r.url()); });
     const open = async () => {
       await page.goto(url);
       await page.waitForFunction(

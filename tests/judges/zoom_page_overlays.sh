@@ -58,15 +58,7 @@ fi
 # The mouse-over images and the page the links lead to lie beside the page.
 cp "$work/made/"*.png "$work/made/next.htm" "$work/out/harbour/"
 
-# The server's port: one the system has just handed out.
-port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$python" -m http.server "$port" --bind 127.0.0.1 --directory "$work/out" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  "$python" -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
-    2>/dev/null && break
-  sleep 0.1
-done
+serve_folder "$work/out"
 
 n=0
 for target in "file://$work/out/harbour/harbour.htm" "http://127.0.0.1:$port/harbour/harbour.htm"; do

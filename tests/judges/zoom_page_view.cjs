@@ -1,7 +1,8 @@
 // What the zoom page judges ask of the viewer in the page, as functions to
 // hand to page.evaluate: settled resolves once the viewer is open, every
 // tile it wants is drawn and no animation is left; pictureBox says where
-// the picture lies in the page, in CSS pixels.
+// the picture lies in the page, in CSS pixels; openBrowser opens the page
+// they are asked in.
 
 const settled = () => new Promise((resolve) => {
   const check = () => {
@@ -30,4 +31,25 @@ const pictureBox = () => {
            pictureWidth: size.x, pictureHeight: size.y };
 };
 
-module.exports = { settled, pictureBox };
+// Headless Chromium with one page of 1000 x 700 CSS pixels at device scale
+// 1 in sRGB, whose console errors, exceptions, failed requests and error
+// responses are collected in `problems`.
+async function openBrowser(chromium, executablePath) {
+  const browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--force-color-profile=srgb", "--hide-scrollbars"],
+  });
+  const problems = [];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 },
+                                             deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
+  page.on("pageerror", (e) => problems.push("exception: " + e.message));
+  page.on("requestfailed", (r) => problems.push("failed: " + r.url() + " " +
+                                                (r.failure() && r.failure().errorText)));
+  page.on("response", (r) => { if (r.status() >= 400) problems.push(r.status() + ": " + r.url()); });
+  return { browser, page, problems };
+}
+
+module.exports = { settled, pictureBox, openBrowser };
