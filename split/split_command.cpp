@@ -74,13 +74,19 @@ Grid layoutGrid(QSize size, const SplitRequest&, const LinesLayout& layout) {
   return linesGrid(size.width(), size.height(), layout.store);
 }
 
+// The files a piece of the layout is written as: one in every format the
+// page offers, at every density.
+std::size_t filesPerPiece(const SplitRequest& request) {
+  return offeredFormats(request).size() * static_cast<std::size_t>(std::max(1, request.density));
+}
+
 // The pieces of a grid: one a cell, on every page that shows the pieces
 // (each style shows a grid's cells as they are), or the whole picture;
-// each in every format the page offers.
+// each as all its files.
 std::size_t gridPieces(const Grid& grid, const SplitRequest& request) {
-  const std::size_t formats = offeredFormats(request).size();
-  if (styled(request) && pageStyle(request.page).wholePicture) return formats;
-  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows()) * formats;
+  const std::size_t files = filesPerPiece(request);
+  if (styled(request) && pageStyle(request.page).wholePicture) return files;
+  return static_cast<std::size_t>(grid.columns()) * static_cast<std::size_t>(grid.rows()) * files;
 }
 
 // The pieces of the rectangles: the live cells, or those the style's page
@@ -93,7 +99,7 @@ std::size_t rectPieces(const RectGrid& grid, QSize size, const SplitRequest& req
                                     request.pictureName, extension),
                       LayoutKind::CustomPieces, request)
                .pieces.size() *
-           offeredFormats(request).size();
+           filesPerPiece(request);
   }
   return static_cast<std::size_t>(
       std::count_if(grid.cells.begin(), grid.cells.end(),
@@ -131,8 +137,6 @@ int64_t knownPieceBytes(std::size_t pieces, QSize size, const SplitRequest& requ
 // Before the output folder is made: the pieces within the limit, and
 // those of known size within the folder's free space.
 void checkPieceCount(std::size_t pieces, QSize size, const SplitRequest& request) {
-  // Every piece has a file at each density.
-  pieces *= static_cast<std::size_t>(std::max(1, request.density));
   if (pieces > request.maxPieces) throw TooManyPieces(pieces, request.maxPieces);
   if (request.planOnly) return;
   const int64_t bytes = knownPieceBytes(pieces, size, request);

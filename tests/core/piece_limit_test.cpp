@@ -46,6 +46,7 @@ TEST(PieceLimit, CountedBeforeWritingAndRefusedAboveTheLimit) {
     PageStyle page;
     std::size_t pieces;
     qsizetype otherFiles;  // the page, the spacer
+    int density = 1;       // each piece a file at every density
   } cases[] = {
       {"equal 1x1", EqualLayout{1, 1}, Format::Jpeg, PageStyle::Classic, 96, 1},
       {"lines, BMP", LinesLayout{{"x4", "y3"}}, Format::Bmp, PageStyle::Classic, 4, 0},
@@ -56,11 +57,13 @@ TEST(PieceLimit, CountedBeforeWritingAndRefusedAboveTheLimit) {
        2},
       {"rectangles, e-mail", RectsLayout{{kt::test::rect(2, 2, 8, 6)}}, Format::Jpeg,
        PageStyle::Email, 5, 1},
+      {"responsive at 2x", EqualLayout{4, 4}, Format::Jpeg, PageStyle::Responsive, 12, 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir start;
     SplitRequest r = request(picture, start.path(), c.layout, c.format, c.page);
+    r.density = c.density;
     EXPECT_EQ(pieceCount(r), c.pieces);
 
     r.maxPieces = c.pieces - 1;
