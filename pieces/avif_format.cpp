@@ -6,8 +6,6 @@
 // quantizer (rav1e about 3 times slower, SVT-AV1 4 times and larger), and
 // it takes any size down to one pixel. There is no lossless coding: 4:2:0
 // drops colour detail whatever the quantizer.
-#include <avif/avif.h>
-
 #include <QImage>
 #include <QRect>
 #include <QtGlobal>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pieces/avif_library.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
 
@@ -32,7 +31,7 @@ constexpr int kSpeed = 6;
 constexpr int kMostSide = 65536;
 
 [[noreturn]] void fail(avifResult result) {
-  throw kt::Error(std::string("AVIF error: ") + avifResultToString(result));
+  throw kt::Error(std::string("AVIF error: ") + avif().avifResultToString(result));
 }
 
 void check(avifResult result) {
@@ -40,17 +39,17 @@ void check(avifResult result) {
 }
 
 struct ImageFree {
-  void operator()(avifImage* image) const { avifImageDestroy(image); }
+  void operator()(avifImage* image) const { avif().avifImageDestroy(image); }
 };
 struct EncoderFree {
-  void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+  void operator()(avifEncoder* encoder) const { avif().avifEncoderDestroy(encoder); }
 };
 
 // Frees the file's bytes whichever way the encoding ends.
 struct Output {
   avifRWData data = AVIF_DATA_EMPTY;
   Output() = default;
-  ~Output() { avifRWDataFree(&data); }
+  ~Output() { avif().avifRWDataFree(&data); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 };
@@ -81,10 +80,12 @@ bool anyTransparent(const PictureRows& picture, const QRect& area) {
 
 void encodeAvif(const PictureRows& picture, const QRect& area, int quality, int threads,
                 QByteArray& bytes) {
+  // libavif, loaded by the first piece.
+  const AvifLibrary& lib = avif();
   const auto width = static_cast<uint32_t>(area.width());
   const auto height = static_cast<uint32_t>(area.height());
   const std::unique_ptr<avifImage, ImageFree> image(
-      avifImageCreate(width, height, 8, AVIF_PIXEL_FORMAT_YUV420));
+      lib.avifImageCreate(width, height, 8, AVIF_PIXEL_FORMAT_YUV420));
   if (!image) fail(AVIF_RESULT_OUT_OF_MEMORY);
   image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
   image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
@@ -93,13 +94,13 @@ void encodeAvif(const PictureRows& picture, const QRect& area, int quality, int 
 
   // The piece's rows side by side, as the conversion to YUV reads them.
   avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image.get());
+  lib.avifRGBImageSetDefaults(&rgb, image.get());
   rgb.format = kWordOrder;
   rgb.depth = 8;
   const bool alpha = picture.hasAlpha() && anyTransparent(picture, area);
   rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
   // The conversion fills an alpha plane only where there is one.
-  if (alpha) check(avifImageAllocatePlanes(image.get(), AVIF_PLANES_A));
+  if (alpha) check(lib.avifImageAllocatePlanes(image.get(), AVIF_PLANES_A));
   rgb.rowBytes = width * 4;
   std::vector<uint8_t> pixels(static_cast<std::size_t>(rgb.rowBytes) * height);
   for (uint32_t y = 0; y < height; ++y) {
@@ -107,9 +108,9 @@ void encodeAvif(const PictureRows& picture, const QRect& area, int quality, int 
                 picture.row(area.top() + static_cast<int>(y)) + area.left(), rgb.rowBytes);
   }
   rgb.pixels = pixels.data();
-  check(avifImageRGBToYUV(image.get(), &rgb));
+  check(lib.avifImageRGBToYUV(image.get(), &rgb));
 
-  const std::unique_ptr<avifEncoder, EncoderFree> encoder(avifEncoderCreate());
+  const std::unique_ptr<avifEncoder, EncoderFree> encoder(lib.avifEncoderCreate());
   if (!encoder) fail(AVIF_RESULT_OUT_OF_MEMORY);
   encoder->codecChoice = AVIF_CODEC_CHOICE_AOM;
   // The split runs one piece a core already; a piece that has cores to
@@ -121,7 +122,7 @@ void encodeAvif(const PictureRows& picture, const QRect& area, int quality, int 
   encoder->minQuantizer = encoder->maxQuantizer = quantizer;
   encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
   Output output;
-  check(avifEncoderWrite(encoder.get(), image.get(), &output.data));
+  check(lib.avifEncoderWrite(encoder.get(), image.get(), &output.data));
   bytes.resize(0);
   bytes.append(reinterpret_cast<const char*>(output.data.data),
                static_cast<qsizetype>(output.data.size));

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "pieces/swscale_library.h"
 #include "platform/error.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace kt::pieces {
@@ -17,7 +17,7 @@ namespace kt::pieces {
 namespace {
 
 struct FreeContext {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
+  void operator()(SwsContext* context) const { swscale().sws_freeContext(context); }
 };
 
 // 0xAARRGGBB words with their colours multiplied by alpha, and back.
@@ -92,10 +92,10 @@ SwsContext* filterFor(const PieceJob& job, AVPixelFormat format) {
   thread_local Kept kept;
   if (!kept.context || kept.width != job.width || kept.height != job.height ||
       kept.outWidth != job.outWidth || kept.outHeight != job.outHeight || kept.format != format) {
-    kept.context.reset(
-        sws_getContext(job.width, job.height, format, job.outWidth, job.outHeight, format,
-                       SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                       nullptr, nullptr, nullptr));
+    kept.context.reset(swscale().sws_getContext(
+        job.width, job.height, format, job.outWidth, job.outHeight, format,
+        SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP, nullptr, nullptr,
+        nullptr));
     kept.width = job.width;
     kept.height = job.height;
     kept.outWidth = job.outWidth;
@@ -113,6 +113,8 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
   // it stands, where packed pixels would go through its YUV path.
   const AVPixelFormat format = alpha ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRP;
   const int planes = alpha ? 4 : 3;
+  // libswscale, loaded by the first piece resampled.
+  const SwscaleLibrary& lib = swscale();
   SwsContext* context = filterFor(job, format);
   if (context == nullptr) {
     throw kt::Error("The piece " + job.fileName.toStdString() + " cannot be resampled to " +
@@ -140,7 +142,7 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
       row = premultiplied.data();
     }
     splitPlanes(row, job.width, in.data(), alpha);
-    sws_scale(context, src, srcStride, y, 1, dst, dstStride);
+    lib.sws_scale(context, src, srcStride, y, 1, dst, dstStride);
   }
   QImage piece(job.outWidth, job.outHeight, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (piece.isNull()) throw std::bad_alloc();
