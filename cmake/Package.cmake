@@ -8,7 +8,9 @@
 # program's own artwork by tools/make_icons.cpp), the file types of the
 # cutting files and the AppStream description; man gets a page for each
 # command, and bash and zsh the completion of tilvara-split. The package's
-# dependencies come from dpkg-shlibdeps.
+# dependencies come from dpkg-shlibdeps, and for the libraries the programs
+# open when first needed, which it does not see, from the shlibs of the
+# packages that hold them (kt_shlibs_depends).
 
 set(KT_PKG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/package)
 set(KT_PKG_OUT ${CMAKE_BINARY_DIR}/package)
@@ -117,6 +119,35 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kt_shlibs_depends(VAR SONAME FILE): the dependency that dpkg-shlibdeps
+# would write for a program linking the library of SONAME (its file FILE):
+# the line of the shlibs of the package holding FILE, "libavif15 (>= 0.11.1)".
+function(kt_shlibs_depends var soname file)
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+                  ERROR_VARIABLE error)
+  string(REGEX MATCH "^[^:, ]+" package "${owner}")
+  if(failed OR NOT package)
+    message(FATAL_ERROR "No package holds ${file} (dpkg-query -S): ${error}")
+  endif()
+  execute_process(COMMAND dpkg-query --control-show ${package} shlibs OUTPUT_VARIABLE shlibs
+                  ERROR_QUIET)
+  string(REGEX MATCH "^(.+)\\.so\\.(.+)$" named ${soname})
+  set(prefix "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ")
+  set(depends ${package})
+  string(REPLACE "\n" ";" lines "${shlibs}")
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" "${prefix}" at)
+    if(at EQUAL 0)
+      string(LENGTH "${prefix}" length)
+      string(SUBSTRING "${line}" ${length} -1 depends)
+      break()
+    endif()
+  endforeach()
+  set(${var} "${depends}" PARENT_SCOPE)
+endfunction()
+kt_shlibs_depends(KT_AVIF_DEPENDS ${KT_AVIF_SONAME} ${KT_AVIF_SONAME_FILE})
+kt_shlibs_depends(KT_SWSCALE_DEPENDS ${KT_SWSCALE_SONAME} ${KT_SWSCALE_SONAME_FILE})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${KT_AVIF_DEPENDS}, ${KT_SWSCALE_DEPENDS}")
 # xdg-open opens the pages written and the manual's links; xdg-user-dir
 # names the user's folders.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, xdg-user-dirs")

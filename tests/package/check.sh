@@ -26,7 +26,7 @@ fi
 cmake --build "$build" -j"$(nproc)" --target package
 deb="$(ls -t "$build"/korvo-tilvara_*.deb | head -1)"
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 
 faults=0
 fault() {
@@ -36,6 +36,17 @@ fault() {
 
 # lintian: no error (warnings are shown).
 if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then fault "lintian reports an error"; fi
+
+# The libraries the programs open when first needed, which dpkg-shlibdeps
+# does not see, are among the dependencies all the same.
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libavif libswscale; do
+  if [[ ", $depends" == *", $library"[0-9]* ]]; then
+    echo "ok: the package depends on $library"
+  else
+    fault "the package does not depend on $library: $depends"
+  fi
+done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
