@@ -25,6 +25,7 @@
 #                (dwebp | cjpeg, cjpeg of the GIF or BMP)
 #   small        10,000 pieces of 80 x 60 of the photo
 #   start        tilvara-split --help against djpeg -version, 50 starts each
+#                (KT_STREAM_STARTS), and against an earlier build (KT_BEFORE)
 # The big pictures are made once each, outside the timing, mostly by libvips,
 # which streams, and deleted after their case. Installs what it needs.
 #
@@ -41,6 +42,10 @@
 #                         takes longer is stopped and shown as "hung"
 #   TMPDIR=folder         where the pictures and tiles are written (the BMP
 #                         alone takes 900 MB)
+#   KT_BEFORE=build|file  an earlier build of tilvara-split (its build folder
+#                         or the program): the start case times it too, in the
+#                         same rounds, and prints ours/before
+#   KT_STREAM_STARTS=n    the starts of each program in the start case (50)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/common.sh
@@ -57,6 +62,12 @@ for c in $cases; do
   fi
 done
 wants() { [[ " $cases " == *" $1 "* ]]; }
+before=${KT_BEFORE:-}
+if [ -n "$before" ] && [ -d "$before" ]; then before=$before/tilvara-split; fi
+if [ -n "$before" ] && [ ! -x "$before" ]; then
+  echo "KT_BEFORE: $before is no program" >&2
+  exit 1
+fi
 
 work=$(mktemp -d -t kt-stream-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -317,26 +328,36 @@ if wants small; then
   done
 fi
 
-# Start time: the median of 50 starts each, taking turns, in ms. The clock is
-# bash's own, so that no process started to read it falls inside the time.
-starts=50
+# Start time: the median and the mean of 50 starts each, taking turns, in
+# ms. The clock is bash's own, so that no process started to read it falls
+# inside the time.
+starts=${KT_STREAM_STARTS:-50}
 start_ms=()
 if wants start; then
-  ours_us=() djpeg_us=()
+  ours_us=() djpeg_us=() before_us=()
   for ((i = 0; i <= starts; i++)); do
     t0=${EPOCHREALTIME/[.,]/}
     "$KT_SPLIT" --help >/dev/null
     t1=${EPOCHREALTIME/[.,]/}
     djpeg -version >/dev/null 2>&1
     t2=${EPOCHREALTIME/[.,]/}
+    if [ -n "$before" ]; then "$before" --help >/dev/null; fi
+    t3=${EPOCHREALTIME/[.,]/}
     # The first round only warms the page cache.
     if [ "$i" -gt 0 ]; then
       ours_us+=($((t1 - t0)))
       djpeg_us+=($((t2 - t1)))
+      before_us+=($((t3 - t2)))
     fi
   done
-  start_ms=("$(printf '%s\n' "${ours_us[@]}" | kt_median)" \
-    "$(printf '%s\n' "${djpeg_us[@]}" | kt_median)")
+  # "median mean" of the times in us.
+  start_figures() {
+    local median
+    median=$(printf '%s\n' "$@" | kt_median)
+    printf '%s %s\n' "$median" "$(printf '%s\n' "$@" | awk '{s += $1} END {print s / NR}')"
+  }
+  start_ms=("$(start_figures "${ours_us[@]}")" "$(start_figures "${djpeg_us[@]}")")
+  if [ -n "$before" ]; then start_ms+=("$(start_figures "${before_us[@]}")"); fi
 fi
 
 echo
@@ -362,9 +383,19 @@ if [ ${#small[@]} -gt 0 ]; then
 fi
 if [ ${#start_ms[@]} -gt 0 ]; then
   echo
-  awk -v o="${start_ms[0]}" -v d="${start_ms[1]}" -v n="$starts" 'BEGIN {
-    printf "Start (median of %d): tilvara-split --help %.2f ms, djpeg -version %.2f ms, %.2f x\n",
-      n, o / 1000, d / 1000, o / d }'
+  awk -v o="${start_ms[0]}" -v d="${start_ms[1]}" -v b="${start_ms[2]:-}" -v n="$starts" \
+    -v before="$before" 'BEGIN {
+    split(o, of, " "); split(d, df, " "); split(b, bf, " ")
+    printf "Start (median, mean of %d): tilvara-split --help %.2f, %.2f ms; djpeg -version %.2f, %.2f ms; ours/djpeg %.2f x\n",
+      n, of[1] / 1000, of[2] / 1000, df[1] / 1000, df[2] / 1000, of[1] / df[1]
+    if (b != "") {
+      printf "  before (%s) --help %.2f, %.2f ms; ours/before %.2f (median), %.2f (mean)\n",
+        before, bf[1] / 1000, bf[2] / 1000, of[1] / bf[1], of[2] / bf[2]
+      # The start time when the issue was filed, before streaming.
+      printf "Target start <= 0.5 x before (mean %.2f): %s\n", of[2] / bf[2],
+        of[2] / bf[2] <= 0.5 ? "met" : "NOT MET"
+    }
+  }'
 fi
 cat <<'EOF'
 
