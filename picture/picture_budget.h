@@ -73,8 +73,9 @@ struct PictureBudget {
   // does not limit it, only maxPixels when set (and the hard limits, and
   // what its file can hold).
   bool streamed = false;
-  // A JPEG picture beyond the budget is read as a reduced preview instead
-  // (picture_preview.h), when a reduction brings it within.
+  // A picture beyond the budget is read as a reduced preview instead
+  // (picture_preview.h), when a reduction brings it within and its reader
+  // hands its rows on from the top.
   bool preview = false;
   // The memory a streamed reading may hold beyond its rows; 0:
   // kDefaultHeldBytes.

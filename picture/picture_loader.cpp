@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "jpeg/jpeg_reader.h"
@@ -116,12 +117,12 @@ LoadedPicture loadPicture(const QString& path, const PictureBudget& budget,
   try {
     loaded.image = readPictureFile(path, format, &checks, &metadata);
   } catch (const PictureTooLarge& e) {
-    // Refused before any pixel was allocated: read it again, reduced.
-    if (!budget.preview || format != PictureFormat::Jpeg ||
-        e.reason() != PictureTooLarge::Reason::Budget) {
-      throw;
-    }
-    return loadPreview(path, budget, adjust);
+    // Refused before any pixel was allocated: read it again, reduced,
+    // unless its reader would hold it whole.
+    if (!budget.preview || e.reason() != PictureTooLarge::Reason::Budget) throw;
+    std::optional<LoadedPicture> preview = loadPreview(path, budget, adjust);
+    if (!preview) throw;
+    return std::move(*preview);
   }
   loaded.warning = damageWarning(path, checks);
   AdjustedPicture adjusted = adjustPicture(std::move(loaded.image), metadata, adjust, path);

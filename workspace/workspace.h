@@ -86,7 +86,7 @@ class Workspace {
   // were. Returns the warning of a picture read only in part (empty when
   // it was read whole); the picture is loaded all the same. The picture is
   // turned upright and into sRGB as `adjust` allows. With the budget's
-  // preview a JPEG picture beyond it is taken as a preview.
+  // preview a picture beyond it is taken as a preview (loadPreview).
   QString loadPicture(const QString& file, const PictureBudget& budget = {},
                       const AdjustOptions& adjust = {});
   // The same for a picture already read.

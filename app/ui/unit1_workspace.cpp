@@ -49,7 +49,7 @@ void TForm1::LoadPicture(const QString& file) {
   Button9->show();
   kt::picture::PictureBudget budget;
   budget.maxPixels = m_maxPixels;
-  // A JPEG picture beyond the budget opens as a reduced preview.
+  // A picture beyond the budget opens as a reduced preview.
   budget.preview = true;
   QString warning;
   try {

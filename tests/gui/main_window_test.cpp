@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "picture/picture_loader.h"
 #include "platform/registry.h"
+#include "tests/core/picture_files.h"
 
 using kt::app::Messages;
 using kt::platform::Registry;
@@ -391,16 +393,20 @@ void MainWindowTest::badBitmapIsRefusedAndChangesNothing() {
   QVERIFY(form.Button2->isVisible());
 }
 
-// A picture beyond the stored budget ("MaxPixels") is asked about before
-// anything is allocated, naming its size in pixels and memory: No keeps
-// the picture on screen, Yes loads it.
+// A picture beyond the stored budget ("MaxPixels") that opens as no
+// preview (a run-length bitmap, which its reader holds whole) is asked
+// about before anything is allocated, naming its size in pixels and
+// memory: No keeps the picture on screen, Yes loads it.
 void MainWindowTest::pictureBeyondTheBudgetIsAskedAbout() {
   TempConfig config;
   storeInteger("MaxPixels", 320000);
   const QImage source = patternPicture(640, 480);
-  const QImage big = patternPicture(700, 520);
   const QString good = writeBmp(m_pictures, QStringLiteral("small.bmp"), source);
-  const QString large = writeBmp(m_pictures, QStringLiteral("large.bmp"), big);
+  const QString large = writeFile(m_pictures, QStringLiteral("large.bmp"),
+                                  bmpFile(700, 520, {.bits = 8, .runLength = true}));
+  kt::picture::PictureBudget anyway;
+  anyway.anyway = true;
+  const QImage big = kt::picture::loadPicture(large, anyway).image;
   MainWindows windows;
   kt::app::TForm1& form = windows.form();
   DialogAnswers dialogs;

@@ -1,18 +1,22 @@
-// A JPEG picture beyond the picture budget opens as a reduced preview: laid
-// out in its own pixels, its marks drawn over the view and never into the
-// preview, and its split read from the file again, streamed, giving the
-// pieces tilvara-split gives for the same layout.
+// A picture beyond the picture budget opens as a reduced preview (a JPEG
+// picture reduced in its decoder, PNG, WebP, GIF and bitmaps as their rows
+// are read): laid out in its own pixels, its marks drawn over the view and
+// never into the preview, and its split read from the file again, streamed,
+// giving the pieces tilvara-split gives for the same layout.
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 #include "gui_test_support.h"
 #include "platform/registry.h"
 #include "split/picture_file_split.h"
 #include "split/workspace_split.h"
+#include "tests/core/picture_files.h"
 
 using namespace kt::test;
 using kt::platform::Registry;
@@ -43,27 +47,41 @@ class ReducedPreviewTest : public QObject {
   void init();
   void cleanup();
 
+  void pictureBeyondTheBudgetOpensAsAPreview_data() { formats(); }
   void pictureBeyondTheBudgetOpensAsAPreview();
+  void marksAndSplitsWorkInThePicturesPixels_data() { formats(); }
   void marksAndSplitsWorkInThePicturesPixels();
 
  private:
   kt::app::TForm1& form() { return m_session->form(); }
-  // A 403 x 301 JPEG (sides that the reductions round up) loaded under a
-  // budget of 10,000 pixels: only the quarter (101 x 76) fits.
+  // The formats whose reader hands its rows on from the top, by extension.
+  static void formats();
+  // A 403 x 301 picture of the test's format (sides that the reductions
+  // round up) loaded under a budget of 10,000 pixels: only the quarter
+  // (101 x 76) fits.
   void startWithPreview();
   // Splits the workspace's active page through the window into `folder`,
   // and the same layout from the file as tilvara-split does into another;
   // empty when the two give the same files.
   QString splitsAgree(const QString& name);
 
-  QTemporaryDir m_dir;
+  // A folder of its own for each test, so that no split finds another's files.
+  std::optional<QTemporaryDir> m_dir;
   QString m_path;
   std::unique_ptr<WindowSession> m_session;
 };
 
-void ReducedPreviewTest::init() { m_session = std::make_unique<WindowSession>(); }
+void ReducedPreviewTest::init() {
+  m_dir.emplace();
+  m_session = std::make_unique<WindowSession>();
+}
 
 void ReducedPreviewTest::cleanup() { m_session.reset(); }
+
+void ReducedPreviewTest::formats() {
+  QTest::addColumn<QString>("ext");
+  for (const char* ext : {"jpg", "png", "webp", "gif", "bmp"}) QTest::newRow(ext) << ext;
+}
 
 void ReducedPreviewTest::startWithPreview() {
   {
@@ -72,8 +90,19 @@ void ReducedPreviewTest::startWithPreview() {
     reg.writeInteger(QStringLiteral("MaxPixels"), 10000);
   }
   m_session->restart();
-  m_path = m_dir.filePath(QStringLiteral("large.jpg"));
-  QVERIFY(patternPicture(403, 301).save(m_path, "JPEG", 90));
+  QFETCH(QString, ext);
+  m_path = m_dir->filePath(QStringLiteral("large.") + ext);
+  if (ext == u"jpg") {
+    QVERIFY(patternPicture(403, 301).save(m_path, "JPEG", 90));
+  } else {
+    const QByteArray bytes =
+        ext == u"png"    ? pngFile(403, 301, {.colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA})
+        : ext == u"webp" ? webpFile(403, 301, {.alpha = true})
+        : ext == u"gif"  ? gifFile(403, 301, {.transparent = 7})
+                         : bmpFile(403, 301, BmpKind{});
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
   loadThroughButton(form(), m_session->dialogs, m_path);
 }
 
@@ -94,7 +123,7 @@ void ReducedPreviewTest::pictureBeyondTheBudgetOpensAsAPreview() {
   QVERIFY(form().ZoomButton->text().endsWith(QStringLiteral(" (preview, 1/4 size)")));
 
   // A picture within the budget is loaded whole, as always.
-  const QString small = writeBmp(m_dir, QStringLiteral("small.bmp"), patternPicture(90, 80));
+  const QString small = writeBmp(*m_dir, QStringLiteral("small.bmp"), patternPicture(90, 80));
   loadThroughButton(form(), m_session->dialogs, small);
   QVERIFY(!ws.isPreview());
   QCOMPARE(ws.pictureSize(), QSize(90, 80));
@@ -102,8 +131,8 @@ void ReducedPreviewTest::pictureBeyondTheBudgetOpensAsAPreview() {
 }
 
 QString ReducedPreviewTest::splitsAgree(const QString& name) {
-  const QString window = m_dir.filePath(name + QStringLiteral("-window"));
-  const QString tool = m_dir.filePath(name + QStringLiteral("-tool"));
+  const QString window = m_dir->filePath(name + QStringLiteral("-window"));
+  const QString tool = m_dir->filePath(name + QStringLiteral("-tool"));
   m_session->startIn(window);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
 
