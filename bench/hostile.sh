@@ -17,6 +17,11 @@
 # after KT_HOSTILE_TIMEOUT seconds (60) and its time shown as ">60000", and
 # its memory limited to KT_HOSTILE_MEMORY MiB (6144), so that a program that
 # does not refuse cannot take the machine.
+# The row "disk-nearly-full" splits the photo into 16 JPEG pieces onto a file
+# system with 1 MiB left above the space a split keeps free: a tmpfs of
+# 64 MiB (of which a split keeps an eighth, 8 MiB), where this user may
+# mount one; elsewhere the row is skipped. Its bytes written are those left
+# in its output folder there.
 # Usage: bench/hostile.sh   (KT_SPLIT picks the program; KT_HOSTILE_ROWS a
 #        space-separated list of row names)
 set -euo pipefail
@@ -31,7 +36,16 @@ if [ -z "${KT_SPLIT:-}" ]; then
 fi
 made=$(mktemp -d)
 out=$(mktemp -d)
-trap 'rm -rf "$out" "$made"' EXIT
+full=$(mktemp -d)
+trap 'mountpoint -q "$full" && umount "$full"; rm -rf "$out" "$made" "$full"' EXIT
+# The nearly full file system, filled to 1 MiB above its kept space.
+if mount -t tmpfs -o size=64m tmpfs "$full" 2>/dev/null; then
+  avail=$(df -B1 --output=avail "$full" | tail -n 1)
+  fallocate -l $((avail - (8 << 20) - (1 << 20))) "$full/filler"
+  mkdir "$full/out"
+else
+  full=""
+fi
 
 # The files, made here (tests/data/hostile holds the three smallest).
 /usr/bin/python3 - "$made" <<'PY'
@@ -169,6 +183,7 @@ rows=(
   "png-100000|@/bomb-100000.png"
   "bmp-rle-32768|tests/data/hostile/bomb-rle.bmp"
   "bmp-rle-1048576|tests/data/hostile/bomb-rle-wide.bmp"
+  "disk-nearly-full|--grid 4x4 --quality 100 @/photo.jpg"
 )
 wanted=" ${KT_HOSTILE_ROWS:-} "
 
@@ -176,12 +191,12 @@ wanted=" ${KT_HOSTILE_ROWS:-} "
 # message being the first line on standard error, or else what was printed
 # on standard output, its lines counted (the folder written, one a line).
 measure() {
-  local program=$1 args=$2 code=0 message figures
-  rm -rf "${out:?}"/* "${out:?}"/.[!.]* 2>/dev/null || true
+  local program=$1 args=$2 target=${3:-$out} code=0 message figures
+  rm -rf "${target:?}"/* "${target:?}"/.[!.]* 2>/dev/null || true
   local -a argv=()
   eval "argv=(${args//@/\"\$made\"})"
   message=$(ulimit -v $((memory * 1024)); /usr/bin/time -o "$made/time" -f '%e %M' \
-    timeout "$timeout" "$program" --out "$out" "${argv[@]}" 2>&1 >"$made/printed") || code=$?
+    timeout "$timeout" "$program" --out "$target" "${argv[@]}" 2>&1 >"$made/printed") || code=$?
   figures=$(tail -n 1 "$made/time")
   [ "$code" -eq 124 ] && message="(stopped after ${timeout} s)"
   if [ -z "$message" ]; then
@@ -189,7 +204,7 @@ measure() {
   fi
   # The message through the environment: awk -v would read its backslashes.
   M="${message%%$'\n'*}" awk -v s="${figures% *}" -v k="${figures#* }" -v c="$code" \
-    -v w="$(du -sb "$out" | cut -f1)" \
+    -v w="$(du -sb "$target" | cut -f1)" \
     'BEGIN { printf "%d %.1f %d %d %s\n", s * 1000, k / 1024, c, w, ENVIRON["M"] }'
 }
 
@@ -199,12 +214,20 @@ for row in "${rows[@]}"; do
   name=${row%%|*}
   args=${row#*|}
   [ "$wanted" != "  " ] && [[ $wanted != *" $name "* ]] && continue
+  target=$out
+  if [ "$name" = disk-nearly-full ]; then
+    if [ -z "$full" ]; then
+      printf '%-23s %-6s  %s\n' "$name" skipped "(cannot mount a tmpfs here)"
+      continue
+    fi
+    target="$full/out"
+  fi
   if [ -n "$before" ]; then
-    read -r ms mb code written message < <(measure "$before" "$args")
+    read -r ms mb code written message < <(measure "$before" "$args" "$target")
     printf '%-23s %-6s %8s %8s %4s %11s  %s\n' "$name" before "$ms" "$mb" "$code" "$written" \
       "${message#tilvara-split: }"
   fi
-  read -r ms mb code written message < <(measure "$split" "$args")
+  read -r ms mb code written message < <(measure "$split" "$args" "$target")
   printf '%-23s %-6s %8s %8s %4s %11s  %s\n' "$name" now "$ms" "$mb" "$code" "$written" \
     "${message#tilvara-split: }"
   if [ "$code" -eq 1 ]; then

@@ -274,27 +274,28 @@ void StagedFile::discard() {
   m_unnamed = -1;
 }
 
-void StagedFile::commit() {
+void StagedFile::commit() { commitAs(false); }
+
+QString StagedFile::commitKeeping() { return commitAs(true); }
+
+QString StagedFile::commitAs(bool keep) {
   if (m_placed) {
     m_placed = false;
-    return;
+    return {};
   }
-  if (m_unnamed >= 0) {
-    commitUnnamed();
-    return;
-  }
+  if (m_unnamed >= 0) return commitUnnamed(keep);
   if (m_temporary.isEmpty()) throw std::logic_error("no staged file to commit");
-  replaceTarget(QFileInfo(m_path).absolutePath());
+  return replaceTarget(QFileInfo(m_path).absolutePath(), keep);
 }
 
 // Links the unnamed file under the target's name. Where a file of that name
 // is there already, it gets a temporary name and replaces the target as a
 // named one does.
-void StagedFile::commitUnnamed() {
+QString StagedFile::commitUnnamed(bool keep) {
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
   if (linkUnnamed(m_unnamed, m_path) == 0) {
     discard();
-    return;
+    return {};
   }
   const QString folder = QFileInfo(m_path).absolutePath();
   std::error_code error = lastError();
@@ -307,19 +308,45 @@ void StagedFile::commitUnnamed() {
     if (!error) {
       discard();
       m_temporary = temporary;
-      replaceTarget(folder);
-      return;
+      return replaceTarget(folder, keep);
     }
   }
   discard();
   fail("Cannot create file %s", m_path, causeOf(error, folder));
+#else
+  (void)keep;
+  return {};
 #endif
 }
 
-void StagedFile::replaceTarget(const QString& folder) {
+namespace {
+
+// A second name for the file `target`, hidden beside it; empty when the
+// file system has no second names (or the name cannot be made).
+QString secondName(const QString& target) {
+#if defined(Q_OS_UNIX)
+  const QString folder = QFileInfo(target).absolutePath();
+  for (int i = 0; i < kNameTries; ++i) {
+    QString name = temporaryName(folder);
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+#else
+  (void)target;
+#endif
+  return {};
+}
+
+}  // namespace
+
+QString StagedFile::replaceTarget(const QString& folder, bool keep) {
   const std::filesystem::path target = QFileInfo(m_path).filesystemFilePath();
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(target, error);
+  QString kept;
+  bool movedAside = false;
   if (std::filesystem::exists(status)) {
     // A file that may not be written, or something else than a file, is
     // not replaced; a file that is replaced keeps its permissions.
@@ -337,20 +364,38 @@ void StagedFile::replaceTarget(const QString& folder) {
     }
     std::filesystem::permissions(QFileInfo(m_temporary).filesystemFilePath(), status.permissions(),
                                  error);
+    if (keep) {
+      kept = secondName(m_path);
+      if (kept.isEmpty()) {
+        // No second name: the file itself goes aside, and comes back when
+        // the new one cannot take its place.
+        const QString aside = temporaryName(folder);
+        movedAside = !calls().rename(m_path, aside);
+        if (movedAside) kept = aside;
+      }
+    }
   }
 
   // The rename replaces the target in one step and is the only write the
   // target sees.
   error = calls().rename(m_temporary, m_path);
   if (error) {
+    if (movedAside) {
+      calls().rename(kept, m_path);
+    } else if (!kept.isEmpty()) {
+      QFile::remove(kept);
+    }
     discard();
     fail("Cannot create file %s", m_path, causeOf(error, folder));
   }
   m_temporary.clear();
+  return kept;
 }
 
 void saveFileAtomically(const QString& path, const QByteArray& bytes) {
   StagedFile(path, bytes).commit();
 }
+
+bool putBack(const QString& kept, const QString& target) { return !calls().rename(kept, target); }
 
 }  // namespace kt::split

@@ -53,13 +53,21 @@ class StagedFile {
   // permissions stay.
   void commit();
 
+  // Commits as commit() does, keeping the file it replaces: under a hidden
+  // name of its own beside the target (a second link to it where the file
+  // system has them, so that it takes no room; else the file itself moved
+  // aside just before the new one takes its place), which is returned; empty
+  // when the target was new. putBack() puts it back, or removing it lets it go.
+  QString commitKeeping();
+
  private:
   void discard();
 
   bool place(const QByteArray& bytes);
   bool stageUnnamed(const QByteArray& bytes);
-  void commitUnnamed();
-  void replaceTarget(const QString& folder);
+  QString commitAs(bool keep);
+  QString commitUnnamed(bool keep);
+  QString replaceTarget(const QString& folder, bool keep);
 
   QString m_path;
   QString m_temporary;    // empty once committed or discarded
@@ -71,6 +79,10 @@ class StagedFile {
 // (a StagedFile committed at once).
 // Fails with "Cannot create file %s" or "Cannot write file %s".
 void saveFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Puts a file that StagedFile::commitKeeping kept back in the place of
+// `target`, in one step; false when it cannot.
+bool putBack(const QString& kept, const QString& target);
 
 // The file system calls that staged files make. Tests put a stand-in in
 // their place to fail as a full disk, a folder removed or made read-only

@@ -135,14 +135,16 @@ int64_t knownPieceBytes(std::size_t pieces, QSize size, const SplitRequest& requ
 }
 
 // Before the output folder is made: the pieces within the limit, and
-// those of known size within the folder's free space.
+// those of known size within the folder's free space above the space a
+// split keeps free. Coded pieces are not guessed at: their run stops where
+// the free space would go below it (SplitRun).
 void checkPieceCount(std::size_t pieces, QSize size, const SplitRequest& request) {
   if (pieces > request.maxPieces) throw TooManyPieces(pieces, request.maxPieces);
   if (request.planOnly) return;
   const int64_t bytes = knownPieceBytes(pieces, size, request);
   if (bytes > 0) {
     kt::raster::checkFreeSpace(request.startDir, bytes,
-                               QStringLiteral("The split of %1 pieces").arg(pieces));
+                               QStringLiteral("The split of %1 pieces").arg(pieces), true);
   }
 }
 

@@ -208,9 +208,12 @@ class TooManyPieces : public kt::Error {
 // them. A layout that cannot be cut, or one of more pieces than the
 // request's maxPieces (TooManyPieces), fails before anything is written; an
 // encoder failure stops the split at that piece, with the pieces saved so
-// far kept and no page written. A cancel through the progress callback
-// stops it the same way, after the pieces being encoded at that moment
-// (which are dropped), and throws SplitCancelled.
+// far kept and no page written. A file that would take the free space the
+// split keeps on its output's file system stops it with
+// kt::raster::NotEnoughSpace, and nothing of it stays: every file and
+// folder it made is removed, and the files it replaced are put back. A cancel through the progress
+// callback stops it the same way, after the pieces being encoded at that moment (which are
+// dropped), and throws SplitCancelled.
 SplitResult runSplit(const SplitRequest& request);
 
 // The files the split of this request would write, as runSplit would list

@@ -1,6 +1,7 @@
 #include "split/split_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRect>
 #include <memory>
@@ -34,11 +35,27 @@ using kt::pieces::PieceFormat;
 using kt::pieces::PieceJob;
 using kt::pieces::PiecePlan;
 
+SplitRun::~SplitRun() {
+  if (outOfSpace()) {
+    takeBack();
+  } else {
+    dropKept();
+  }
+}
+
 void SplitRun::open() {
-  m_result.outputFolder =
-      m_request.planOnly
-          ? outputFolderPath(m_request.startDir, m_request.pictureName)
-          : makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
+  if (m_request.planOnly) {
+    m_result.outputFolder = outputFolderPath(m_request.startDir, m_request.pictureName);
+  } else {
+    // A file system with no room left is refused before the folder is
+    // made (a start folder that is not there is refused by its making).
+    if (QFileInfo(m_request.startDir).isDir()) {
+      kt::raster::FreeSpaceGuard(m_request.startDir, m_request.startDir).checkRoom();
+    }
+    m_result.outputFolder =
+        makeOutputFolder(m_request.startDir, m_request.pictureName, m_madeFolder);
+    m_space.emplace(m_result.outputFolder, m_request.startDir);
+  }
   if (writesPage() && classicPage()) m_result.pageLines = pageHeadLines(m_request.pictureName);
 }
 
@@ -144,17 +161,17 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
           }
         },
         [&](const PieceJob& job, const QByteArray& bytes) {
+          const auto claimed = claim(bytes.size());
           return StagedFile(folder + job.fileName, bytes, StagedFile::Way::Placed);
         },
         [&](const PieceJob& job, StagedFile& file) {
           commitPending();
-          file.commit();
-          m_result.files.append(file.path());
-          m_result.pixelSizes.push_back(outputSize(job));
+          commitFile(file, outputSize(job));
           ++saved;
         },
         m_request.threads, m_request.progress, m_request.arrival);
   } catch (...) {
+    if (outOfSpace()) takeBack();
     m_pending.clear();
     m_pendingSizes.clear();
     removeEmptyFolders();
@@ -186,19 +203,56 @@ void SplitRun::saveFile(const QString& fileName, const QByteArray& bytes, QSize 
       throw;
     }
   }
+  const auto claimed = claim(bytes.size());
   m_pending.emplace_back(QDir(m_result.outputFolder).filePath(fileName), bytes,
                          StagedFile::Way::Placed);
   m_pendingSizes.push_back(pixelSize);
 }
 
 void SplitRun::commitPending() {
-  for (std::size_t i = 0; i < m_pending.size(); ++i) {
-    m_pending[i].commit();
-    m_result.files.append(m_pending[i].path());
-    m_result.pixelSizes.push_back(m_pendingSizes[i]);
-  }
+  for (std::size_t i = 0; i < m_pending.size(); ++i) commitFile(m_pending[i], m_pendingSizes[i]);
   m_pending.clear();
   m_pendingSizes.clear();
+}
+
+void SplitRun::commitFile(StagedFile& file, QSize pixelSize) {
+  QString kept = file.commitKeeping();
+  if (!kept.isEmpty()) m_kept.emplace_back(m_result.files.size(), std::move(kept));
+  m_result.files.append(file.path());
+  m_result.pixelSizes.push_back(pixelSize);
+}
+
+kt::raster::FreeSpaceGuard::Claim SplitRun::claim(int64_t bytes) {
+  if (!m_space) return {};
+  return m_space->claim(bytes);
+}
+
+void SplitRun::takeBack() noexcept {
+  try {
+    m_pending.clear();
+    m_pendingSizes.clear();
+    auto kept = m_kept.rbegin();
+    for (qsizetype i = m_result.files.size() - 1; i >= 0; --i) {
+      if (kept != m_kept.rend() && kept->first == i) {
+        putBack(kept->second, m_result.files[i]);
+        ++kept;
+      } else {
+        QFile::remove(m_result.files[i]);
+      }
+    }
+    m_kept.clear();
+    m_result.files.clear();
+    m_result.pixelSizes.clear();
+    removeEmptyFolders();
+    if (m_madeFolder) QDir().rmdir(m_result.outputFolder);
+  } catch (...) {
+    // What could not be taken back stays.
+  }
+}
+
+void SplitRun::dropKept() noexcept {
+  for (const auto& [index, kept] : m_kept) QFile::remove(kept);
+  m_kept.clear();
 }
 
 bool SplitRun::readingFailed() const {
@@ -217,6 +271,7 @@ void SplitRun::makeFolder(const QString& path) {
   if (QFileInfo(folder).isDir()) return;
   const QString above = QFileInfo(path).path();
   if (above != QLatin1String(".")) makeFolder(above);
+  const auto claimed = claim(1);  // the folder's block
   if (!QDir().mkdir(folder)) {
     throw kt::Error(kt::formatMessage("Cannot create the folder %s",
                                       QDir::toNativeSeparators(folder).toStdString()));
@@ -253,11 +308,18 @@ SplitResult SplitRun::finish() {
   if (writesPage()) {
     if (classicPage()) m_result.pageLines += pageEndLines();
     m_result.pagePath = QDir(m_result.outputFolder).filePath(m_request.pictureName + ".htm");
-    if (!m_request.planOnly)
-      saveFileAtomically(m_result.pagePath, pageFileBytes(m_result.pageLines));
-    m_result.files.append(m_result.pagePath);
-    m_result.pixelSizes.emplace_back();
+    if (m_request.planOnly) {
+      m_result.files.append(m_result.pagePath);
+      m_result.pixelSizes.emplace_back();
+    } else {
+      const QByteArray bytes = pageFileBytes(m_result.pageLines);
+      const auto claimed = claim(bytes.size());
+      StagedFile page(m_result.pagePath, bytes);
+      commitFile(page, QSize());
+    }
   }
+  // The split is written: the files it replaced go.
+  dropKept();
   return std::move(m_result);
 }
 

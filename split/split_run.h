@@ -4,11 +4,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "pages/page_text.h"
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
+#include "raster/free_space.h"
 #include "raster/picture_rows.h"
 #include "raster/piece_raster.h"
 #include "split/file_output.h"
@@ -27,12 +30,26 @@ using kt::raster::PictureRows;
 // the pieces, the page buffer with its head and end, and the page file.
 // A layout checks its own data first, then opens the run, appends its body
 // and saves its pieces, and finishes the run.
+//
+// Every file and folder the run writes is first claimed from the free space
+// of the output's file system (kt::raster::FreeSpaceGuard), which keeps
+// some of it free. A claim refused fails the split with NotEnoughSpace, and
+// the run takes back all it wrote: the files it made and the folders, and
+// the files of an earlier split that its files replaced come back (each was
+// kept under a hidden name of its own until the split ends). Other
+// failures keep the files committed before them.
 class SplitRun {
  public:
   explicit SplitRun(const SplitRequest& request) : m_request(request) {}
+  // Takes back what the run wrote when the free space ran out; else lets
+  // go of the replaced files it kept.
+  ~SplitRun();
+  SplitRun(const SplitRun&) = delete;
+  SplitRun& operator=(const SplitRun&) = delete;
 
   // Makes the output folder and, for a Classic page in JPEG and GIF, starts
-  // the page with its head lines.
+  // the page with its head lines. A file system with no room above the
+  // space kept free is refused before the folder is made.
   void open();
 
   // Appends a line to the Classic page; ignored when the format writes no page.
@@ -97,6 +114,17 @@ class SplitRun {
   void removeEmptyFolders();
   // Commits the files saveFile placed, in the order they came.
   void commitPending();
+  // Commits one file of the run, keeping a file it replaces.
+  void commitFile(StagedFile& file, QSize pixelSize);
+  // Claims the bytes of a file about to be written (nothing in a plan).
+  kt::raster::FreeSpaceGuard::Claim claim(int64_t bytes);
+  // Whether the free space ran out.
+  bool outOfSpace() const { return m_space && m_space->refused(); }
+  // Takes back every file and folder of the run, putting back the files
+  // they replaced.
+  void takeBack() noexcept;
+  // Lets go of the replaced files that were kept.
+  void dropKept() noexcept;
 
   const SplitRequest& m_request;
   SplitResult m_result;
@@ -104,6 +132,10 @@ class SplitRun {
   std::vector<StagedFile> m_pending;   // saveFile's files, not yet committed
   std::vector<QSize> m_pendingSizes;   // their pixel sizes
   std::vector<QString> m_madeFolders;  // by makeFolder, each after the folder above it
+  std::optional<kt::raster::FreeSpaceGuard> m_space;  // from open(), not in a plan
+  // The files of m_result.files that replaced one, by their index, and the
+  // replaced one's hidden name.
+  std::vector<std::pair<qsizetype, QString>> m_kept;
 };
 
 }  // namespace kt::split

@@ -16,11 +16,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mount.h>
-#endif
-
 #include "platform/error.h"
+#include "small_disk.h"
 #include "split/file_output.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
@@ -253,36 +250,14 @@ TEST(SplitFaults, FolderMadeReadOnlyDuringTheSplit) {
   expectWhole(folder, {"pic_1_1.jpg", "pic_2_1.jpg"}, reference);
 }
 
-// A real small disk: a tmpfs of 64 KiB over a temporary folder, where the
-// machine lets the test mount one (mounted() says).
-class SmallDisk {
- public:
-  SmallDisk() {
-#if defined(__linux__)
-    // The system call rather than the mount command: no fork, which the
-    // ThreadSanitizer run does not follow.
-    m_mounted =
-        ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-#endif
-  }
-  ~SmallDisk() {
-#if defined(__linux__)
-    if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-#endif
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return m_mounted; }
-  QString path() const { return m_dir.path(); }
+using kt::test::SmallDisk;
 
- private:
-  QTemporaryDir m_dir;
-  bool m_mounted = false;
-};
-
+// A disk that fills up although the split keeps free space (another
+// program writing meanwhile): the split meets the full disk itself.
 TEST(SplitFaults, SmallDiskFillsUp) {
   const SmallDisk start;
   if (!start.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const kt::test::KeptFree unchecked(kt::raster::kKeptFreeUnchecked);
 
   QTemporaryDir referenceDir;
   SplitRequest r = request(start.path(), 2);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../core/small_disk.h"
 #include "app/file_filter.h"
 #include "app/ui/split_progress_dialog.h"
 #include "gui_test_support.h"
@@ -23,8 +24,10 @@ class SplitSeveralTest : public QObject {
   void cancelledDialogSplitsNothing();
   void secondSplitReplacesWhenTheUserSaysYes();
   void secondSplitChangesNothingWhenTheUserSaysNo();
+  void fullDiskTakesBackOnlyThePictureThatDoesNotFit();
 
  private:
+  void chooseCount(int columns, int rows);
   // Splits a.bmp and b.bmp into 5 by 3 pieces, then asks for 2 by 2 pieces
   // into the same folders, the question answered with `answer`. Folder a
   // holds a file of the user's too.
@@ -101,17 +104,18 @@ QMap<QString, QByteArray> SplitSeveralTest::filesOf(const char* name) const {
   return files;
 }
 
+void SplitSeveralTest::chooseCount(int columns, int rows) {
+  if (!form().CheckBoxByCount->isChecked()) {
+    QTest::mouseClick(form().CheckBoxByCount, Qt::LeftButton);
+  }
+  form().SpinColumns->setValue(columns);
+  form().SpinRows->setValue(rows);
+}
+
 void SplitSeveralTest::splitTwice(kt::app::Messages::Answer answer) {
   m_session.reset();
   m_session = std::make_unique<WindowSession>(answer);
   m_session->startIn(out());
-  auto chooseCount = [this](int columns, int rows) {
-    if (!form().CheckBoxByCount->isChecked()) {
-      QTest::mouseClick(form().CheckBoxByCount, Qt::LeftButton);
-    }
-    form().SpinColumns->setValue(columns);
-    form().SpinRows->setValue(rows);
-  };
   loadThroughButton(form(), m_session->dialogs,
                     writeBmp(m_dir, QStringLiteral("pic.bmp"), patternPicture(40, 30)));
   QTest::mouseClick(form().RadioButton2, Qt::LeftButton);  // BMP
@@ -169,6 +173,57 @@ void SplitSeveralTest::secondSplitChangesNothingWhenTheUserSaysNo() {
   QCOMPARE(filesOf("a"), m_firstA);
   QCOMPARE(filesOf("b"), m_firstB);
   QCOMPARE(QImage(folder("a") + QStringLiteral("/a_1_1.bmp")).size(), QSize(8, 10));
+}
+
+// Noise, which no coding makes small.
+QImage noise(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  uint32_t seed = 7;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      row[x] = 0xFF000000u | (seed >> 8);
+    }
+  }
+  return image;
+}
+
+// Onto a small disk that keeps 3.5 of its 4 MiB free: the window's split of
+// a picture whose JPEG pieces take more fails in the error box and leaves
+// nothing; Split several writes the small picture and takes back only the
+// large one's files.
+void SplitSeveralTest::fullDiskTakesBackOnlyThePictureThatDoesNotFit() {
+  const SmallDisk disk("4m");
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+  const KeptFree kept(int64_t{3584} << 10);
+  m_session->startIn(disk.path());
+  const QString small = writeBmp(m_dir, QStringLiteral("small.bmp"), noise(160, 120));
+  const QString large = writeBmp(m_dir, QStringLiteral("large.bmp"), noise(1600, 1200));
+  loadThroughButton(form(), m_session->dialogs, large);
+  chooseCount(2, 2);
+  const auto entries = [&disk] {
+    return QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+
+  clickFailing(form().Button2);
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{1});
+  const QString refused = QStringLiteral("Not enough free space in \"%1\": ")
+                              .arg(QDir::toNativeSeparators(disk.path()));
+  QVERIFY2(m_session->messages.boxes.front().text.startsWith(refused),
+           qPrintable(m_session->messages.boxes.front().text));
+  QVERIFY(entries().isEmpty());
+  m_session->messages.boxes.clear();
+
+  m_session->dialogs.answers.push_back(small + QLatin1Char('\n') + large);
+  QTest::mouseClick(form().ButtonSplitSeveral, Qt::LeftButton);
+  QCOMPARE(entries(), QStringList{QStringLiteral("small")});
+  QCOMPARE(QDir(disk.path() + QStringLiteral("/small")).entryList(QDir::Files).size(), 5);
+  QCOMPARE(m_session->messages.boxes.size(), std::size_t{1});
+  const QString summary = m_session->messages.boxes.front().text;
+  QVERIFY2(summary.startsWith(QStringLiteral("1 of 2 pictures")), qPrintable(summary));
+  QVERIFY2(summary.contains(QDir::toNativeSeparators(large) + QStringLiteral(": ") + refused),
+           qPrintable(summary));
 }
 
 KT_GUI_TEST_MAIN(SplitSeveralTest)
