@@ -1,16 +1,20 @@
 // Truecolour PNG pieces through PngWriter: by default the very bytes that
 // libspng writes for the same rows (its filters, zlib level 4, its IDAT
-// chunks); with PngDeflate::Fast libdeflate's image data, which Qt's PNG
+// chunks); with --png-deflate fast libdeflate's image data, which Qt's PNG
 // reader and libspng decode to the same pixels.
 #include <gtest/gtest.h>
 #include <spng.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "pieces/png_writer.h"
+#include "split_tool_run.h"
 
 namespace {
 
@@ -189,6 +193,40 @@ TEST(PngDeflate, FastFilesShowTheSamePixels) {
     EXPECT_EQ(libspngPixels(fast), expected);
     EXPECT_EQ(libspngPixels(zlib), expected);
     EXPECT_EQ(rgba(QImage::fromData(fast, "PNG")), expected);
+  }
+}
+
+// tilvara-split --png-deflate fast writes the files of the default split,
+// the pieces with other bytes and the same pixels.
+TEST(PngDeflate, SplitToolWritesFastPieces) {
+  QTemporaryDir zlibDir;
+  QTemporaryDir fastDir;
+  // Pieces of more than 256 colours, which are never palette pieces.
+  const QString picture = QDir(zlibDir.path()).filePath(QStringLiteral("f.bmp"));
+  ASSERT_TRUE(makePicture({"photo", 120, 90, false, Look::Photo}).save(picture));
+  const QStringList args = {QStringLiteral("--format"), QStringLiteral("png"),
+                            QStringLiteral("--grid"), QStringLiteral("3x2"), picture};
+  ASSERT_EQ(
+      kt::test::runSplitTool(QStringList{QStringLiteral("--out"), zlibDir.path()} + args).code, 0);
+  const kt::test::ToolRun run =
+      kt::test::runSplitTool(QStringList{QStringLiteral("--png-deflate"), QStringLiteral("fast"),
+                                         QStringLiteral("--out"), fastDir.path()} +
+                             args);
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  const QDir zlibFolder(QDir(zlibDir.path()).filePath(QStringLiteral("f")));
+  const QDir fastFolder(QDir(fastDir.path()).filePath(QStringLiteral("f")));
+  const QStringList pieces = zlibFolder.entryList({QStringLiteral("*.png")}, QDir::Files);
+  ASSERT_EQ(pieces.size(), 6);
+  EXPECT_EQ(fastFolder.entryList(QDir::Files), zlibFolder.entryList(QDir::Files));
+  for (const QString& name : pieces) {
+    SCOPED_TRACE(name.toStdString());
+    QFile a(zlibFolder.filePath(name));
+    QFile b(fastFolder.filePath(name));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray zlib = a.readAll();
+    const QByteArray fast = b.readAll();
+    EXPECT_NE(fast, zlib);
+    EXPECT_EQ(libspngPixels(fast), libspngPixels(zlib));
   }
 }
 
