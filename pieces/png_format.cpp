@@ -1,9 +1,9 @@
 // PNG pieces: lossless, 8 bits per channel, with the picture's alpha
 // channel when it has one; a piece of at most 256 colours, none of them
 // partly transparent, as a palette of 1, 2, 4 or 8 bits a pixel (fully
-// transparent colours in tRNS) when that is smaller. A palette is encoded
-// row by row with libspng, truecolour by PngWriter (png_writer.h), which
-// writes libspng's bytes or, with PngDeflate::Fast, libdeflate's.
+// transparent colours in tRNS) when that is smaller. Encoded row by row
+// with libspng; with PngDeflate::Fast truecolour pieces are compressed
+// by libdeflate instead (PngWriter, png_writer.h).
 #include <spng.h>
 
 #include <QImage>
@@ -105,19 +105,23 @@ bool collectPalette(const PictureRows& picture, const PieceJob& job, bool alpha,
 }
 
 // Compression: zlib level 4 (kPngZlibLevel) with the filter chosen per
-// row from Sub, Up and Paeth (truecolour, PngWriter) or none (palette,
-// libspng here). Against Pillow's defaults
+// row from Sub, Up and Paeth (truecolour) or none (palette). Against
+// Pillow's defaults
 // (level 6, all five filters) this codes a 48-megapixel photo's pieces in
 // well under half the time for about 5% more bytes, and a screenshot-like
 // graphic for about 2% more (level 2 was faster still, but 12% larger on
 // the graphic).
-//
-// The header and settings of a palette image; the rows are then encoded
-// one by one with spng_encode_row.
+constexpr int kTruecolourFilters =
+    SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_PAETH;
+
+// The header and settings of an image; the rows are then encoded one by
+// one with spng_encode_row.
 void startImage(spng_ctx* ctx, int width, int height, uint8_t colourType, uint8_t bitDepth) {
   check(spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1));
   check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngZlibLevel));
-  check(spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING));
+  check(spng_set_option(
+      ctx, SPNG_FILTER_CHOICE,
+      colourType == SPNG_COLOR_TYPE_INDEXED ? SPNG_DISABLE_FILTERING : kTruecolourFilters));
   spng_ihdr ihdr{};
   ihdr.width = static_cast<uint32_t>(width);
   ihdr.height = static_cast<uint32_t>(height);
@@ -173,16 +177,33 @@ void encodePalette(int width, int height, const Palette& palette, QByteArray& by
 }
 
 // Encodes width x height pixels whose rows `rowAt` hands out, as RGB or,
-// with alpha, RGBA bytes.
+// with alpha, RGBA bytes: with zlib by libspng, with PngDeflate::Fast by
+// PngWriter (libspng cannot compress with another library).
 template <typename RowAt>
 void encodePng(int width, int height, bool alpha, PngDeflate deflate, RowAt rowAt,
                QByteArray& bytes) {
-  PngWriter png(width, height, alpha, deflate, bytes);
-  for (int y = 0; y < height; ++y) {
-    rowAt(y, png.row());
-    png.addRow();
+  if (deflate == PngDeflate::Fast) {
+    PngWriter png(width, height, alpha, deflate, bytes);
+    for (int y = 0; y < height; ++y) {
+      rowAt(y, png.row());
+      png.addRow();
+    }
+    png.finish();
+    return;
   }
-  png.finish();
+  const Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) throw std::bad_alloc();
+  startImage(ctx.get(), width, height,
+             alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR, 8);
+  check(spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                          SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+  const std::size_t channels = alpha ? 4 : 3;
+  std::vector<uint8_t> row(static_cast<std::size_t>(width) * channels);
+  for (int y = 0; y < height; ++y) {
+    rowAt(y, row.data());
+    encodeRow(ctx.get(), row, y == height - 1);
+  }
+  takeBuffer(ctx.get(), bytes);
 }
 
 void takeBuffer(spng_ctx* ctx, QByteArray& bytes) {
