@@ -221,6 +221,10 @@ bash bench/zoom.sh "$runs"
 echo
 bash bench/gif.sh "$runs"
 
+# PNG pieces against vips dzsave, zlib's and libdeflate's: a table of its own.
+echo
+bash bench/png.sh "$runs"
+
 # Pieces for several densities: a table of its own.
 echo
 bash bench/density.sh "$runs"

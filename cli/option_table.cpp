@@ -34,6 +34,8 @@ constexpr Choice<kt::gif::GifCompression> kGifCompressions[] = {
 constexpr Choice<kt::gif::GifPalette> kGifPalettes[] = {{"standard", kt::gif::GifPalette::Standard},
                                                         {"adaptive", kt::gif::GifPalette::Adaptive},
                                                         {"web", kt::gif::GifPalette::Web}};
+constexpr Choice<kt::pieces::PngDeflate> kPngDeflates[] = {{"zlib", kt::pieces::PngDeflate::Zlib},
+                                                           {"fast", kt::pieces::PngDeflate::Fast}};
 
 QStringList formatList() { return formatWords(QStringLiteral(" ")).split(u' '); }
 QStringList pageList() { return kt::pages::pageStyleWords(QStringLiteral(" ")).split(u' '); }
@@ -167,6 +169,16 @@ const OptionRow kOptions[] = {
              "its own best 256 colours; web: the fixed colour cube",
      .take = [](O& o, const G& g) { o.gifPalette = oneOf<kt::gif::GifPalette>(g, kGifPalettes); },
      .words = [] { return choiceWords<kt::gif::GifPalette>(kGifPalettes); }},
+    {.name = "png-deflate",
+     .valueName = "D",
+     .synopsis = "[--png-deflate zlib|fast]",
+     .place = Place::NewLine,
+     .help = "PNG image data: zlib (default): the bytes of earlier versions;\n"
+             "fast: libdeflate: the same pixels, in about half the time and\n"
+             "a little smaller",
+     .take = [](O& o,
+                const G& g) { o.pngDeflate = oneOf<kt::pieces::PngDeflate>(g, kPngDeflates); },
+     .words = [] { return choiceWords<kt::pieces::PngDeflate>(kPngDeflates); }},
     {.name = "page",
      .valueName = "P",
      .synopsis = "[--page PAGES]",

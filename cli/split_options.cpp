@@ -189,6 +189,7 @@ kt::split::SplitRequest requestFor(const SplitOptions& options) {
   request.lossless = options.lossless;
   request.gifCompression = options.gifCompression;
   request.gifPalette = options.gifPalette;
+  request.pngDeflate = options.pngDeflate;
   request.page = options.page;
   request.baseUrl = options.baseUrl;
   request.zoomTiles = options.zoomTiles;

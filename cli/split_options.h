@@ -51,6 +51,8 @@ struct SplitOptions {
   // --gif-compression: how GIF pieces' image data are coded.
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
+  // --png-deflate: how truecolour PNG pieces are compressed.
+  kt::pieces::PngDeflate pngDeflate = kt::pieces::PngDeflate::Zlib;
   kt::pages::PageStyle page = kt::pages::PageStyle::Classic;
   QString baseUrl;                 // e-mail page only
   int density = 1;                 // --density: device pixels per CSS pixel

@@ -9,6 +9,7 @@
 
 #include "gif/gif_settings.h"
 #include "pieces/piece_job.h"
+#include "pieces/png_settings.h"
 #include "raster/picture_rows.h"
 
 namespace kt::jpeg {
@@ -47,6 +48,8 @@ struct PieceEncoding {
   bool lossless = false;  // WebP: lossless coding; JPEG: cut from jpegSource
   kt::gif::GifCompression gifCompression = kt::gif::GifCompression::Runs;
   kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
+  // How truecolour PNG pieces are compressed.
+  PngDeflate pngDeflate = PngDeflate::Zlib;
   // JPEG pieces cut from the picture's own compressed data (lossless JPEG).
   const LosslessJpeg* jpegSource = nullptr;
   // The threads an encoder that can share one piece among several (AVIF)

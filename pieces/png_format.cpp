@@ -2,7 +2,8 @@
 // channel when it has one; a piece of at most 256 colours, none of them
 // partly transparent, as a palette of 1, 2, 4 or 8 bits a pixel (fully
 // transparent colours in tRNS) when that is smaller. Encoded row by row
-// with libspng.
+// with libspng; with PngDeflate::Fast truecolour pieces are compressed
+// by libdeflate instead (PngWriter, png_writer.h).
 #include <spng.h>
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "pieces/piece_format.h"
+#include "pieces/png_writer.h"
 #include "platform/error.h"
 
 namespace kt::pieces {
@@ -102,13 +104,13 @@ bool collectPalette(const PictureRows& picture, const PieceJob& job, bool alpha,
   return true;
 }
 
-// Compression: zlib level 4 with the filter chosen per row from Sub, Up
-// and Paeth (truecolour) or none (palette). Against Pillow's defaults
+// Compression: zlib level 4 (kPngZlibLevel) with the filter chosen per
+// row from Sub, Up and Paeth (truecolour) or none (palette). Against
+// Pillow's defaults
 // (level 6, all five filters) this codes a 48-megapixel photo's pieces in
 // well under half the time for about 5% more bytes, and a screenshot-like
 // graphic for about 2% more (level 2 was faster still, but 12% larger on
 // the graphic).
-constexpr int kCompressionLevel = 4;
 constexpr int kTruecolourFilters =
     SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_PAETH;
 
@@ -116,7 +118,7 @@ constexpr int kTruecolourFilters =
 // one with spng_encode_row.
 void startImage(spng_ctx* ctx, int width, int height, uint8_t colourType, uint8_t bitDepth) {
   check(spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1));
-  check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel));
+  check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngZlibLevel));
   check(spng_set_option(
       ctx, SPNG_FILTER_CHOICE,
       colourType == SPNG_COLOR_TYPE_INDEXED ? SPNG_DISABLE_FILTERING : kTruecolourFilters));
@@ -175,9 +177,20 @@ void encodePalette(int width, int height, const Palette& palette, QByteArray& by
 }
 
 // Encodes width x height pixels whose rows `rowAt` hands out, as RGB or,
-// with alpha, RGBA bytes.
+// with alpha, RGBA bytes: with zlib by libspng, with PngDeflate::Fast by
+// PngWriter (libspng cannot compress with another library).
 template <typename RowAt>
-void encodePng(int width, int height, bool alpha, RowAt rowAt, QByteArray& bytes) {
+void encodePng(int width, int height, bool alpha, PngDeflate deflate, RowAt rowAt,
+               QByteArray& bytes) {
+  if (deflate == PngDeflate::Fast) {
+    PngWriter png(width, height, alpha, deflate, bytes);
+    for (int y = 0; y < height; ++y) {
+      rowAt(y, png.row());
+      png.addRow();
+    }
+    png.finish();
+    return;
+  }
   const Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) throw std::bad_alloc();
   startImage(ctx.get(), width, height,
@@ -216,7 +229,7 @@ class PngFormat final : public PieceFormat {
   QByteArray mimeType() const override { return "image/png"; }
   bool writesPage() const override { return true; }
 
-  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding&,
+  void encode(const PictureRows& picture, const PieceJob& job, const PieceEncoding& encoding,
               QByteArray& bytes) const override {
     const bool alpha = picture.hasAlpha();
     Palette palette;
@@ -227,7 +240,7 @@ class PngFormat final : public PieceFormat {
     if (fewColours) encodePalette(job.width, job.height, palette, bytes);
     QByteArray truecolour;
     encodePng(
-        job.width, job.height, alpha,
+        job.width, job.height, alpha, encoding.pngDeflate,
         [&](int y, uint8_t* out) {
           // The rows above are coded: a streamed picture may let them go.
           if (y % 16 == 0) picture.letGoAbove(job.top + y);
@@ -247,7 +260,8 @@ class PngFormat final : public PieceFormat {
   QByteArray spacer() const override {
     QByteArray bytes;
     encodePng(
-        1, 1, true, [](int, uint8_t* out) { std::fill_n(out, 4, uint8_t{0}); }, bytes);
+        1, 1, true, PngDeflate::Zlib, [](int, uint8_t* out) { std::fill_n(out, 4, uint8_t{0}); },
+        bytes);
     return bytes;
   }
 };

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-            libbenchmark-dev libgl-dev libgif-dev libspng-dev libwebp-dev libexif-dev liblcms2-dev
-            libturbojpeg0-dev libswscale-dev libavif-dev)
+            libbenchmark-dev libgl-dev libgif-dev libspng-dev zlib1g-dev libdeflate-dev libwebp-dev
+            libexif-dev liblcms2-dev libturbojpeg0-dev libswscale-dev libavif-dev)
 test_pkgs=(xvfb xauth x11-apps imagemagick libjpeg-turbo-progs giflib-tools
            python3 python3-pil chromium fonts-dejavu-core clang-format webp
            liblcms2-utils netpbm clang-tidy python3-jsonschema libavif-bin)

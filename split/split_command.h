@@ -133,6 +133,8 @@ struct SplitRequest {
   // GIF pieces: the format's own palette rule (the default), or one
   // palette rule for every piece (see kt::gif::GifPalette).
   kt::gif::GifPalette gifPalette = kt::gif::GifPalette::Standard;
+  // Truecolour PNG pieces: zlib's bytes (the default) or libdeflate's.
+  kt::pieces::PngDeflate pngDeflate = kt::pieces::PngDeflate::Zlib;
   // Optional: the picture's rows are still arriving (its file is being
   // read). Pieces are encoded as their rows come in, but nothing is saved
   // before every row is there, so a picture that cannot be read to its

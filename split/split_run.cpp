@@ -120,6 +120,7 @@ void SplitRun::savePieces(const PiecePlan& plan, LayoutKind layout, const PieceR
   encoding.lossless = m_request.lossless;
   encoding.gifCompression = m_request.gifCompression;
   encoding.gifPalette = m_request.gifPalette;
+  encoding.pngDeflate = m_request.pngDeflate;
   encoding.jpegSource = m_request.jpegSource.get();
   const auto workers = static_cast<std::size_t>(workerThreadCount(m_request.threads));
   if (plan.count > 0 && plan.count < workers) {

@@ -54,6 +54,7 @@ TEST(SplitOptions, FirstFaultOfTheListIsReportedWordForWord) {
       {{"--gif-compression", "zip", "p.bmp"}, "--gif-compression: 'zip' is none of runs, lzw"},
       {{"--gif-palette", "vga", "p.bmp"},
        "--gif-palette: 'vga' is none of standard, adaptive, web"},
+      {{"--png-deflate", "zopfli", "p.bmp"}, "--png-deflate: 'zopfli' is none of zlib, fast"},
       {{"--base-url", "ftp://x", "p.bmp"},
        "--base-url: The base address 'ftp://x' is not an absolute http or https address, such as "
        "https://example.com/pictures/"},
