@@ -8,7 +8,6 @@
 // drops colour detail whatever the quantizer.
 #include <avif/avif.h>
 
-#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 
 namespace kt::pieces {
 
@@ -153,8 +153,8 @@ class AvifFormat final : public PieceFormat {
 
   // A single fully transparent pixel.
   QByteArray spacer() const override {
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::transparent);
+    kt::raster::Picture pixel(1, 1, kt::raster::Picture::Format::Argb32);
+    pixel.fill(0);
     QByteArray bytes;
     encodeAvif(kt::raster::WholePicture(pixel), pixel.rect(), 100, 1, bytes);
     return bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -82,6 +83,7 @@ class Picture {
     const Argb value = reinterpret_cast<const Argb*>(constScanLine(y))[x];
     return hasAlpha() ? value : value | 0xFF000000u;
   }
+  Argb pixel(QPoint at) const { return pixel(at.x(), at.y()); }
   void setPixel(int x, int y, Argb value) {
     reinterpret_cast<Argb*>(scanLine(y))[x] = hasAlpha() ? value : value | 0xFF000000u;
   }
