@@ -131,8 +131,9 @@ Picture Picture::copy(const QRect& area) const {
   if (inside.isEmpty()) return part;
   const auto bytes = static_cast<std::size_t>(inside.width()) * 4;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    uchar* to = part.m_bits + (y - area.top()) * part.m_stride + (inside.left() - area.left()) * 4;
-    std::memcpy(to, constScanLine(y) + inside.left() * 4, bytes);
+    uchar* to =
+        part.m_bits + (y - area.top()) * part.m_stride + qsizetype{inside.left() - area.left()} * 4;
+    std::memcpy(to, constScanLine(y) + qsizetype{inside.left()} * 4, bytes);
   }
   return part;
 }

@@ -6,7 +6,6 @@
 // the declared size (ARGB32 or RGB32); the tolerant reading refuses only
 // what the strict one refuses, gives the strict one's picture whenever that
 // one succeeds, and names the damage whenever it alone succeeds.
-#include <QImage>
 #include <cstring>
 #include <string>
 
