@@ -1,17 +1,19 @@
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 #include <vector>
 
+#include "raster/picture.h"
 #include "workspace/rect_layout.h"
+
+using kt::raster::Picture;
 
 namespace {
 
 // One drag step of a rectangle while the list is full: every step checks
 // the overlap rule over all corners of all rectangles.
 void BM_MoveStepWithFullList(benchmark::State& state) {
-  QImage picture(1600, 1200, QImage::Format_RGB32);
-  picture.fill(Qt::gray);
+  Picture picture(1600, 1200, Picture::Format::Rgb32);
+  picture.fill(0xFFA0A0A4u);  // Qt::gray
   kt::workspace::RectLayout rects;
   std::vector<kt::workspace::TMRect> list;
   for (int i = 0; i < kt::workspace::kMaxRects; ++i) {

@@ -4,13 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 #include <QTemporaryDir>
 #include <vector>
 
 #include "pages/rect_page.h"
+#include "raster/picture.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -21,17 +23,17 @@ constexpr int kHeight = 3000;
 
 // Smooth gradients, fine stripes and a little pseudo-random grain, so the
 // encoders see photo-like detail everywhere.
-const QImage& photo() {
-  static const QImage picture = [] {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+const Picture& photo() {
+  static const Picture picture = [] {
+    Picture image(kWidth, kHeight, Picture::Format::Rgb32);
     uint32_t noise = 12345;
     for (int y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      auto* row = reinterpret_cast<kt::raster::Argb*>(image.scanLine(y));
       for (int x = 0; x < kWidth; ++x) {
         noise = noise * 1103515245u + 12345u;
         const int grain = static_cast<int>((noise >> 16) & 15);
-        row[x] = qRgb((x * 255 / kWidth + (x / 13 % 2) * 40 + grain) & 255,
-                      (y * 255 / kHeight + grain) & 255, ((x + y) / 3 + grain) & 255);
+        row[x] = kt::raster::rgb((x * 255 / kWidth + (x / 13 % 2) * 40 + grain) & 255,
+                                 (y * 255 / kHeight + grain) & 255, ((x + y) / 3 + grain) & 255);
       }
     }
     return image;

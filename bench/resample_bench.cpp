@@ -4,7 +4,6 @@
 // left) are shared out among the threads the argument names.
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -12,7 +11,10 @@
 
 #include "picture/picture_loader.h"
 #include "pieces/piece_resample.h"
+#include "raster/picture.h"
 #include "raster/picture_rows.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -45,7 +47,7 @@ void BM_ResampleHalf(benchmark::State& state) {
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-          const QImage piece = kt::pieces::resampledPiece(picture, jobs[i]);
+          const Picture piece = kt::pieces::resampledPiece(picture, jobs[i]);
           benchmark::DoNotOptimize(piece.constBits());
         }
       });

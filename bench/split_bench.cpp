@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QImage>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include "jpeg/jpeg_encoder.h"
 #include "picture/picture_loader.h"
 #include "pieces/bmp_writer.h"
+#include "raster/picture.h"
 #include "raster/picture_memory.h"
 #include "raster/piece_raster.h"
 #include "split/file_output.h"
@@ -23,6 +23,8 @@
 #include "workspace/page_change.h"
 #include "workspace/rect_layout.h"
 
+using kt::raster::Picture;
+
 namespace {
 
 using kt::raster::PieceRaster;
@@ -31,14 +33,14 @@ using kt::raster::RasterKind;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-const QImage& bigPicture() {
-  static const QImage picture = [] {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+const Picture& bigPicture() {
+  static const Picture picture = [] {
+    Picture image(kWidth, kHeight, Picture::Format::Rgb32);
     for (int y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      auto* row = reinterpret_cast<kt::raster::Argb*>(image.scanLine(y));
       for (int x = 0; x < kWidth; ++x) {
-        row[x] =
-            qRgb((x * 255 / kWidth + (x / 13 % 2) * 40) & 255, y * 255 / kHeight, (x + y) & 255);
+        row[x] = kt::raster::rgb((x * 255 / kWidth + (x / 13 % 2) * 40) & 255, y * 255 / kHeight,
+                                 (x + y) & 255);
       }
     }
     return image;
@@ -125,19 +127,19 @@ namespace {
 constexpr int kBigWidth = 8000;
 constexpr int kBigHeight = 6000;
 
-const QImage& photo48() {
-  static const QImage picture = [] {
+const Picture& photo48() {
+  static const Picture picture = [] {
     const QByteArray file = qgetenv("KT_BENCH_JPEG");
     if (!file.isEmpty()) return kt::picture::loadPicture(QString::fromLocal8Bit(file)).image;
-    QImage image = kt::raster::newPicture(kBigWidth, kBigHeight);
+    Picture image = kt::raster::newPicture(kBigWidth, kBigHeight);
     uint32_t noise = 12345;
     for (int y = 0; y < kBigHeight; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      auto* row = reinterpret_cast<kt::raster::Argb*>(image.scanLine(y));
       for (int x = 0; x < kBigWidth; ++x) {
         noise = noise * 1103515245u + 12345u;
         const int grain = static_cast<int>((noise >> 16) & 15);
-        row[x] = qRgb((x * 255 / kBigWidth + (x / 13 % 2) * 40 + grain) & 255,
-                      (y * 255 / kBigHeight + grain) & 255, ((x + y) / 3 + grain) & 255);
+        row[x] = kt::raster::rgb((x * 255 / kBigWidth + (x / 13 % 2) * 40 + grain) & 255,
+                                 (y * 255 / kBigHeight + grain) & 255, ((x + y) / 3 + grain) & 255);
       }
     }
     return image;
@@ -158,7 +160,7 @@ const char* formatName(kt::pieces::Format format) {
   return "GIF";
 }
 
-void runSplits(benchmark::State& state, const QImage& picture, kt::pieces::Format format,
+void runSplits(benchmark::State& state, const Picture& picture, kt::pieces::Format format,
                int pieceWidth, int pieceHeight, int threads) {
   QTemporaryDir dir;
   kt::split::SplitRequest request;
@@ -185,7 +187,7 @@ void runSplits(benchmark::State& state, const QImage& picture, kt::pieces::Forma
 void BM_Split48MP(benchmark::State& state) {
   const kt::pieces::Format format = kFormats[state.range(0)];
   const int across = state.range(1) == 100 ? 10 : 100;
-  const QImage& picture = photo48();
+  const Picture& picture = photo48();
   runSplits(state, picture, format, picture.width() / across, picture.height() / across,
             static_cast<int>(state.range(2)));
 }
@@ -205,7 +207,7 @@ BENCHMARK(BM_Split48MP)
 
 // One 800 x 600 GIF piece: the whole split of a picture of that size.
 void BM_GifPiece800x600(benchmark::State& state) {
-  static const QImage piece = photo48().copy(2000, 1500, 800, 600);
+  static const Picture piece = photo48().copy(2000, 1500, 800, 600);
   runSplits(state, piece, kt::pieces::Format::Gif, 800, 600, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_GifPiece800x600)
@@ -219,12 +221,12 @@ BENCHMARK(BM_GifPiece800x600)
 // drawing and taking off every outline, and the page switches that do so.
 // They run in the window's event handlers and must stay instant.
 struct MarkedPicture {
-  QImage picture = kt::raster::newPicture(10000, 10000);
+  Picture picture = kt::raster::newPicture(10000, 10000);
   kt::workspace::RectLayout rects;
   kt::workspace::LineLayout lines;
 
   MarkedPicture() {
-    picture.fill(Qt::gray);
+    picture.fill(0xFFA0A0A4u);  // Qt::gray
     std::vector<kt::workspace::TMRect> list;
     for (int i = 0; i < kt::workspace::kMaxRects; ++i) {
       kt::workspace::TMRect r;

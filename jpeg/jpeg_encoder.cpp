@@ -1,6 +1,5 @@
 #include "jpeg/jpeg_encoder.h"
 
-#include <QImage>
 #include <QRect>
 #include <algorithm>
 #include <array>

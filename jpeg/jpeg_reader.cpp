@@ -39,7 +39,7 @@ constexpr int kRowBatch = 16;
 struct Decoding {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
-  QImage picture;
+  Picture picture;
   std::vector<JSAMPLE> cmykRow;
   // For a picture read in the background: told when the picture is made
   // and each time more rows are in; asked whether to go on.
@@ -281,7 +281,7 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
                   .toStdString());
 }
 
-QImage decodeBytes(Decoding* job, const QString& name, const uchar* data, qsizetype size) {
+Picture decodeBytes(Decoding* job, const QString& name, const uchar* data, qsizetype size) {
   // An empty file still goes to the library, which names the fault.
   static const uchar kNoBytes[1] = {};
   const uchar* bytes = size > 0 ? data : kNoBytes;
@@ -290,8 +290,8 @@ QImage decodeBytes(Decoding* job, const QString& name, const uchar* data, qsizet
   return std::move(job->picture);
 }
 
-QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
-                   PictureChecks* checks, PictureMetadata* metadata) {
+Picture decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegProgress* progress,
+                    PictureChecks* checks, PictureMetadata* metadata) {
   auto job = std::make_unique<Decoding>();
   job->progress = progress;
   job->checks = checks;
@@ -301,8 +301,8 @@ QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, JpegP
 
 }  // namespace
 
-QImage readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks,
-                    PictureMetadata* metadata) {
+Picture readJpegFile(const QString& path, JpegProgress* progress, PictureChecks* checks,
+                     PictureMetadata* metadata) {
   const PictureFile file(path);
   return decodeBytes(path, file.data(), file.size(), progress, checks, metadata);
 }
@@ -338,8 +338,8 @@ void streamJpegFile(const QString& path, const RowsOfPicture& rowsOf, PictureChe
   if (!decode(job.get(), kNoBytes, static_cast<qsizetype>(size))) failDecoding(path, *job);
 }
 
-QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks,
-                  PictureMetadata* metadata) {
+Picture decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks,
+                   PictureMetadata* metadata) {
   return decodeBytes(QStringLiteral("(memory)"), data, size, nullptr, checks, metadata);
 }
 

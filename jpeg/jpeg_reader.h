@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
+#include "raster/picture.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
 #include "raster/row_sink.h"
 
 namespace kt::jpeg {
 
+using kt::raster::Picture;
 using kt::raster::PictureChecks;
 using kt::raster::PictureMetadata;
 
@@ -20,7 +21,7 @@ class JpegProgress {
   virtual ~JpegProgress() = default;
   // The picture is made at its full size; its rows are not filled yet. It
   // shares its pixels with the decoder, which fills them row by row.
-  virtual void pictureMade(const QImage& picture) = 0;
+  virtual void pictureMade(const Picture& picture) = 0;
   // The rows above `rows` are decoded. Returning false stops decoding; the
   // picture is then left unfinished.
   virtual bool rowsDecoded(int rows) = 0;
@@ -38,8 +39,8 @@ class JpegProgress {
 // receives the file's EXIF block (the first APP1 "Exif" marker) and colour
 // profile (the APP2 "ICC_PROFILE" chunks joined in their order) once the
 // header is read, before the progress hears of the picture.
-QImage readJpegFile(const QString& path, JpegProgress* progress = nullptr,
-                    PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
+Picture readJpegFile(const QString& path, JpegProgress* progress = nullptr,
+                     PictureChecks* checks = nullptr, PictureMetadata* metadata = nullptr);
 
 using kt::raster::RowsOfPicture;
 
@@ -57,7 +58,7 @@ using ReductionFor = std::function<int(int width, int height)>;
 
 // A picture decoded reduced, with the full size it was reduced from.
 struct ReducedPicture {
-  QImage picture;
+  Picture picture;
   int reduction = 1;
   QSize fullSize;
 };
@@ -72,7 +73,7 @@ ReducedPicture readJpegFileReduced(const QString& path, const ReductionFor& redu
                                    PictureMetadata* metadata = nullptr);
 
 // The same as readJpegFile for a file's bytes in memory.
-QImage decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
-                  PictureMetadata* metadata = nullptr);
+Picture decodeJpeg(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
+                   PictureMetadata* metadata = nullptr);
 
 }  // namespace kt::jpeg

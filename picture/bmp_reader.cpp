@@ -269,7 +269,7 @@ int64_t convertRow(const uchar* src, uint32_t* dst, const Layout& l) {
 
 // Decodes the first `rows` rows in file order; the others are black. The
 // first index beyond the colour table in file order is the damage noted.
-void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
+void decodeRows(const uchar* d, const Layout& l, int64_t rows, Picture& image) {
   const uint64_t stride = rowStride(l);
   uchar* out = image.bits();
   const qsizetype outStride = image.bytesPerLine();
@@ -294,7 +294,7 @@ void decodeRows(const uchar* d, const Layout& l, int64_t rows, QImage& image) {
 // or jump beyond that, or past the picture, makes the file invalid.
 // A tolerant reading stops at the first damaged code and keeps the rows
 // decoded so far.
-void decodeRle(const uchar* d, uint64_t size, const Layout& l, QImage& image) {
+void decodeRle(const uchar* d, uint64_t size, const Layout& l, Picture& image) {
   const auto damaged = [&](uint64_t at) {
     if (l.damage == nullptr) invalid();
     l.damage->noteDamage("the run-length codes are damaged at byte " + std::to_string(at), true,
@@ -440,15 +440,15 @@ class StoredRows {
 
 }  // namespace
 
-QImage decodeBmp(const uchar* data, qsizetype size) { return decodeBmp(data, size, nullptr); }
+Picture decodeBmp(const uchar* data, qsizetype size) { return decodeBmp(data, size, nullptr); }
 
-QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
+Picture decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
   if (data == nullptr || size <= 0) invalid();
   const auto length = static_cast<uint64_t>(size);
   Layout layout = readLayout(data, length);
   layout.damage = tolerant(checks);
   const int64_t rows = checkPixels(layout, length, checks);
-  QImage image = newPicture(layout.width, layout.height);
+  Picture image = newPicture(layout.width, layout.height);
   if (isRle(layout)) {
     decodeRle(data, length, layout, image);
   } else {
@@ -457,7 +457,7 @@ QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks) {
   return image;
 }
 
-QImage readBmpFile(const QString& path, PictureChecks* checks) {
+Picture readBmpFile(const QString& path, PictureChecks* checks) {
   const PictureFile file(path);
   return decodeBmp(file.data(), file.size(), checks);
 }

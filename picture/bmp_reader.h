@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include "raster/picture.h"
 #include "raster/picture_checks.h"
 #include "raster/row_sink.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureChecks;
 using kt::raster::RowsOfPicture;
 
@@ -20,7 +21,7 @@ inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 // uncompressed, RLE8, RLE4 and bit-field pixels; bottom-up and top-down rows.
 // Anything else, and every truncated or inconsistent file, throws kt::Error
 // with kInvalidBitmap. Never reads outside [data, data + size).
-QImage decodeBmp(const uchar* data, qsizetype size);
+Picture decodeBmp(const uchar* data, qsizetype size);
 
 // The same with checks (picture_budget.h): the declared size is handed to
 // checks->declared before the pixels are allocated, and with
@@ -28,11 +29,11 @@ QImage decodeBmp(const uchar* data, qsizetype size);
 // read as far as they go and noted in checks (missing rows of uncompressed
 // pixels are black, pixels no run-length code reaches keep colour 0, a
 // colour index beyond the table is black). Headers must still be whole.
-QImage decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks);
+Picture decodeBmp(const uchar* data, qsizetype size, PictureChecks* checks);
 
 // Reads the file and decodes it as above; a file that cannot be opened
 // throws kt::Error naming it.
-QImage readBmpFile(const QString& path, PictureChecks* checks = nullptr);
+Picture readBmpFile(const QString& path, PictureChecks* checks = nullptr);
 
 // Reads an uncompressed bitmap file as readBmpFile does, with the same
 // pixels, checks and messages, but hands every row on, from the top, to

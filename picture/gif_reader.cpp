@@ -228,7 +228,7 @@ bool decodeRows(const GifReading& r, RowSink& sink) {
 // The rows of an interlaced picture into it, in the order the file holds
 // them: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd
 // from 1; the rows its data do not reach filler.
-void decodePasses(const GifReading& r, QImage& picture) {
+void decodePasses(const GifReading& r, Picture& picture) {
   const GifImageDesc& desc = r.desc();
   if (!r.covers) picture.fill(0);
   fillArea(picture, desc.Left, desc.Width, desc.Top, desc.Top + desc.Height);
@@ -249,11 +249,11 @@ void decodePasses(const GifReading& r, QImage& picture) {
   }
 }
 
-QImage decodeWhole(const QString& name, const Source& source, PictureChecks* checks) {
+Picture decodeWhole(const QString& name, const Source& source, PictureChecks* checks) {
   GifReading r{name, source, checks};
   open(r);
   declare(r);
-  QImage picture = newPicture(r.width, r.height, r.alpha);
+  Picture picture = newPicture(r.width, r.height, r.alpha);
   if (r.desc().Interlace) {
     decodePasses(r, picture);
   } else {
@@ -265,12 +265,12 @@ QImage decodeWhole(const QString& name, const Source& source, PictureChecks* che
 
 }  // namespace
 
-QImage readGifFile(const QString& path, PictureChecks* checks) {
+Picture readGifFile(const QString& path, PictureChecks* checks) {
   const PictureFile file(path);
   return decodeWhole(path, inMemory(file.data(), file.size()), checks);
 }
 
-QImage decodeGif(const uchar* data, qsizetype size, PictureChecks* checks) {
+Picture decodeGif(const uchar* data, qsizetype size, PictureChecks* checks) {
   return decodeWhole(memoryName(), inMemory(data, size), checks);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include "raster/picture.h"
 #include "raster/picture_checks.h"
 #include "raster/row_sink.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureChecks;
 using kt::raster::RowsOfPicture;
 
@@ -21,10 +22,10 @@ using kt::raster::RowsOfPicture;
 // transparent in a picture with alpha) and noted in checks, else they throw
 // kt::Error, as every file that is not a readable GIF file does, naming
 // the file and the fault.
-QImage readGifFile(const QString& path, PictureChecks* checks = nullptr);
+Picture readGifFile(const QString& path, PictureChecks* checks = nullptr);
 
 // The same for a file's bytes in memory.
-QImage decodeGif(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
+Picture decodeGif(const uchar* data, qsizetype size, PictureChecks* checks = nullptr);
 
 // Reads a GIF file as readGifFile does, with the same pixels, checks and
 // messages, but hands every row of the screen on, from the top, to the

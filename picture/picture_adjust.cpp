@@ -64,7 +64,7 @@ int exifOrientation(const QByteArray& exif) {
 
 namespace {
 
-void mirrorRows(QImage& picture, int top, int bottom) {
+void mirrorRows(Picture& picture, int top, int bottom) {
   const int width = picture.width();
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
@@ -72,7 +72,7 @@ void mirrorRows(QImage& picture, int top, int bottom) {
   }
 }
 
-void flipTopToBottom(QImage& picture) {
+void flipTopToBottom(Picture& picture) {
   const int height = picture.height();
   const auto bytes = static_cast<std::size_t>(picture.width()) * 4;
   for (int y = 0; y < height / 2; ++y) {
@@ -88,11 +88,10 @@ constexpr int kBlock = 32;
 
 // Orientations 5 to 8: the new picture's pixel (x, y) is the old one's
 // (column(y), row(x)), with each taken forwards or backwards.
-QImage turnQuarter(const QImage& picture, bool columnsBackwards, bool rowsBackwards) {
+Picture turnQuarter(const Picture& picture, bool columnsBackwards, bool rowsBackwards) {
   const int width = picture.width();    // becomes the height
   const int height = picture.height();  // becomes the width
-  QImage turned = newPicture(height, width);
-  if (picture.format() != turned.format()) turned.reinterpretAsFormat(picture.format());
+  Picture turned = newPicture(height, width, picture.hasAlpha());
   // Source rows in the order the new columns take them.
   std::vector<const uint32_t*> sourceRows(static_cast<std::size_t>(height));
   for (int x = 0; x < height; ++x) {
@@ -141,7 +140,7 @@ QImage turnQuarter(const QImage& picture, bool columnsBackwards, bool rowsBackwa
 
 }  // namespace
 
-QImage orientPicture(QImage picture, int orientation) {
+Picture orientPicture(Picture picture, int orientation) {
   switch (orientation) {
     case 2:
       mirrorRows(picture, 0, picture.height());
@@ -298,7 +297,7 @@ void ColourConversion::convertRows(uchar* first, qsizetype stride, int width, in
 
 // ---------------------------------------------------------------------------
 
-AdjustedPicture adjustPicture(QImage picture, const PictureMetadata& metadata,
+AdjustedPicture adjustPicture(Picture picture, const PictureMetadata& metadata,
                               const AdjustOptions& options, const QString& file) {
   AdjustedPicture adjusted;
   if (options.convertColors && !metadata.iccProblem.isEmpty()) {
@@ -308,9 +307,6 @@ AdjustedPicture adjustPicture(QImage picture, const PictureMetadata& metadata,
     const ColourConversion colours(metadata.icc, file);
     adjusted.warning = colours.warning();
     if (colours.active()) {
-      if (picture.format() == QImage::Format_ARGB32_Premultiplied) {
-        picture.convertTo(QImage::Format_ARGB32);
-      }
       colours.convertRows(picture.bits(), picture.bytesPerLine(), picture.width(),
                           picture.height());
     }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <memory>
 
 #include "raster/orientation.h"
+#include "raster/picture.h"
 #include "raster/picture_metadata.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureMetadata;
 using kt::raster::swapsSides;
 
@@ -22,7 +23,7 @@ struct AdjustOptions {
 };
 
 struct AdjustedPicture {
-  QImage image;
+  Picture image;
   QString warning;  // empty, or why the colour profile was not used
 };
 
@@ -30,7 +31,7 @@ struct AdjustedPicture {
 // options allow. `file` names the picture in the warning. Never fails on
 // bad metadata: an unreadable EXIF block means no turning, a profile that
 // cannot be used leaves the colours as they are, with a warning.
-AdjustedPicture adjustPicture(QImage picture, const PictureMetadata& metadata,
+AdjustedPicture adjustPicture(Picture picture, const PictureMetadata& metadata,
                               const AdjustOptions& options, const QString& file);
 
 // The EXIF orientation (1 to 8) of an EXIF block (with or without its
@@ -43,7 +44,7 @@ int exifOrientation(const QByteArray& exif);
 // top-left to bottom-right diagonal, 6 turns it a quarter clockwise, 7
 // mirrors it over the other diagonal, 8 turns it a quarter anticlockwise.
 // 1 and unknown values return it unchanged. Keeps the picture's format.
-QImage orientPicture(QImage picture, int orientation);
+Picture orientPicture(Picture picture, int orientation);
 
 // The conversion of a picture's pixels from its embedded profile to sRGB.
 // The warning of a profile that cannot be used, naming the file and the cause.

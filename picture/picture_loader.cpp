@@ -42,8 +42,8 @@ PictureFormat pictureFormat(const QString& ext) {
   return PictureFormat::Bitmap;
 }
 
-QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
-                       PictureMetadata* metadata) {
+Picture readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                        PictureMetadata* metadata) {
   switch (format) {
     case PictureFormat::Jpeg:
       return readJpegFile(path, nullptr, checks, metadata);

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
 #include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
+#include "raster/picture.h"
 #include "raster/picture_metadata.h"
 #include "raster/row_sink.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureMetadata;
 
 // A picture read from a file, with the names the split takes from it.
 struct LoadedPicture {
-  // QImage::Format_ARGB32 (not premultiplied) for a picture with alpha,
-  // else QImage::Format_RGB32.
-  QImage image;
+  // Picture::Format::Argb32 (not premultiplied) for a picture with alpha,
+  // else Picture::Format::Rgb32.
+  Picture image;
   QString name;  // PictureName
   QString ext;   // PictureExt
   // Empty, or a warning for the user: the file's data were damaged or ended
@@ -53,8 +54,8 @@ PictureFormat pictureFormat(const QString& ext);
 
 // Reads the file with the reader of `format`; checks and metadata as the
 // readers take them (the bitmap reader has no metadata).
-QImage readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
-                       PictureMetadata* metadata);
+Picture readPictureFile(const QString& path, PictureFormat format, PictureChecks* checks,
+                        PictureMetadata* metadata);
 
 // Reads the file as readPictureFile does, with the same pixels, checks and
 // messages, handing its rows on from the top to the sink that `rowsOf`

@@ -43,8 +43,8 @@ PictureChecks previewChecks(const QString& path, qint64 fileBytes, const Picture
 
 // The preview as read, in the file's own orientation, adjusted; the full
 // size turned upright with it.
-LoadedPicture adjusted(const QString& path, QImage preview, int reduction, QSize fullSize,
-                       const PictureChecks& checks, const PictureMetadata& metadata,
+LoadedPicture adjusted(const QString& path, kt::raster::Picture preview, int reduction,
+                       QSize fullSize, const PictureChecks& checks, const PictureMetadata& metadata,
                        const AdjustOptions& adjust) {
   LoadedPicture loaded;
   loaded.ext = pictureExtension(path);
@@ -79,7 +79,7 @@ std::optional<LoadedPicture> loadPreview(const QString& path, const PictureBudge
   if (format == PictureFormat::Jpeg) return jpegPreview(path, budget, adjust);
   PictureChecks checks = previewChecks(path, QFileInfo(path).size(), budget);
   PictureMetadata metadata;
-  QImage preview;
+  kt::raster::Picture preview;
   int reduction = 0;
   QSize fullSize;
   std::unique_ptr<kt::raster::ImageRows> shown;

@@ -144,7 +144,7 @@ RowSink* PictureReading::rowsOf(int width, int height, bool alpha) {
 void PictureReading::decode(const QString& path, Hold hold) {
   std::exception_ptr error;
   QString warning;
-  QImage turned;
+  Picture turned;
   try {
     bool fromTheTop = true;
     if (hold == Hold::Streamed) {
@@ -200,7 +200,7 @@ void PictureReading::decode(const QString& path, Hold hold) {
   m_changed.notify_all();
 }
 
-void PictureReading::pictureMade(const QImage& picture) {
+void PictureReading::pictureMade(const Picture& picture) {
   // The metadata are in: a picture to be turned is made known once it is
   // whole and turned; the colours of the others are converted as their
   // rows arrive.
@@ -229,7 +229,7 @@ bool PictureReading::rowsDecoded(int rows) {
   if (m_colours && m_colours->active() && rows > m_converted) {
     // Rows no one reads yet: the picture's pixels are shared with the
     // decoder and converted where they are.
-    const QImage& image = m_picture.image;
+    const Picture& image = m_picture.image;
     const qsizetype stride = image.bytesPerLine();
     m_colours->convertRows(const_cast<uchar*>(image.constBits()) + m_converted * stride, stride,
                            image.width(), rows - m_converted);

@@ -18,6 +18,7 @@
 namespace kt::picture {
 
 using kt::jpeg::JpegProgress;
+using kt::raster::Picture;
 using kt::raster::PictureMetadata;
 
 // A picture file read on a thread of its own, so that the rows at the top
@@ -80,7 +81,7 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
 
  private:
   class ConvertedRows;
-  void pictureMade(const QImage& picture) override;
+  void pictureMade(const Picture& picture) override;
   bool rowsDecoded(int rows) override;
   void decode(const QString& path, Hold hold);
   // Where a streamed reading puts the rows of a picture of this size.
@@ -100,7 +101,7 @@ class PictureReading final : public kt::raster::PictureArrival, private JpegProg
   // Decoding thread only: the picture is turned once it is whole, and is
   // made known only then; the conversion of colours and the rows done.
   bool m_wholeFirst = false;
-  QImage m_decoded;
+  Picture m_decoded;
   std::unique_ptr<ColourConversion> m_colours;
   int m_converted = 0;
   LoadedPicture m_picture;

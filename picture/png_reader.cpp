@@ -59,7 +59,7 @@ int channels(uint8_t colourType) {
 
 // Fills the picture with the filler as red, green, blue, alpha bytes, the
 // form the rows of an interlaced picture are in until every pass is read.
-void prefill(QImage& picture) {
+void prefill(Picture& picture) {
   const uint32_t argb = filler(picture);
   const uint8_t rgba[4] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
                            static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
@@ -229,7 +229,7 @@ bool decodeRows(const PngReading& png, RowSink& sink, int& fault, int& rowsRead)
 // 32-bit ARGB once all are in, after a start that gave `fault`. Returns
 // the first fault of the pixel data; the pixels no pass reached are then
 // filler.
-int decodePasses(const PngReading& png, QImage& picture, int fault) {
+int decodePasses(const PngReading& png, Picture& picture, int fault) {
   const int width = picture.width();
   const int height = picture.height();
   if (fault != 0) {
@@ -282,12 +282,12 @@ void finish(const PngReading& png, int fault, int rowsRead) {
   readMetadata(png.ctx.get(), png.metadata);
 }
 
-QImage decodeWhole(const QString& name, PngInput& input, PictureChecks* checks,
-                   PictureMetadata* metadata) {
+Picture decodeWhole(const QString& name, PngInput& input, PictureChecks* checks,
+                    PictureMetadata* metadata) {
   PngReading png{name, input, checks, metadata};
   open(png);
   declare(png);
-  QImage picture = newPicture(png.ihdr.width, png.ihdr.height, png.alpha);
+  Picture picture = newPicture(png.ihdr.width, png.ihdr.height, png.alpha);
   int fault = startDecoding(png);
   int rowsRead = 0;
   if (png.interlaced) {
@@ -302,14 +302,14 @@ QImage decodeWhole(const QString& name, PngInput& input, PictureChecks* checks,
 
 }  // namespace
 
-QImage readPngFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
+Picture readPngFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
   const PictureFile file(path);
   PngInput input(file.data(), static_cast<std::size_t>(file.size()));
   return decodeWhole(path, input, checks, metadata);
 }
 
-QImage decodePng(const uchar* data, qsizetype size, PictureChecks* checks,
-                 PictureMetadata* metadata) {
+Picture decodePng(const uchar* data, qsizetype size, PictureChecks* checks,
+                  PictureMetadata* metadata) {
   PngInput input(data, static_cast<std::size_t>(std::max<qsizetype>(size, 0)));
   return decodeWhole(memoryName(), input, checks, metadata);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include "raster/picture.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
 #include "raster/row_sink.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureChecks;
 using kt::raster::PictureMetadata;
 using kt::raster::RowsOfPicture;
@@ -24,12 +25,12 @@ using kt::raster::RowsOfPicture;
 // every file that is not a readable PNG does, naming the file and the
 // fault. The embedded colour profile (iCCP, inflated) and EXIF block
 // (eXIf) go to metadata when given.
-QImage readPngFile(const QString& path, PictureChecks* checks = nullptr,
-                   PictureMetadata* metadata = nullptr);
+Picture readPngFile(const QString& path, PictureChecks* checks = nullptr,
+                    PictureMetadata* metadata = nullptr);
 
 // The same for a file's bytes in memory.
-QImage decodePng(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
-                 PictureMetadata* metadata = nullptr);
+Picture decodePng(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
+                  PictureMetadata* metadata = nullptr);
 
 // Reads a PNG file as readPngFile does, with the same pixels, checks and
 // messages, but hands every row on, from the top, to the sink that `rowsOf`

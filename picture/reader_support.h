@@ -4,7 +4,6 @@
 // damage they note, and the filler of the part of a picture that could not
 // be read.
 
-#include <QImage>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +11,11 @@
 
 #include "picture/picture_budget.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 
 namespace kt::picture::reading {
+
+using kt::raster::Picture;
 
 // The name a picture in memory goes by in messages.
 inline QString memoryName() { return QStringLiteral("(memory)"); }
@@ -29,14 +31,12 @@ inline QString memoryName() { return QStringLiteral("(memory)"); }
 // is opaque, transparent where it has alpha.
 inline uint32_t filler(bool alpha) { return alpha ? 0x00000000u : 0xFF808080u; }
 inline const char* fillerName(bool alpha) { return alpha ? "transparent" : "grey"; }
-inline uint32_t filler(const QImage& picture) { return filler(picture.hasAlphaChannel()); }
-inline const char* fillerName(const QImage& picture) {
-  return fillerName(picture.hasAlphaChannel());
-}
+inline uint32_t filler(const Picture& picture) { return filler(picture.hasAlpha()); }
+inline const char* fillerName(const Picture& picture) { return fillerName(picture.hasAlpha()); }
 
 // Fills rows from..to-1 of the columns left..left+width-1 (inside the
 // picture) with the filler.
-inline void fillArea(QImage& picture, int left, int width, int from, int to) {
+inline void fillArea(Picture& picture, int left, int width, int from, int to) {
   const uint32_t colour = filler(picture);
   for (int y = std::max(from, 0); y < std::min(to, picture.height()); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y)) + left;

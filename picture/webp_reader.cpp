@@ -181,12 +181,12 @@ void noteDamage(const WebpReading& r, VP8StatusCode status, int rows) {
   damaged(r.checks, kFormat, r.name, what, true, fillerName(r.alpha));
 }
 
-QImage decodeBytes(const QString& name, const uchar* data, qsizetype size, PictureChecks* checks,
-                   PictureMetadata* metadata) {
+Picture decodeBytes(const QString& name, const uchar* data, qsizetype size, PictureChecks* checks,
+                    PictureMetadata* metadata) {
   WebpReading r{name, data, size, checks, metadata};
   open(r);
   declare(r);
-  QImage picture = newPicture(r.canvasWidth, r.canvasHeight, r.alpha);
+  Picture picture = newPicture(r.canvasWidth, r.canvasHeight, r.alpha);
   if (!r.covers) picture.fill(0);
 
   // Decoded straight into the frame's place in the picture.
@@ -253,13 +253,13 @@ class CanvasRows {
 
 }  // namespace
 
-QImage readWebpFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
+Picture readWebpFile(const QString& path, PictureChecks* checks, PictureMetadata* metadata) {
   const PictureFile file(path);
   return decodeBytes(path, file.data(), file.size(), checks, metadata);
 }
 
-QImage decodeWebp(const uchar* data, qsizetype size, PictureChecks* checks,
-                  PictureMetadata* metadata) {
+Picture decodeWebp(const uchar* data, qsizetype size, PictureChecks* checks,
+                   PictureMetadata* metadata) {
   return decodeBytes(memoryName(), data, size, checks, metadata);
 }
 

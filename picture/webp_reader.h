@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include "raster/picture.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_metadata.h"
 #include "raster/row_sink.h"
 
 namespace kt::picture {
 
+using kt::raster::Picture;
 using kt::raster::PictureChecks;
 using kt::raster::PictureMetadata;
 using kt::raster::RowsOfPicture;
@@ -23,12 +24,12 @@ using kt::raster::RowsOfPicture;
 // picture with alpha) and noted in checks, else they throw kt::Error, as
 // every file that is not a readable WebP file does, naming the file and
 // the fault. The ICCP and EXIF chunks go to metadata when given.
-QImage readWebpFile(const QString& path, PictureChecks* checks = nullptr,
-                    PictureMetadata* metadata = nullptr);
+Picture readWebpFile(const QString& path, PictureChecks* checks = nullptr,
+                     PictureMetadata* metadata = nullptr);
 
 // The same for a file's bytes in memory.
-QImage decodeWebp(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
-                  PictureMetadata* metadata = nullptr);
+Picture decodeWebp(const uchar* data, qsizetype size, PictureChecks* checks = nullptr,
+                   PictureMetadata* metadata = nullptr);
 
 // Reads a lossy WebP file as readWebpFile does, with the same pixels,
 // checks and messages, but hands every row of the canvas on, from the top,

@@ -6,7 +6,6 @@
 // quantizer (rav1e about 3 times slower, SVT-AV1 4 times and larger), and
 // it takes any size down to one pixel. There is no lossless coding: 4:2:0
 // drops colour detail whatever the quantizer.
-#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "pieces/avif_library.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 
 namespace kt::pieces {
 
@@ -154,8 +154,8 @@ class AvifFormat final : public PieceFormat {
 
   // A single fully transparent pixel.
   QByteArray spacer() const override {
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::transparent);
+    kt::raster::Picture pixel(1, 1, kt::raster::Picture::Format::Argb32);
+    pixel.fill(0);
     QByteArray bytes;
     encodeAvif(kt::raster::WholePicture(pixel), pixel.rect(), 100, 1, bytes);
     return bytes;

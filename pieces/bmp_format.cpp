@@ -1,5 +1,4 @@
 // 24-bit BMP pieces, read straight from the picture's rows; no page.
-#include <QImage>
 #include <QRect>
 
 #include "pieces/bmp_writer.h"

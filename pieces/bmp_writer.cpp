@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QImage>
 #include <QRect>
 #include <QtEndian>
 #include <algorithm>

@@ -1,6 +1,5 @@
 // GIF pieces: the piece is cut into a raster, reduced to a palette and
 // written with run-length image data, or with giflib's LZW coding.
-#include <QImage>
 #include <algorithm>
 
 #include "gif/gif_exception.h"

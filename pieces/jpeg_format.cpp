@@ -1,6 +1,5 @@
 // JPEG pieces at the chosen quality, read straight from the picture's rows;
 // or, lossless, cut from the picture's own compressed data.
-#include <QImage>
 #include <QRect>
 
 #include "jpeg/jpeg_encoder.h"

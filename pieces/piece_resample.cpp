@@ -107,7 +107,7 @@ SwsContext* filterFor(const PieceJob& job, AVPixelFormat format) {
 
 }  // namespace
 
-QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& job) {
+Picture resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& job) {
   const bool alpha = picture.hasAlpha();
   // Planes of green, blue, red (and alpha): swscale filters planar RGB as
   // it stands, where packed pixels would go through its YUV path.
@@ -144,7 +144,8 @@ QImage resampledPiece(const kt::raster::PictureRows& picture, const PieceJob& jo
     splitPlanes(row, job.width, in.data(), alpha);
     lib.sws_scale(context, src, srcStride, y, 1, dst, dstStride);
   }
-  QImage piece(job.outWidth, job.outHeight, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  Picture piece(job.outWidth, job.outHeight,
+                alpha ? Picture::Format::Argb32 : Picture::Format::Rgb32);
   if (piece.isNull()) throw std::bad_alloc();
   for (int y = 0; y < piece.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(piece.scanLine(y));

@@ -6,7 +6,6 @@
 // by libdeflate instead (PngWriter, png_writer.h).
 #include <spng.h>
 
-#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "pieces/piece_format.h"
 #include "pieces/png_writer.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 
 namespace kt::pieces {
 
@@ -62,7 +62,7 @@ bool collectPalette(const PictureRows& picture, const PieceJob& job, bool alpha,
   uint8_t lastIndex = 0;
   bool any = false;
   for (int y = 0; y < job.height; ++y) {
-    const QRgb* in = picture.row(job.top + y) + job.left;
+    const kt::raster::Argb* in = picture.row(job.top + y) + job.left;
     for (int x = 0; x < job.width; ++x) {
       const uint32_t colour = alpha ? in[x] : in[x] | 0xFF000000u;
       if (!any || colour != last) {
@@ -244,12 +244,12 @@ class PngFormat final : public PieceFormat {
         [&](int y, uint8_t* out) {
           // The rows above are coded: a streamed picture may let them go.
           if (y % 16 == 0) picture.letGoAbove(job.top + y);
-          const QRgb* in = picture.row(job.top + y) + job.left;
+          const kt::raster::Argb* in = picture.row(job.top + y) + job.left;
           for (int x = 0; x < job.width; ++x) {
-            *out++ = static_cast<uint8_t>(qRed(in[x]));
-            *out++ = static_cast<uint8_t>(qGreen(in[x]));
-            *out++ = static_cast<uint8_t>(qBlue(in[x]));
-            if (alpha) *out++ = static_cast<uint8_t>(qAlpha(in[x]));
+            *out++ = static_cast<uint8_t>(kt::raster::redOf(in[x]));
+            *out++ = static_cast<uint8_t>(kt::raster::greenOf(in[x]));
+            *out++ = static_cast<uint8_t>(kt::raster::blueOf(in[x]));
+            if (alpha) *out++ = static_cast<uint8_t>(kt::raster::alphaOf(in[x]));
           }
         },
         truecolour);

@@ -2,13 +2,13 @@
 // alpha channel when it has one. libwebp reads the picture's rows in place.
 #include <webp/encode.h>
 
-#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 #include <string>
 
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 
 namespace kt::pieces {
 
@@ -80,8 +80,8 @@ class WebpFormat final : public PieceFormat {
 
   // A single fully transparent pixel, lossless.
   QByteArray spacer() const override {
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::transparent);
+    kt::raster::Picture pixel(1, 1, kt::raster::Picture::Format::Argb32);
+    pixel.fill(0);
     QByteArray bytes;
     encodeWebp(kt::raster::WholePicture(pixel), pixel.rect(), 100, true, bytes);
     return bytes;

@@ -5,11 +5,11 @@
 
 namespace kt::raster {
 
-QImage composedOverWhite(const PictureRows& picture, const QRect& area) {
+Picture composedOverWhite(const PictureRows& picture, const QRect& area) {
   if (!picture.hasAlpha() || !picture.rect().contains(area)) {
     throw std::invalid_argument("composing an area outside the picture or not ARGB32");
   }
-  QImage flat(area.size(), QImage::Format_RGB32);
+  Picture flat(area.size(), Picture::Format::Rgb32);
   if (flat.isNull()) throw std::bad_alloc();
   for (int y = 0; y < area.height(); ++y) {
     const uint32_t* in = picture.row(area.top() + y) + area.left();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <cstdint>
 
+#include "raster/picture.h"
 #include "raster/picture_rows.h"
 
 namespace kt::raster {
@@ -22,6 +22,6 @@ inline uint32_t overWhite(uint32_t argb) {
 // The area of a picture with alpha composed over white, as a 32-bit RGB
 // picture of the area's size: what the formats without transparency (JPEG,
 // BMP, GIF) show of it.
-QImage composedOverWhite(const PictureRows& picture, const QRect& area);
+Picture composedOverWhite(const PictureRows& picture, const QRect& area);
 
 }  // namespace kt::raster

@@ -35,7 +35,7 @@ void unmap(void* info) {
 }
 
 // Null when the picture is small or the memory cannot be had this way.
-QImage pictureInHugePages(int width, int height, QImage::Format format) {
+Picture pictureInHugePages(int width, int height, Picture::Format format) {
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
   if (bytes < kOwnMemoryFrom) return {};
@@ -51,12 +51,12 @@ QImage pictureInHugePages(int width, int height, QImage::Format format) {
   const auto first = (address + kHugePage - 1) & ~(kHugePage - 1);
   auto* pixels = static_cast<uchar*>(start) + (first - address);
   madvise(pixels, bytes, MADV_HUGEPAGE);
-  QImage image(pixels, width, height, static_cast<qsizetype>(stride), format, unmap, mapping);
-  if (image.isNull()) unmap(mapping);
-  return image;
+  Picture picture(pixels, width, height, static_cast<qsizetype>(stride), format, unmap, mapping);
+  if (picture.isNull()) unmap(mapping);
+  return picture;
 }
 #else
-QImage pictureInHugePages(int, int, QImage::Format) { return {}; }
+Picture pictureInHugePages(int, int, Picture::Format) { return {}; }
 #endif
 
 // Refuses a size beyond the limits; returns the size as the messages give it.
@@ -71,15 +71,15 @@ std::string checkedSize(int64_t width, int64_t height) {
 
 }  // namespace
 
-QImage newPicture(int64_t width, int64_t height, bool alpha) {
+Picture newPicture(int64_t width, int64_t height, bool alpha) {
   const std::string size = checkedSize(width, height);
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
-  const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  QImage image = pictureInHugePages(w, h, format);
-  if (image.isNull()) image = QImage(w, h, format);
-  if (image.isNull()) throw Error("Not enough memory for a picture of " + size + " pixels");
-  return image;
+  const Picture::Format format = alpha ? Picture::Format::Argb32 : Picture::Format::Rgb32;
+  Picture picture = pictureInHugePages(w, h, format);
+  if (picture.isNull()) picture = Picture(w, h, format);
+  if (picture.isNull()) throw Error("Not enough memory for a picture of " + size + " pixels");
+  return picture;
 }
 
 PassingRows::PassingRows(int64_t width, int64_t height) {

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QImage>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "raster/picture.h"
 
 namespace kt::raster {
 
@@ -15,7 +17,7 @@ constexpr int64_t kMaxPictureSide = int64_t{1} << 24;
 // A new, uninitialised 32-bit RGB picture of the given size, or with
 // `alpha` a 32-bit ARGB one (not premultiplied). Throws kt::Error when the
 // size is beyond the limits above or memory runs out.
-QImage newPicture(int64_t width, int64_t height, bool alpha = false);
+Picture newPicture(int64_t width, int64_t height, bool alpha = false);
 
 // Memory for the rows of a picture that a decoder writes in place, from the
 // top, and that are read once, soon after: the rows above a point are let

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "raster/picture.h"
 
 namespace kt::raster {
 
@@ -52,24 +54,23 @@ class PictureRows {
   QRect rect() const { return {0, 0, width(), height()}; }
 };
 
-// The rows of a whole picture in memory, shared with the QImage, not
-// copied. A picture that is not 32-bit (QImage::Format_RGB32 or
-// Format_ARGB32) is converted to 32-bit RGB first.
+// The rows of a whole picture in memory, shared with the picture, not
+// copied.
 class WholePicture final : public PictureRows {
  public:
-  explicit WholePicture(QImage picture);
+  explicit WholePicture(Picture picture) : m_picture(std::move(picture)) {}
 
   int width() const override { return m_picture.width(); }
   int height() const override { return m_picture.height(); }
-  bool hasAlpha() const override { return m_picture.format() == QImage::Format_ARGB32; }
+  bool hasAlpha() const override { return m_picture.hasAlpha(); }
   const uint32_t* row(int y) const override {
     return reinterpret_cast<const uint32_t*>(m_picture.constScanLine(y));
   }
 
-  const QImage& image() const { return m_picture; }
+  const Picture& picture() const { return m_picture; }
 
  private:
-  QImage m_picture;
+  Picture m_picture;
 };
 
 // A picture's size without its pixels, for what is worked out from the

@@ -1,6 +1,5 @@
 #include "raster/piece_raster.h"
 
-#include <QImage>
 #include <stdexcept>
 
 #include "raster/over_white.h"

@@ -57,7 +57,9 @@ void ReducedRows::handOn() {
   for (int left = 0; left < m_width; left += m_reduction, sums += 4) {
     const uint32_t count = rows * static_cast<uint32_t>(std::min(m_reduction, m_width - left));
     const uint32_t alpha = sums[0];
-    const auto colour = [alpha](uint32_t sum) { return alpha == 0 ? 0 : (sum + alpha / 2) / alpha; };
+    const auto colour = [alpha](uint32_t sum) {
+      return alpha == 0 ? 0 : (sum + alpha / 2) / alpha;
+    };
     *out++ = (alpha + count / 2) / count << 24 | colour(sums[1]) << 16 | colour(sums[2]) << 8 |
              colour(sums[3]);
   }

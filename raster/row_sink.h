@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QImage>
+#include <QtGlobal>
 #include <cstdint>
 #include <functional>
+
+#include "raster/picture.h"
 
 namespace kt::raster {
 
@@ -28,7 +30,7 @@ using RowsOfPicture = std::function<RowSink*(int width, int height, bool alpha)>
 // The rows of a picture in memory, filled where they are.
 class ImageRows final : public RowSink {
  public:
-  explicit ImageRows(QImage& picture) : m_bits(picture.bits()), m_stride(picture.bytesPerLine()) {}
+  explicit ImageRows(Picture& picture) : m_bits(picture.bits()), m_stride(picture.bytesPerLine()) {}
   uint32_t* rowToFill(int y) override { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
   void rowsFilled(int) override {}
 

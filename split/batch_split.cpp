@@ -245,7 +245,7 @@ std::vector<EarlierSplit> earlierSplitsOf(const BatchRequest& request, QSize sam
 
 }  // namespace
 
-std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample) {
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const Picture& sample) {
   return earlierSplitsOf(request, sample.size(),
                          [&sample](SplitRequest& one) { one.picture = sample; });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -8,11 +7,14 @@
 #include <functional>
 #include <vector>
 
+#include "raster/picture.h"
 #include "split/earlier_split.h"
 #include "split/picture_file_split.h"
 #include "split/split_command.h"
 
 namespace kt::split {
+
+using kt::raster::Picture;
 
 // How far a batch has come: pictures finished (written or failed) of all,
 // and the pieces saved of the pieces known so far (those of the pictures
@@ -93,7 +95,7 @@ BatchResult runBatch(const BatchRequest& request);
 // size. A picture whose split would fail before it writes anything (a
 // layout that does not fit, a name an earlier picture of the batch takes)
 // gets an empty entry. Nothing is read or changed.
-std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const QImage& sample);
+std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, const Picture& sample);
 // The same for pictures of a size whose pixels are not held (a preview's).
 std::vector<EarlierSplit> findEarlierSplits(const BatchRequest& request, QSize sampleSize);
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 #include "pages/page_density.h"
 #include "pages/page_model.h"
@@ -252,7 +251,7 @@ SplitResult runLossless(const SplitRequest& request) {
   // Pieces are cut while the coefficients are still being read.
   SplitRequest reading = request;
   if (reading.arrival == nullptr) reading.arrival = request.jpegSource->arrival();
-  const kt::raster::WholePicture noPixels{QImage()};
+  const kt::raster::WholePicture noPixels{Picture()};
   return std::visit([&](const auto& layout) { return runLayout(noPixels, size, reading, layout); },
                     request.layout);
 }
@@ -321,7 +320,7 @@ SplitResult runSplit(const SplitRequest& request) {
   if (zoomed(request)) checkZoom(request);
   if (losslessJpegPieces(request) && !zoomed(request)) return runLossless(request);
   if (request.rows != nullptr) {
-    const kt::raster::WholePicture noPixels{QImage()};
+    const kt::raster::WholePicture noPixels{Picture()};
     const PictureRows& rows = request.planOnly ? noPixels : *request.rows;
     if (zoomed(request)) {
       return withDensityWarning(splitZoom(rows, pictureSize(request), request), request);
@@ -330,15 +329,8 @@ SplitResult runSplit(const SplitRequest& request) {
         [&](const auto& layout) { return runLayout(rows, pictureSize(request), request, layout); },
         request.layout);
   }
-  // Pieces are cut from 32-bit rows; other formats are converted once, not
-  // per piece, but an arriving picture cannot be converted before it is there.
-  const bool direct = request.picture.format() == QImage::Format_RGB32 ||
-                      request.picture.format() == QImage::Format_ARGB32;
-  if (!direct && request.arrival != nullptr) {
-    throw std::invalid_argument("an arriving picture must be a 32-bit picture");
-  }
   // A plan reads no pixel, only the picture's size.
-  const kt::raster::WholePicture picture(request.planOnly ? QImage() : request.picture);
+  const kt::raster::WholePicture picture(request.planOnly ? Picture() : request.picture);
   const QSize size = request.picture.size();
   if (zoomed(request)) return withDensityWarning(splitZoom(picture, size, request), request);
   return std::visit([&](const auto& layout) { return runLayout(picture, size, request, layout); },

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,7 @@
 #include "pages/zoom_pyramid.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/picture_arrival.h"
 #include "raster/picture_rows.h"
 #include "split/split_progress.h"
@@ -29,6 +29,7 @@ using kt::jpeg::LosslessJpeg;
 using kt::pages::PageLines;
 using kt::pages::PageStyle;
 using kt::pieces::Format;
+using kt::raster::Picture;
 
 // The most pieces one split writes unless its request raises the limit: a
 // layout of one-pixel pieces, or a cutting file of a million lines, would
@@ -73,7 +74,7 @@ using SplitLayout = std::variant<EqualLayout, LinesLayout, RectsLayout>;
 // reads it and shares its pixels rather than copying them, so the caller
 // must not change the picture while this request holds it.
 struct SplitRequest {
-  QImage picture;
+  Picture picture;
   // Optional: the picture's rows when they are not `picture`'s, such as a
   // picture streamed from its file (raster/streamed_rows.h); the split then
   // takes the picture's size from them, and `picture` may be null.

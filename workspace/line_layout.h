@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QLine>
 #include <QPoint>
 #include <QString>

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 
+#include "raster/picture.h"
+
 namespace kt::workspace {
+
+using kt::raster::Picture;
 
 // Where the layouts draw their marks: the picture's own pixels, or, for a
 // preview (whose pixels are only what is shown, at another scale), no
@@ -13,18 +16,18 @@ namespace kt::workspace {
 class MarkCanvas {
  public:
   // Implicit, so that a layout is handed the picture it marks as before.
-  MarkCanvas(QImage& picture)  // NOLINT(google-explicit-constructor)
+  MarkCanvas(Picture& picture)  // NOLINT(google-explicit-constructor)
       : m_pixels(&picture), m_size(picture.size()) {}
   explicit MarkCanvas(QSize size) : m_size(size) {}
 
   // Null for a canvas of a size only.
-  QImage* pixels() const { return m_pixels; }
+  Picture* pixels() const { return m_pixels; }
   QSize size() const { return m_size; }
   int width() const { return m_size.width(); }
   int height() const { return m_size.height(); }
 
  private:
-  QImage* m_pixels = nullptr;
+  Picture* m_pixels = nullptr;
   QSize m_size;
 };
 

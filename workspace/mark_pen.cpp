@@ -1,12 +1,12 @@
 #include "workspace/mark_pen.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
 #include "raster/over_white.h"
+#include "raster/picture.h"
 
 namespace kt::workspace {
 
@@ -27,8 +27,8 @@ std::mutex& markedMutex() {
   return mutex;
 }
 
-std::unordered_map<const QImage*, MarkedPixels>& markedPictures() {
-  static std::unordered_map<const QImage*, MarkedPixels> pictures;
+std::unordered_map<const Picture*, MarkedPixels>& markedPictures() {
+  static std::unordered_map<const Picture*, MarkedPixels> pictures;
   return pictures;
 }
 
@@ -37,7 +37,7 @@ std::unordered_map<const QImage*, MarkedPixels>& markedPictures() {
 // mark shows on the checkerboard behind transparent pixels too; the pixel
 // goes aside and comes back when it is painted again. An opaque pixel is
 // only inverted.
-void invertWithAlpha(const QImage* picture, uint32_t& pixel, int64_t at) {
+void invertWithAlpha(const Picture* picture, uint32_t& pixel, int64_t at) {
   const std::lock_guard lock(markedMutex());
   auto& pictures = markedPictures();
   auto found = pictures.find(picture);
@@ -72,7 +72,7 @@ void MarkPen::moveTo(int x, int y) {
 
 void MarkPen::invert(int64_t x, int64_t y) {
   auto* line = reinterpret_cast<uint32_t*>(m_picture->scanLine(static_cast<int>(y)));
-  if (m_picture->format() == QImage::Format_ARGB32) {
+  if (m_picture->format() == Picture::Format::Argb32) {
     invertWithAlpha(m_picture, line[x], y * m_picture->width() + x);
   } else {
     line[x] ^= kInvertMask;
@@ -147,12 +147,12 @@ void MarkPen::lineTo(int x, int y) {
   }
 }
 
-void forgetMarks(const QImage* picture) {
+void forgetMarks(const Picture* picture) {
   const std::lock_guard lock(markedMutex());
   markedPictures().erase(picture);
 }
 
-void drawLine(QImage* picture, int x0, int y0, int x1, int y1) {
+void drawLine(Picture* picture, int x0, int y0, int x1, int y1) {
   MarkPen pen(picture);
   pen.moveTo(x0, y0);
   pen.lineTo(x1, y1);

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-class QImage;
+#include "raster/picture.h"
 
 namespace kt::workspace {
+
+using kt::raster::Picture;
 
 // The pen that draws every layout mark straight into the picture's pixels:
 // one pixel wide, dashed 18 pixels on and 6 off, inverting each pixel it
@@ -17,7 +19,7 @@ class MarkPen {
   static constexpr int kDashOn = 18;
   static constexpr int kDashPeriod = 24;
 
-  explicit MarkPen(QImage* picture) : m_picture(picture) {}
+  explicit MarkPen(Picture* picture) : m_picture(picture) {}
 
   void moveTo(int x, int y);
   void lineTo(int x, int y);
@@ -28,12 +30,12 @@ class MarkPen {
   // white, so that the mark shows on transparent pixels too; the pixel is
   // kept aside for the picture until it is painted again, which gives it
   // back as it was.
-  QImage* picture() const { return m_picture; }
+  Picture* picture() const { return m_picture; }
 
  private:
   void invert(int64_t x, int64_t y);
 
-  QImage* m_picture;
+  Picture* m_picture;
   int64_t m_x = 0;
   int64_t m_y = 0;
   int64_t m_phase = 0;
@@ -42,9 +44,9 @@ class MarkPen {
 // Forgets what the pen kept aside for the marks on this picture object:
 // for a picture object that takes a new picture, whose pixels carry no
 // marks.
-void forgetMarks(const QImage* picture);
+void forgetMarks(const Picture* picture);
 
 // Draws a polyline: moveTo the first point and lineTo the others.
-void drawLine(QImage* picture, int x0, int y0, int x1, int y1);
+void drawLine(Picture* picture, int x0, int y0, int x1, int y1);
 
 }  // namespace kt::workspace

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QImage>
-
 #include "workspace/mark_canvas.h"
 
 namespace kt::workspace {

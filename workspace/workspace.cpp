@@ -415,7 +415,7 @@ Workspace::MarksOff::MarksOff(Workspace& workspace)
 }
 
 Workspace::MarksOff::~MarksOff() {
-  if (m_lent != nullptr) *m_lent = QImage();
+  if (m_lent != nullptr) *m_lent = Picture();
   if (m_lines) {
     m_workspace.m_lines.toggleLines(m_workspace.canvas());
   } else if (m_page == LayoutPage::CustomPieces) {
@@ -423,7 +423,7 @@ Workspace::MarksOff::~MarksOff() {
   }
 }
 
-void Workspace::MarksOff::lendPicture(QImage& to) {
+void Workspace::MarksOff::lendPicture(Picture& to) {
   to = m_workspace.m_picture;
   m_lent = &to;
 }

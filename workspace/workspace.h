@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -9,6 +8,7 @@
 
 #include "jpeg/block_grid.h"
 #include "picture/picture_loader.h"
+#include "raster/picture.h"
 #include "workspace/edit_history.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/line_layout.h"
@@ -24,6 +24,7 @@ using kt::jpeg::BlockGrid;
 using kt::picture::AdjustOptions;
 using kt::picture::LoadedPicture;
 using kt::picture::PictureBudget;
+using kt::raster::Picture;
 
 // The picture being cut and everything laid out on it: the picture and its
 // names, the folder the output goes into, the three layouts, the active
@@ -44,7 +45,7 @@ class Workspace {
   // workspace's life, so a view may keep a pointer to it. For a preview
   // these are the picture reduced (previewReduction); every layout, count
   // and cut is in the picture's own pixels (pictureSize).
-  const QImage& picture() const { return m_picture; }
+  const Picture& picture() const { return m_picture; }
   // The picture's own size, which the layouts lay out: the shown pixels'
   // size unless the picture is a preview.
   QSize pictureSize() const { return m_size; }
@@ -218,13 +219,13 @@ class Workspace {
     // Lets `to` share the picture without marks; it is emptied before the
     // marks go back on, as drawing them while it still held the pixels
     // would copy the whole picture.
-    void lendPicture(QImage& to);
+    void lendPicture(Picture& to);
 
    private:
     Workspace& m_workspace;
     LayoutPage m_page;
     bool m_lines = false;
-    QImage* m_lent = nullptr;
+    Picture* m_lent = nullptr;
   };
 
  private:
@@ -248,7 +249,7 @@ class Workspace {
   void endGesture();
   bool stepEdit(bool back);
 
-  QImage m_picture;
+  Picture m_picture;
   QSize m_size;
   int m_reduction = 1;
   QString m_previewFile;

@@ -9,6 +9,7 @@
 #include "pieces/piece_job.h"
 #include "raster/over_white.h"
 #include "raster/picture_rows.h"
+#include "tests/core/picture_images.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QByteArray piece(Format format, const QImage& picture, const QRect& area) {
   job.width = area.width();
   job.height = area.height();
   QByteArray bytes;
-  pieceFormat(format).encode(kt::raster::WholePicture(picture), job,
+  pieceFormat(format).encode(kt::raster::WholePicture(kt::test::toPicture(picture)), job,
                              PieceEncoding{.quality = 75, .lossless = false}, bytes);
   return bytes;
 }

@@ -12,6 +12,7 @@
 #include "rect_fixture.h"
 #include "split_test_support.h"
 #include "test_files.h"
+#include "tests/core/picture_images.h"
 
 namespace kt::split {
 namespace {
@@ -20,7 +21,7 @@ using kt::split::testing::patternPicture;
 
 QString savePicture(const QString& path, int width, int height) {
   EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-  EXPECT_TRUE(patternPicture(width, height).save(path)) << path.toStdString();
+  EXPECT_TRUE(kt::test::toImage(patternPicture(width, height)).save(path)) << path.toStdString();
   return path;
 }
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "tests/core/picture_fixture.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -82,7 +85,7 @@ struct Bmp {
   }
 };
 
-QImage decode(const Bytes& b) {
+Picture decode(const Bytes& b) {
   return kt::picture::decodeBmp(b.data(), static_cast<qsizetype>(b.size()));
 }
 
@@ -175,7 +178,7 @@ TEST(BmpReader, ShortColourTables) {
   info.colorsUsed = 2;
   info.palette = {kBlue, kRed};
   info.pixels = {1, 0, 1, 0};
-  const QImage a = decode(info.bytes());
+  const Picture a = decode(info.bytes());
   EXPECT_EQ(a.pixel(0, 0), kRed);
   EXPECT_EQ(a.pixel(1, 0), kBlue);
 
@@ -185,7 +188,7 @@ TEST(BmpReader, ShortColourTables) {
   core.bits = 4;
   core.palette = {kBlue, kRed, qRgb(0, 255, 0)};  // 3 of 16 entries; the offset tells
   core.pixels = {0x21, 0, 0, 0};
-  const QImage b = decode(core.bytes());
+  const Picture b = decode(core.bytes());
   EXPECT_EQ(b.pixel(0, 0), qRgb(0, 255, 0));
   EXPECT_EQ(b.pixel(1, 0), kRed);
 }
@@ -210,7 +213,7 @@ TEST(BmpReader, RunLengthCodes) {
       2, 2,              // 2 green at its end
       0, 1,              // end of bitmap
   };
-  const QImage a = decode(rle8.bytes());
+  const Picture a = decode(rle8.bytes());
   const char* want8[] = {"bbbbgg", "bbbbbb", "rrrgrg"};  // top row first
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 6; ++x) {
@@ -230,7 +233,7 @@ TEST(BmpReader, RunLengthCodes) {
       4, 0x01,                    // b r b r
       0, 1,
   };
-  const QImage b = decode(rle4.bytes());
+  const Picture b = decode(rle4.bytes());
   const char* want4[] = {"grgbrbr", "rgrgrgg"};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 7; ++x) {
@@ -246,7 +249,7 @@ TEST(BmpReader, LongRowsAndColumns) {
   wide.width = 30000;
   wide.pixels.assign(90000, 0);
   wide.pixels[3 * 29999 + 2] = 255;  // the last pixel red
-  const QImage a = decode(wide.bytes());
+  const Picture a = decode(wide.bytes());
   EXPECT_EQ(a.width(), 30000);
   EXPECT_EQ(a.pixel(29999, 0), kRed);
 
@@ -254,7 +257,7 @@ TEST(BmpReader, LongRowsAndColumns) {
   tall.height = -30000;
   tall.pixels.assign(4 * 30000, 0);
   tall.pixels[4 * 29999] = 255;  // the last (bottom) pixel blue
-  const QImage b = decode(tall.bytes());
+  const Picture b = decode(tall.bytes());
   EXPECT_EQ(b.height(), 30000);
   EXPECT_EQ(b.pixel(0, 29999), kBlue);
 }
@@ -270,12 +273,12 @@ TEST(BmpReader, LargePictureBehavesAsAnyOther) {
   big.colorsUsed = 2;
   big.palette = {kBlue, kRed};
   big.pixels = {2, 1, 0, 1};  // two red pixels at the start of the bottom row
-  QImage image = decode(big.bytes());
-  ASSERT_EQ(image.format(), QImage::Format_RGB32);
+  Picture image = decode(big.bytes());
+  ASSERT_EQ(image.format(), Picture::Format::Rgb32);
   EXPECT_EQ(image.pixel(1, 2047), kRed);
   EXPECT_EQ(image.pixel(2, 2047), kBlue);
   EXPECT_EQ(image.pixel(4095, 0), kBlue);
-  QImage copy = image;
+  Picture copy = image;
   copy.setPixel(0, 0, kRed);
   EXPECT_EQ(image.pixel(0, 0), kBlue);
   image.setPixel(4095, 2047, kRed);

@@ -25,6 +25,10 @@
 #include "split_test_support.h"
 #include "split_tool_run.h"
 #include "streamed_reading.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using kt::pages::ZoomLayout;
 using kt::pages::ZoomPyramid;
@@ -253,7 +257,7 @@ TEST(ZoomHalving, LongRowsHalveAsTheMeansOneByOne) {
 // the split cuts them, hold the pixels of the picture halved by hand, and
 // each holds about two rows of its pieces, however tall it is.
 TEST(ZoomHalving, HalvesHoldFewRows) {
-  const QImage picture = patternPicture(150, 3001);
+  const QImage picture = toImage(patternPicture(150, 3001));
   const int tile = 32;
   const ZoomPyramid pyramid(picture.size(), {tile, 0});
   // The tiles of every level, in the order of the picture's rows they wait for.
@@ -280,7 +284,7 @@ TEST(ZoomHalving, HalvesHoldFewRows) {
     return a.ready != b.ready ? a.ready < b.ready : a.halvings < b.halvings;
   });
 
-  const WholePicture rows(picture);
+  const WholePicture rows(toPicture(picture));
   PictureHalves halves(rows, nullptr, pyramid.maxLevel());
   halves.start(areas);
   std::vector<QImage> byHand{picture};
@@ -314,14 +318,15 @@ TEST(ZoomHalving, HalvesHoldFewRows) {
 // planSplit lists what the split writes.
 TEST(ZoomSplit, EveryTileHoldsItsLevelsPixels) {
   NEED_VIEWER();
-  for (const QImage& picture : {patternPicture(67, 35), withAlpha(patternPicture(67, 35))}) {
+  for (const QImage& picture :
+       {toImage(patternPicture(67, 35)), withAlpha(toImage(patternPicture(67, 35)))}) {
     SCOPED_TRACE(picture.hasAlphaChannel() ? "with alpha" : "opaque");
     const QImage::Format format = picture.format();
     const ZoomTiles tiles{16, 2};
     const ZoomPyramid pyramid(picture.size(), tiles);
     QTemporaryDir start;
     SplitRequest r = zoomRequest(start.path(), Format{"png"}, tiles);
-    r.picture = picture;
+    r.picture = toPicture(picture);
     const SplitResult result = runSplit(r);
     const SplitResult plan = planSplit(r);
     EXPECT_EQ(plan.files, result.files);
@@ -365,7 +370,7 @@ TEST(ZoomSplit, EveryTileHoldsItsLevelsPixels) {
 // is one piece.
 TEST(ZoomSplit, StreamedPictureGivesTheSameFilesHoldingFewRows) {
   NEED_VIEWER();
-  const QImage source = patternPicture(3000, 1800);
+  const kt::raster::Picture source = patternPicture(3000, 1800);
   QTemporaryDir whole;
   SplitRequest a = zoomRequest(whole.path(), Format::Jpeg, {64, 1});
   a.picture = source;
@@ -489,7 +494,7 @@ TEST(ZoomSplit, RefusalsCancelAndFailedReading) {
 
   for (const bool streams : {false, true}) {
     SCOPED_TRACE(streams);
-    const QImage source = patternPicture(300, 900);
+    const kt::raster::Picture source = patternPicture(300, 900);
     QTemporaryDir start;
     StreamedRows rows(source.width(), source.height(), false, 0);
     std::optional<Reading> reading;
@@ -514,7 +519,7 @@ TEST(ZoomSplit, RefusalsCancelAndFailedReading) {
     }
   }
 
-  const QImage source = patternPicture(300, 900);
+  const kt::raster::Picture source = patternPicture(300, 900);
   QTemporaryDir start;
   StreamedRows rows(source.width(), source.height(), false, 0);
   const Reading reading(source, rows, 700);
@@ -564,7 +569,7 @@ TEST(ZoomSplit, PageDescribesThePyramid) {
 TEST(ZoomSplit, CommandLine) {
   QTemporaryDir dir;
   const QString picture = dir.filePath("pic.jpg");
-  ASSERT_TRUE(patternPicture(300, 200).save(picture, "JPEG", 90));
+  ASSERT_TRUE(toImage(patternPicture(300, 200)).save(picture, "JPEG", 90));
   const struct {
     QStringList args;
     QString error;
@@ -699,12 +704,12 @@ TEST(ZoomIiifLayout, InfoJson) {
 // info.json as its tile source. Overlapping tiles are refused.
 TEST(ZoomSplit, IiifTreeAsClientsAskForIt) {
   NEED_VIEWER();
-  const QImage picture = patternPicture(67, 35);
+  const QImage picture = toImage(patternPicture(67, 35));
   const ZoomTiles tiles{16, 0, ZoomLayout::Iiif};
   const ZoomPyramid pyramid(picture.size(), tiles);
   QTemporaryDir start;
   SplitRequest r = zoomRequest(start.path(), Format{"png"}, tiles);
-  r.picture = picture;
+  r.picture = toPicture(picture);
   const SplitResult result = runSplit(r);
   EXPECT_EQ(planSplit(r).files, result.files);
   const QDir out(result.outputFolder);
@@ -747,7 +752,7 @@ TEST(ZoomSplit, IiifTreeAsClientsAskForIt) {
 
   QTemporaryDir refused;
   SplitRequest overlapping = zoomRequest(refused.path(), Format{"png"}, {16, 1, ZoomLayout::Iiif});
-  overlapping.picture = picture;
+  overlapping.picture = toPicture(picture);
   EXPECT_EQ(errorOf(overlapping),
             "The zoom page's IIIF tiles do not overlap; the tile overlap 1 must be 0");
   EXPECT_TRUE(QDir(refused.path()).isEmpty());

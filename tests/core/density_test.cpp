@@ -15,6 +15,10 @@
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -27,7 +31,7 @@ const Format kPng{"png"};
 SplitRequest request(const QString& dir, const QImage& picture, SplitLayout layout, PageStyle style,
                      int density, Format format = kPng) {
   SplitRequest r;
-  r.picture = picture;
+  r.picture = toPicture(picture);
   r.startDir = dir;
   r.pictureName = QStringLiteral("pic");
   r.format = format;

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "layout_test_support.h"
+#include "raster/picture.h"
 #include "workspace/workspace.h"
+
+using kt::raster::Picture;
 
 using kt::test::changedPixels;
 using kt::test::drawReferenceOutline;
@@ -56,14 +59,14 @@ bool sameLayout(const std::vector<TMRect>& a, const std::vector<TMRect>& b) {
 }
 
 // The picture shows exactly the outlines of the layout.
-void expectOutlines(const Workspace& ws, const QImage& original) {
-  QImage want = original.copy();
+void expectOutlines(const Workspace& ws, const Picture& original) {
+  Picture want = original.copy();
   for (const TMRect& r : ws.rects().RectList()) drawReferenceOutline(&want, r.x1, r.y1, r.x2, r.y2);
   EXPECT_EQ(changedPixels(ws.picture(), want), 0);
 }
 
 struct Fixture {
-  QImage original = noisePicture(200, 150);
+  Picture original = noisePicture(200, 150);
   Workspace ws;
   Fixture() { ws.takePicture({original, QStringLiteral("pic"), QStringLiteral(".bmp"), {}}); }
 };
@@ -219,7 +222,7 @@ TEST(EditHistory, LinesPageToBothEnds) {
   ws.changePage(LayoutPage::CustomPieces);
   EXPECT_FALSE(ws.undoEdit());
   ws.changePage(LayoutPage::CustomLines);
-  const QImage withLines = ws.picture().copy();
+  const Picture withLines = ws.picture().copy();
   for (size_t i = states.size() - 1; i > 0; --i) {
     ASSERT_TRUE(ws.undoEdit()) << i;
     EXPECT_EQ(ws.lines().store(), states[i - 1]) << i;

@@ -14,9 +14,13 @@
 #include "split/lossless_layout.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
 #include "workspace/equal_cuts.h"
 #include "workspace/equal_pieces.h"
 #include "workspace/grid_layout.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using kt::pages::gridCellLine;
 using kt::workspace::Grid;
@@ -136,7 +140,7 @@ TEST(EqualCuts, CounterInEveryMode) {
 // Prime-sized pictures in every mode: the BMP pieces, put side by side as
 // their names say, rebuild the picture exactly.
 TEST(EqualCuts, BmpPiecesRebuildThePicture) {
-  const QImage picture = patternPicture(97, 61);
+  const QImage picture = toImage(patternPicture(97, 61));
   struct Case {
     const char* what;
     EqualLayout layout;
@@ -156,7 +160,7 @@ TEST(EqualCuts, BmpPiecesRebuildThePicture) {
   for (const Case& c : cases) {
     QTemporaryDir start;
     SplitRequest r;
-    r.picture = picture;
+    r.picture = toPicture(picture);
     r.startDir = start.path();
     r.pictureName = "pic";
     r.format = Format::Bmp;

@@ -17,6 +17,10 @@
 #include "rect_fixture.h"
 #include "split/earlier_split.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using namespace kt::split;
 using namespace kt::split::testing;
@@ -38,9 +42,9 @@ std::string refusal(const QStringList& args) {
 }
 
 SplitRequest listRequest(const QString& dir, SplitLayout layout, PageStyle page,
-                         const QImage& picture) {
+                         const kt::raster::Picture& picture) {
   SplitRequest r;
-  r.picture = picture;
+  r.picture = toPicture(picture);
   r.startDir = dir;
   r.pictureName = QStringLiteral("pic");
   r.format = Format::Jpeg;
@@ -276,7 +280,7 @@ TEST(AvifPieces, DecodeToThePiecesWithTheirAlpha) {
     QTemporaryDir dir;
     const QImage picture = photoLike(97, 61, alpha);
     SplitRequest r;
-    r.picture = picture;
+    r.picture = toPicture(picture);
     r.startDir = dir.path();
     r.pictureName = QStringLiteral("pic");
     r.format = kAvif;
@@ -337,8 +341,9 @@ TEST(AvifPieces, PieceTooWideIsNamed) {
   job.fileName = QStringLiteral("wide_1_1.avif");
   QByteArray bytes;
   try {
-    pieceFormat(kAvif).encode(kt::raster::WholePicture(QImage(1, 1, QImage::Format_RGB32)), job,
-                              kt::pieces::PieceEncoding{}, bytes);
+    pieceFormat(kAvif).encode(
+        kt::raster::WholePicture(kt::raster::Picture(1, 1, kt::raster::Picture::Format::Rgb32)),
+        job, kt::pieces::PieceEncoding{}, bytes);
     ADD_FAILURE() << "encoded";
   } catch (const kt::Error& e) {
     EXPECT_STREQ(e.what(),

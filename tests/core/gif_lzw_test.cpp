@@ -15,8 +15,11 @@
 #include "gif_test_support.h"
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
+#include "raster/picture.h"
 #include "raster/picture_rows.h"
 #include "split_tool_run.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -31,8 +34,8 @@ using kt::raster::RasterKind;
 Bytes toBytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A smooth picture without noise, as the sky of a photo.
-QImage gradient(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
+Picture gradient(int w, int h) {
+  Picture picture(w, h, Picture::Format::Rgb32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       picture.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + y) * 255 / (w + h)));
@@ -41,15 +44,15 @@ QImage gradient(int w, int h) {
 
 // Alpha that the pieces show over white, in few enough colours for a
 // rectangle piece's exact palette.
-QImage withAlpha(int w, int h) {
-  QImage picture(w, h, QImage::Format_ARGB32);
+Picture withAlpha(int w, int h) {
+  Picture picture(w, h, Picture::Format::Argb32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       picture.setPixel(x, y, qRgba((x / 4) * 40, (y / 4) * 50, 90, ((x + y) % 3) * 120));
   return picture;
 }
 
-Bytes gifPiece(const QImage& picture, RasterKind kind, TReductionMethod reduction,
+Bytes gifPiece(const Picture& picture, RasterKind kind, TReductionMethod reduction,
                GifCompression compression) {
   PieceJob job;
   job.left = 1;
@@ -135,7 +138,7 @@ void expectSameFrame(const Bytes& runs, const Bytes& lzw) {
 TEST(GifLzw, PiecesOfEveryLayoutDecodeToTheRunLengthPiecesPixels) {
   const struct {
     const char* name;
-    QImage picture;
+    Picture picture;
     RasterKind kind;
     TReductionMethod reduction;
   } cases[] = {
@@ -174,7 +177,7 @@ TEST(GifLzw, KeepsTheGraphicControlBlockAndVersion) {
 }
 
 TEST(GifLzw, PhotoPiecesAreMuchSmaller) {
-  const QImage picture = gradient(203, 152);  // a 200 x 150 piece
+  const Picture picture = gradient(203, 152);  // a 200 x 150 piece
   for (const TReductionMethod reduction :
        {TReductionMethod::OptimizedWithSystemColors, TReductionMethod::FixedColorCube}) {
     const Bytes runs = gifPiece(picture, RasterKind::Direct24, reduction, GifCompression::Runs);

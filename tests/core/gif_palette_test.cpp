@@ -14,7 +14,10 @@
 #include "gif_test_support.h"
 #include "pieces/piece_format.h"
 #include "pieces/piece_job.h"
+#include "raster/picture.h"
 #include "raster/picture_rows.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -27,8 +30,8 @@ using kt::pieces::PieceJob;
 using kt::raster::RasterKind;
 
 // Smooth colours with a little noise: thousands of colours, as a photo.
-QImage photoLike(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
+Picture photoLike(int w, int h) {
+  Picture picture(w, h, Picture::Format::Rgb32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       picture.setPixel(x, y,
@@ -37,8 +40,8 @@ QImage photoLike(int w, int h) {
 }
 
 // Exactly 12 colours.
-QImage fewColours(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
+Picture fewColours(int w, int h) {
+  Picture picture(w, h, Picture::Format::Rgb32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       picture.setPixel(x, y, qRgb((x / 8 % 4) * 70 + 3, (y / 8 % 3) * 90 + 1, 77));
@@ -53,7 +56,7 @@ struct Piece {
 
 // One run of the GIF format as a split makes it: startRun, then the whole
 // picture as the run's single piece.
-Piece split(const QImage& picture, LayoutKind layout, RasterKind kind, GifPalette palette) {
+Piece split(const Picture& picture, LayoutKind layout, RasterKind kind, GifPalette palette) {
   Piece out;
   PieceEncoding encoding;
   encoding.gifPalette = palette;
@@ -70,7 +73,7 @@ Piece split(const QImage& picture, LayoutKind layout, RasterKind kind, GifPalett
 }
 
 // Mean difference per channel of the decoded piece from the picture.
-double meanDifference(const gif_test::Decoded& d, const QImage& picture) {
+double meanDifference(const gif_test::Decoded& d, const Picture& picture) {
   double sum = 0;
   for (int y = 0; y < d.height; ++y) {
     for (int x = 0; x < d.width; ++x) {
@@ -92,9 +95,9 @@ std::set<std::tuple<int, int, int>> coloursUsed(const gif_test::Decoded& d) {
 }
 
 TEST(GifPalette, EachChoiceGivesItsPaletteInEveryLayout) {
-  const QImage photo = photoLike(64, 48);
-  const QImage cube = [] {
-    QImage p(6, 6, QImage::Format_RGB32);
+  const Picture photo = photoLike(64, 48);
+  const Picture cube = [] {
+    Picture p(6, 6, Picture::Format::Rgb32);
     for (int i = 0; i < 36; ++i) p.setPixel(i % 6, i / 6, qRgb(51 * (i % 6), 51 * (i / 6), 0));
     return p;
   }();
@@ -144,7 +147,7 @@ TEST(GifPalette, EachChoiceGivesItsPaletteInEveryLayout) {
 }
 
 TEST(GifPalette, AdaptiveKeepsFewColoursExactlyAndStandardRectanglesStillOverflow) {
-  const QImage few = fewColours(64, 48);
+  const Picture few = fewColours(64, 48);
   const Piece adaptive =
       split(few, LayoutKind::EqualPieces, RasterKind::Direct24, GifPalette::Adaptive);
   ASSERT_TRUE(adaptive.decoded.ok) << adaptive.decoded.error;

@@ -28,6 +28,7 @@
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
 
 using kt::pages::pageFileBytes;
 
@@ -218,9 +219,10 @@ const GoldenCase kCases[] = {
 // The one place that builds a split's request.
 SplitRequest goldenRequest(const GoldenCase& c, const QString& startDir, int threads) {
   SplitRequest r;
-  r.picture = c.layout == Layout::Rects ? palettePicture() : gradientPicture();
-  if (c.picture == Picture::WithAlpha) r.picture = withAlpha(r.picture);
-  if (c.picture == Picture::FewColours) r.picture = fewColoursPicture();
+  QImage picture = c.layout == Layout::Rects ? palettePicture() : gradientPicture();
+  if (c.picture == Picture::WithAlpha) picture = withAlpha(picture);
+  if (c.picture == Picture::FewColours) picture = fewColoursPicture();
+  r.picture = kt::test::toPicture(picture);
   r.startDir = startDir;
   r.pictureName = QStringLiteral("pic");
   r.format = c.format;
@@ -493,7 +495,7 @@ TEST_P(GoldenOutput, SameFilesAsGolden) {
       }
       written = true;
     }
-    expectSameFiles(output, golden, request.picture.hasAlphaChannel());
+    expectSameFiles(output, golden, request.picture.hasAlpha());
   }
 }
 

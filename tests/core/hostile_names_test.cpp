@@ -18,6 +18,7 @@
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
+#include "tests/core/picture_images.h"
 
 using kt::test::runSplitTool;
 using kt::test::ToolRun;
@@ -102,7 +103,7 @@ TEST(HostileNames, PrintedPathsAndMessages) {
 
 QString writePicture(const QTemporaryDir& dir, const QString& name) {
   const QString path = dir.filePath(name);
-  kt::split::testing::patternPicture(40, 30).save(path, "BMP");
+  kt::test::toImage(kt::split::testing::patternPicture(40, 30)).save(path, "BMP");
   return path;
 }
 

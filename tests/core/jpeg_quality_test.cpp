@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 
 #include "jpeg/lossless_jpeg.h"
+#include "raster/picture.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
+
+using kt::raster::Picture;
 
 using namespace kt::split::testing;
 using kt::jpeg::estimatedQuality;
@@ -27,7 +30,7 @@ class JpegQualityTest : public ::testing::Test {
   void SetUp() override {
     if (!toolExists(kCjpeg)) GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
     ASSERT_TRUE(m_dir.isValid());
-    const QImage picture = patternPicture(kWidth, kHeight);
+    const Picture picture = patternPicture(kWidth, kHeight);
     ASSERT_TRUE(writeFile(path("picture.ppm"), QByteArray("P6\n") + QByteArray::number(kWidth) +
                                                    ' ' + QByteArray::number(kHeight) + "\n255\n" +
                                                    rgbBytes(picture)));

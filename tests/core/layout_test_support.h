@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <ostream>
 
+#include "raster/picture.h"
 #include "workspace/mark_pen.h"
 
 namespace kt::test {
 
 // A picture of pseudo-random pixels: any stray inverted pixel shows.
-inline QImage noisePicture(int w, int h, uint32_t seed = 12345) {
-  QImage img(w, h, QImage::Format_RGB32);
+inline raster::Picture noisePicture(int w, int h, uint32_t seed = 12345) {
+  raster::Picture img(w, h, raster::Picture::Format::Rgb32);
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
     for (int x = 0; x < w; ++x) {
@@ -22,7 +22,9 @@ inline QImage noisePicture(int w, int h, uint32_t seed = 12345) {
   return img;
 }
 
-inline int changedPixels(const QImage& a, const QImage& b) {
+// Of two Pictures, two QImages or one of each.
+template <typename A, typename B>
+int changedPixels(const A& a, const B& b) {
   int n = 0;
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
@@ -31,7 +33,7 @@ inline int changedPixels(const QImage& a, const QImage& b) {
 }
 
 // The reference outline: the pen goes round from the first corner.
-inline void drawReferenceOutline(QImage* picture, int x1, int y1, int x2, int y2) {
+inline void drawReferenceOutline(raster::Picture* picture, int x1, int y1, int x2, int y2) {
   workspace::MarkPen pen(picture);
   pen.moveTo(x1, y1);
   pen.lineTo(x2, y1);

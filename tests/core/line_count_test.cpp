@@ -4,9 +4,12 @@
 
 #include <QTemporaryDir>
 
+#include "raster/picture.h"
 #include "split_test_support.h"
 #include "workspace/line_cuts.h"
 #include "workspace/line_layout.h"
+
+using kt::raster::Picture;
 
 using kt::split::testing::patternPicture;
 
@@ -26,10 +29,10 @@ TEST(LineCount, CountsThePiecesTheSplitWrites) {
       {"beside the edges", {"x1", "x29", "y1", "y39"}, 9},
       {"outside with inside", {"y-3", "y5", "x44", "x15"}, 4},
   };
-  const QImage picture = patternPicture(40, 30);
+  const Picture picture = patternPicture(40, 30);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QImage marked = picture;
+    Picture marked = picture;
     kt::workspace::LineLayout lines;
     lines.replaceStore(marked, c.store);
     EXPECT_EQ(lines.counterText(), QString::number(c.pieces) + " piece(s)");

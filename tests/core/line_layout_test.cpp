@@ -7,8 +7,11 @@
 
 #include "layout_test_support.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "workspace/line_entry.h"
 #include "workspace/mark_pen.h"
+
+using kt::raster::Picture;
 
 using kt::test::changedPixels;
 using kt::test::noisePicture;
@@ -18,8 +21,8 @@ namespace {
 
 // A layout as the lines page holds it once the user has entered the page.
 struct LinesPage {
-  QImage original = noisePicture(400, 300);
-  QImage picture = original;
+  Picture original = noisePicture(400, 300);
+  Picture picture = original;
   LineLayout lines;
   LinesPage() { lines.toggleLines(picture); }
 
@@ -29,8 +32,8 @@ struct LinesPage {
     lines.release(picture, release.x(), release.y());
   }
   // The original with the given entries' lines drawn across it.
-  QImage expected(const QStringList& entries) const {
-    QImage img = original;
+  Picture expected(const QStringList& entries) const {
+    Picture img = original;
     for (const QString& e : entries) {
       const auto line = kt::workspace::parseLineEntry(e);
       if (line.horizontal) {
@@ -80,7 +83,7 @@ TEST(LineLayout, RubberBandFollowsThePointer) {
   LinesPage page;
   page.lines.press(page.picture, 100, 50);
   page.lines.move(page.picture, 200, 150);
-  QImage band = page.original;
+  Picture band = page.original;
   kt::workspace::drawLine(&band, 100, 50, 200, 150);
   EXPECT_EQ(changedPixels(page.picture, band), 0);
   page.lines.move(page.picture, 120, 250);
@@ -185,7 +188,7 @@ TEST(LineLayout, ReplaceStoreFromCuttingFile) {
 
   // An empty file still enables the buttons and shows Save.
   LineLayout fresh;
-  QImage img = page.original;
+  Picture img = page.original;
   fresh.replaceStore(img, {});
   EXPECT_TRUE(fresh.store().isEmpty());
   EXPECT_TRUE(fresh.undoEnabled());

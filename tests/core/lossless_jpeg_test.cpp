@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "split_test_support.h"
+
+using kt::raster::Picture;
 
 using kt::jpeg::JpegBlocks;
 using kt::jpeg::orientationProblem;
@@ -44,7 +47,7 @@ class LosslessJpegTest : public ::testing::Test {
 
   // A JPEG of the pattern picture, compressed by cjpeg with `options`.
   QByteArray makeJpeg(int width, int height, const QStringList& options) {
-    const QImage picture = patternPicture(width, height);
+    const Picture picture = patternPicture(width, height);
     const QByteArray ppm = QByteArray("P6\n") + QByteArray::number(width) + ' ' +
                            QByteArray::number(height) + "\n255\n" + rgbBytes(picture);
     EXPECT_TRUE(writeFile(path("picture.ppm"), ppm));

@@ -5,13 +5,17 @@
 #include <QImage>
 
 #include "raster/over_white.h"
+#include "raster/picture.h"
+#include "tests/core/picture_images.h"
+
+using kt::raster::Picture;
 
 using kt::workspace::MarkPen;
 
 namespace {
 
-QImage noisePicture(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
+Picture noisePicture(int w, int h) {
+  Picture img(w, h, Picture::Format::Rgb32);
   uint32_t seed = 12345;
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
@@ -23,7 +27,7 @@ QImage noisePicture(int w, int h) {
   return img;
 }
 
-int changedPixels(const QImage& a, const QImage& b) {
+int changedPixels(const Picture& a, const Picture& b) {
   int n = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
@@ -46,8 +50,8 @@ TEST(MarkPen, DrawingTwiceRestoresEveryPixel) {
       {3, 3, 3, 3},
   };
   for (const auto& s : segments) {
-    const QImage original = noisePicture(40, 30);
-    QImage img = original;
+    const Picture original = noisePicture(40, 30);
+    Picture img = original;
     kt::workspace::drawLine(&img, s.x0, s.y0, s.x1, s.y1);
     kt::workspace::drawLine(&img, s.x0, s.y0, s.x1, s.y1);
     EXPECT_EQ(changedPixels(img, original), 0) << s.x0 << "," << s.y0 << "-" << s.x1 << "," << s.y1;
@@ -55,8 +59,8 @@ TEST(MarkPen, DrawingTwiceRestoresEveryPixel) {
 }
 
 TEST(MarkPen, DashesEighteenOnSixOffAndLeavesEndPoint) {
-  QImage img(60, 3, QImage::Format_RGB32);
-  img.fill(Qt::black);
+  Picture img(60, 3, Picture::Format::Rgb32);
+  img.fill(0xFF000000u);
   kt::workspace::drawLine(&img, 0, 1, 50, 1);
   std::string pattern;
   for (int x = 0; x < 60; ++x) pattern += img.pixel(x, 1) == 0xFFFFFFFFu ? '#' : '.';
@@ -65,8 +69,8 @@ TEST(MarkPen, DashesEighteenOnSixOffAndLeavesEndPoint) {
 }
 
 TEST(MarkPen, PatternRunsOnAcrossLineToAndRestartsAtMoveTo) {
-  QImage img(30, 30, QImage::Format_RGB32);
-  img.fill(Qt::black);
+  Picture img(30, 30, Picture::Format::Rgb32);
+  img.fill(0xFF000000u);
   MarkPen pen(&img);
   pen.moveTo(0, 0);
   pen.lineTo(10, 0);   // pixels 0..9, pattern 0..9
@@ -82,13 +86,13 @@ TEST(MarkPen, PatternRunsOnAcrossLineToAndRestartsAtMoveTo) {
 }
 
 TEST(MarkPen, ClippedLineKeepsPatternInStep) {
-  QImage a(20, 2, QImage::Format_RGB32), b(20, 2, QImage::Format_RGB32);
-  a.fill(Qt::black);
-  b.fill(Qt::black);
+  Picture a(20, 2, Picture::Format::Rgb32), b(20, 2, Picture::Format::Rgb32);
+  a.fill(0xFF000000u);
+  b.fill(0xFF000000u);
   kt::workspace::drawLine(&a, -30, 0, 20, 0);
   // The same line drawn inside a wider picture, then cropped.
-  QImage wide(70, 2, QImage::Format_RGB32);
-  wide.fill(Qt::black);
+  Picture wide(70, 2, Picture::Format::Rgb32);
+  wide.fill(0xFF000000u);
   kt::workspace::drawLine(&wide, 0, 0, 50, 0);
   b = wide.copy(30, 0, 20, 2);
   EXPECT_EQ(changedPixels(a, b), 0);
@@ -99,8 +103,9 @@ TEST(MarkPen, ClippedLineKeepsPatternInStep) {
 namespace {
 
 // A picture with every kind of alpha: transparent, half, opaque.
-QImage alphaPicture(int w, int h) {
-  QImage img = noisePicture(w, h).convertToFormat(QImage::Format_ARGB32);
+Picture alphaPicture(int w, int h) {
+  Picture img = kt::test::toPicture(
+      kt::test::toImage(noisePicture(w, h)).convertToFormat(QImage::Format_ARGB32));
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
     for (int x = 0; x < w; ++x) {
@@ -118,8 +123,8 @@ QRgb markedColour(QRgb pixel) { return kt::raster::overWhite(pixel) ^ 0x00FFFFFF
 // shows over white (black on a transparent pixel); drawn again, crossing or
 // not, they give back every pixel with its own alpha.
 TEST(MarkPen, MarksOnTransparentPixelsAreOpaqueAndComeOff) {
-  const QImage original = alphaPicture(40, 30);
-  QImage picture = original;
+  const Picture original = alphaPicture(40, 30);
+  Picture picture = original;
   kt::workspace::drawLine(&picture, 0, 10, 40, 10);
   for (int x = 0; x < 18; ++x) {
     EXPECT_EQ(picture.pixel(x, 10), markedColour(original.pixel(x, 10))) << x;

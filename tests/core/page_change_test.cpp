@@ -7,10 +7,13 @@
 
 #include "layout_test_support.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "workspace/line_entry.h"
 #include "workspace/line_layout.h"
 #include "workspace/rect_layout.h"
 #include "workspace/workspace.h"
+
+using kt::raster::Picture;
 
 using kt::test::changedPixels;
 using kt::test::noisePicture;
@@ -24,10 +27,10 @@ namespace {
 // The real workspace with the picture it was given, to tell what the
 // active page must show.
 struct Session {
-  QImage original;
+  Picture original;
   kt::workspace::Workspace ws;
 
-  const QImage& picture() const { return ws.picture(); }
+  const Picture& picture() const { return ws.picture(); }
   const LineLayout& lines() const { return ws.lines(); }
   const RectLayout& rects() const { return ws.rects(); }
   LayoutPage page() const { return ws.page(); }
@@ -45,8 +48,8 @@ struct Session {
     for (const QPoint& q : through) ws.mouseMove(q.x(), q.y(), true);
     ws.mouseUp(to.x(), to.y());
   }
-  QImage withLines() const {
-    QImage img = original;
+  Picture withLines() const {
+    Picture img = original;
     for (const QString& e : lines().store()) {
       const auto line = kt::workspace::parseLineEntry(e);
       if (line.horizontal) {
@@ -57,15 +60,15 @@ struct Session {
     }
     return img;
   }
-  QImage withOutlines() const {
-    QImage img = original;
+  Picture withOutlines() const {
+    Picture img = original;
     for (const TMRect& r : rects().RectList()) {
       kt::test::drawReferenceOutline(&img, r.x1, r.y1, r.x2, r.y2);
     }
     return img;
   }
   // What the active page must show when no drag is under way.
-  QImage expected() const {
+  Picture expected() const {
     switch (page()) {
       case LayoutPage::CustomLines:
         return withLines();
@@ -147,7 +150,7 @@ TEST(PageChange, MarksOffForASplit) {
     SCOPED_TRACE(static_cast<int>(page));
     ws.choosePage(page);
     const uchar* pixels = ws.picture().constBits();
-    QImage lent;
+    Picture lent;
     try {
       kt::workspace::Workspace::MarksOff off(ws.ws);
       off.lendPicture(lent);

@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "pages/rect_page.h"
+#include "raster/picture.h"
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
+#include "tests/core/picture_images.h"
+
+using kt::raster::Picture;
 
 using kt::pages::findPageStyle;
 using kt::pages::pageStyle;
@@ -344,7 +348,7 @@ TEST(PageStyles, EmailPage) {
 // text, HTML that Gmail clips, pieces too heavy together. The page and the
 // pieces are written all the same.
 TEST(PageStyles, EmailWarnings) {
-  QImage noise(700, 500, QImage::Format_RGB32);
+  Picture noise(700, 500, Picture::Format::Rgb32);
   quint32 seed = 1;
   for (int y = 0; y < noise.height(); ++y) {
     for (int x = 0; x < noise.width(); ++x) {
@@ -354,7 +358,7 @@ TEST(PageStyles, EmailWarnings) {
   }
   const struct {
     const char* name;
-    QImage picture;
+    Picture picture;
     SplitLayout layout;
     Format format;
     QStringList starts;  // the beginnings of the warnings, in order
@@ -503,7 +507,7 @@ TEST(PageStyles, SplitToolOptions) {
   // Written with a warning: on stderr, and exit status 2.
   QTemporaryDir dir;
   const QString tall = dir.filePath(QStringLiteral("tall.bmp"));
-  ASSERT_TRUE(patternPicture(8, 1800).save(tall, "BMP"));
+  ASSERT_TRUE(kt::test::toImage(patternPicture(8, 1800)).save(tall, "BMP"));
   QProcess p;
   p.start(QStringLiteral(KT_TILVARA_SPLIT), {QStringLiteral("--page"), QStringLiteral("email"),
                                              QStringLiteral("--out"), dir.path(), tall});

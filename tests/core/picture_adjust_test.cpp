@@ -20,6 +20,10 @@
 #include "picture/picture_reading.h"
 #include "split_test_support.h"
 #include "test_profiles.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using kt::jpeg::readJpegFile;
 using kt::picture::AdjustOptions;
@@ -147,7 +151,7 @@ QImage loadBothWays(const QString& file, const AdjustOptions& options, QString* 
   EXPECT_EQ(reading.picture().image, loaded.image) << file.toStdString();
   EXPECT_EQ(reading.warning(), loaded.warning);
   if (warning != nullptr) *warning = loaded.warning;
-  return loaded.image;
+  return toImage(loaded.image);
 }
 
 // The BMP pieces tilvara-split cuts from a picture, in file name order;
@@ -217,7 +221,7 @@ TEST(PictureAdjust, OrientationsMatchAutoOrient) {
 TEST(PictureAdjust, OrientPictureTable) {
   for (const QSize size : {QSize(67, 33), QSize(1031, 1029)}) {
     SCOPED_TRACE(size.width());
-    const QImage picture = kt::split::testing::patternPicture(size.width(), size.height());
+    const QImage picture = toImage(kt::split::testing::patternPicture(size.width(), size.height()));
     const auto mirrored = [](const QImage& image) { return image.mirrored(true, false); };
     const QImage right = picture.transformed(QTransform().rotate(90));
     const QImage left = picture.transformed(QTransform().rotate(-90));
@@ -232,7 +236,7 @@ TEST(PictureAdjust, OrientPictureTable) {
                                 left};
     for (int orientation = 0; orientation <= 9; ++orientation) {
       SCOPED_TRACE(orientation);
-      const QImage turned = orientPicture(picture.copy(), orientation);
+      const QImage turned = toImage(orientPicture(toPicture(picture), orientation));
       EXPECT_TRUE(turned == expected[orientation >= 1 && orientation <= 8 ? orientation : 0]);
     }
   }
@@ -383,7 +387,7 @@ TEST(PictureAdjust, ProfilesThatLeaveThePixels) {
     ASSERT_TRUE(stripped(base + QStringLiteral(".jpg"), base + QStringLiteral("-plain.jpg")));
     QString warning;
     const QImage ours = loadBothWays(base + QStringLiteral(".jpg"), {}, &warning);
-    EXPECT_EQ(ours, readJpegFile(base + QStringLiteral("-plain.jpg")));
+    EXPECT_EQ(ours, toImage(readJpegFile(base + QStringLiteral("-plain.jpg"))));
     EXPECT_EQ(warning.isEmpty(), !c.warns) << warning.toStdString();
     if (c.warns) {
       EXPECT_TRUE(warning.contains(base + QStringLiteral(".jpg")));

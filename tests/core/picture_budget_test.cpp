@@ -14,9 +14,12 @@
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/picture_memory.h"
 #include "tests/core/picture_fixture.h"
 #include "workspace/workspace.h"
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -255,13 +258,13 @@ TEST(DamagedPicture, UnreadRowsAreFilled) {
   QTemporaryDir dir;
   const QByteArray bmp = fileBytes(picturePath("f-24.bmp"));
   // Bottom-up rows of 40 bytes: the 6 rows at the bottom are there.
-  const QImage cut = loadPicture(writeTo(dir, "cut.bmp", bmp.left(bmp.size() - 3 * 40))).image;
+  const Picture cut = loadPicture(writeTo(dir, "cut.bmp", bmp.left(bmp.size() - 3 * 40))).image;
   for (int y = 0; y < 9; ++y) {
     EXPECT_EQ(cut.pixel(5, y), y < 3 ? 0xFF000000u : fPicture().pixel(5, y)) << y;
   }
   const QByteArray jpeg =
       fileBytes(QStringLiteral(KT_TEST_DATA_DIR "/../../app/sample/sample.jpg"));
-  const QImage grey = loadPicture(writeTo(dir, "cut.jpg", jpeg.left(3000))).image;
+  const Picture grey = loadPicture(writeTo(dir, "cut.jpg", jpeg.left(3000))).image;
   EXPECT_EQ(grey.size(), QSize(640, 480));
   EXPECT_EQ(grey.pixel(320, 479), qRgb(128, 128, 128));
 }

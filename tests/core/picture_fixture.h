@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "raster/picture.h"
+
 namespace kt::test {
 
 constexpr QRgb kRed = 0xFFFF0000u;
@@ -29,9 +31,14 @@ inline QString picturePath(const char* name) {
   return QStringLiteral(KT_TEST_DATA_DIR "/pictures/") + QLatin1String(name);
 }
 
-// Empty when the two are the same RGB32 picture, else the first difference.
-inline std::string pictureDifference(const QImage& got, const QImage& want) {
-  if (got.format() != QImage::Format_RGB32) return "format " + std::to_string(got.format());
+inline bool isRgb32(const QImage& image) { return image.format() == QImage::Format_RGB32; }
+inline bool isRgb32(const kt::raster::Picture& picture) { return !picture.hasAlpha(); }
+
+// Empty when the two are the same RGB32 picture, else the first difference;
+// each a Picture or a QImage.
+template <typename Got, typename Want>
+std::string pictureDifference(const Got& got, const Want& want) {
+  if (!isRgb32(got)) return "format not RGB32";
   if (got.size() != want.size()) {
     return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height());
   }

@@ -8,7 +8,14 @@
 #include "picture/bmp_reader.h"
 #include "picture/picture_reading.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "tests/core/picture_fixture.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
+
+using kt::raster::Picture;
 
 namespace {
 
@@ -66,7 +73,7 @@ TEST(PictureLoader, BitmapFormsGiveTheSamePicture) {
     const std::string error = loadError(picturePath(file));
     EXPECT_EQ(error, "") << file;
     if (!error.empty()) continue;
-    const QImage image = kt::picture::readBmpFile(picturePath(file));
+    const Picture image = kt::picture::readBmpFile(picturePath(file));
     EXPECT_EQ(pictureDifference(image, fPicture()), "") << file;
   }
 }
@@ -85,9 +92,9 @@ TEST(PictureLoader, JpegMatchesLibjpegsOwnDecoding) {
 }
 
 TEST(PictureLoader, CmykJpegComesOutInRgb) {
-  const QImage image = loadPicture(picturePath("f-cmyk.jpg")).image;
+  const Picture image = loadPicture(picturePath("f-cmyk.jpg")).image;
   ASSERT_EQ(image.size(), QSize(13, 9));
-  ASSERT_EQ(image.format(), QImage::Format_RGB32);
+  ASSERT_EQ(image.format(), Picture::Format::Rgb32);
   // The edges blur a little in JPEG; the inside of each area keeps its colour.
   for (QPoint p : {QPoint(0, 0), QPoint(12, 8), QPoint(10, 6)}) {
     const QRgb c = image.pixel(p);
@@ -128,7 +135,7 @@ TEST(PictureLoader, ExtensionChoosesTheReader) {
     EXPECT_EQ(loaded.name, c.name);
     EXPECT_EQ(loaded.ext, c.ext);
     const QImage want = QString::fromLatin1(c.source).endsWith(u".jpg")
-                            ? loadPicture(picturePath("f.djpeg.bmp")).image
+                            ? toImage(loadPicture(picturePath("f.djpeg.bmp")).image)
                             : fPicture();
     EXPECT_EQ(pictureDifference(loaded.image, want), "") << c.copyName;
   }
@@ -182,7 +189,7 @@ TEST(PictureLoader, TruncatedJpegDataLoads) {
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write(jpeg.left(jpeg.size() - 40));
   out.close();
-  const QImage image = loadPicture(out.fileName()).image;
+  const Picture image = loadPicture(out.fileName()).image;
   EXPECT_EQ(image.size(), QSize(13, 9));
 }
 

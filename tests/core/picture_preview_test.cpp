@@ -22,9 +22,9 @@ using kt::test::pictureDifference;
 using kt::test::picturePath;
 
 // The picture reduced block by block, as a reader's rows are.
-QImage reducedPicture(const QImage& picture, int reduction) {
-  QImage out(kt::raster::reducedSide(picture.width(), reduction),
-             kt::raster::reducedSide(picture.height(), reduction), picture.format());
+kt::raster::Picture reducedPicture(const kt::raster::Picture& picture, int reduction) {
+  kt::raster::Picture out(kt::raster::reducedSide(picture.width(), reduction),
+                          kt::raster::reducedSide(picture.height(), reduction), picture.format());
   kt::raster::ImageRows rows(out);
   kt::raster::ReducedRows reducing(picture.width(), picture.height(), reduction, rows);
   for (int y = 0; y < picture.height(); ++y) {

@@ -19,7 +19,11 @@
 #include "picture/webp_reader.h"
 #include "platform/error.h"
 #include "raster/picture_metadata.h"
+#include "tests/core/picture_images.h"
 #include "tests/core/test_files.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 namespace {
 
@@ -71,8 +75,8 @@ const Fixtures& fixtures() {
   }
 
 // The first pixel where the picture differs from the RGBA bytes, or "".
-std::string rgbaDifference(const QImage& image, const QByteArray& rgba) {
-  const QImage got = image.convertToFormat(QImage::Format_RGBA8888);
+std::string rgbaDifference(const kt::raster::Picture& picture, const QByteArray& rgba) {
+  const QImage got = toImage(picture).convertToFormat(QImage::Format_RGBA8888);
   if (rgba.size() != qsizetype{got.width()} * got.height() * 4) return "size";
   for (int y = 0; y < got.height(); ++y) {
     const uchar* row = got.constScanLine(y);
@@ -107,8 +111,9 @@ TEST(PictureReaders, PixelsAsPillowReadsThem) {
     const auto loaded = loadPicture(fixtures().path(c[1]), {}, asStored);
     EXPECT_EQ(loaded.warning, QString());
     EXPECT_EQ(loaded.image.size(), QSize(c[2].toInt(), c[3].toInt()));
-    EXPECT_EQ(loaded.image.format(),
-              c[4] == QLatin1String("1") ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    EXPECT_EQ(loaded.image.format(), c[4] == QLatin1String("1")
+                                         ? kt::raster::Picture::Format::Argb32
+                                         : kt::raster::Picture::Format::Rgb32);
     EXPECT_EQ(rgbaDifference(loaded.image, kt::test::bytesOf(fixtures().path(c[1] + ".rgba"))), "");
   }
 }

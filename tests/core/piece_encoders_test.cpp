@@ -15,9 +15,16 @@
 #include "pieces/bmp_writer.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/picture_rows.h"
 #include "split/file_output.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
+
+using kt::raster::Picture;
 
 using kt::jpeg::EJPEG;
 using kt::jpeg::encodeJpeg;
@@ -40,14 +47,14 @@ const QString kConvert = QStringLiteral("/usr/bin/convert");
 const QString kCjpeg = QStringLiteral("/usr/bin/cjpeg");
 const QString kDjpeg = QStringLiteral("/usr/bin/djpeg");
 
-PieceRaster rasterOf(const QImage& picture) {
+PieceRaster rasterOf(const Picture& picture) {
   return PieceRaster::cut(kt::raster::WholePicture(picture), 0, 0, picture.width(),
                           picture.height(), RasterKind::Direct24);
 }
 
 // Encodes the whole picture as one piece and saves it as a split does.
-void savePiece(const QImage& picture, const QString& folder, const QString& baseName, Format format,
-               LayoutKind layout) {
+void savePiece(const Picture& picture, const QString& folder, const QString& baseName,
+               Format format, LayoutKind layout) {
   const PieceFormat& f = pieceFormat(format);
   PieceJob job;
   job.width = picture.width();
@@ -143,7 +150,7 @@ TEST(BmpWriter, IndependentDecoderReadsThePixels) {
   if (!toolExists(kConvert)) GTEST_SKIP() << "ImageMagick's convert is not installed";
   QTemporaryDir dir;
   for (auto [w, h] : {std::pair{1, 1}, {2, 3}, {3, 2}, {4, 1}, {7, 5}, {1, 6}}) {
-    const QImage picture = patternPicture(w, h);
+    const Picture picture = patternPicture(w, h);
     const QString path = dir.filePath(QStringLiteral("p%1x%2.bmp").arg(w).arg(h));
     saveFileAtomically(path, encodeBmp(rasterOf(picture)));
     int code = 0;
@@ -185,7 +192,7 @@ TEST(JpegEncoder, PureColoursKeepTheirChannels) {
   QTemporaryDir dir;
   const QString path = dir.filePath("c.jpg");
   for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}) {
-    QImage picture(16, 16, QImage::Format_RGB32);
+    Picture picture(16, 16, Picture::Format::Rgb32);
     picture.fill(colour);
     ASSERT_TRUE(writeFile(path, encodeJpeg(rasterOf(picture), 100)));
     int code = 0;
@@ -230,8 +237,8 @@ TEST(JpegEncoder, LibraryErrorLeavesEarlierFileInPlace) {
   const QByteArray before = readFile(path);
   ASSERT_FALSE(before.isEmpty());
 
-  QImage tooWide(JPEG_MAX_DIMENSION + 1, 1, QImage::Format_RGB32);
-  tooWide.fill(Qt::white);
+  Picture tooWide(JPEG_MAX_DIMENSION + 1, 1, Picture::Format::Rgb32);
+  tooWide.fill(0xFFFFFFFFu);
   try {
     savePiece(tooWide, dir.path(), "p", Format::Jpeg, LayoutKind::EqualPieces);
     ADD_FAILURE() << "no JPEG error";
@@ -270,13 +277,13 @@ TEST(PieceFiles, ExtensionsFollowFormatAndLayout) {
 // from a picture with an alpha channel (which is ignored). The buffer they
 // go into is reused from piece to piece and holds nothing of the last one.
 TEST(PieceEncoders, PictureRowsGiveTheRasterBytes) {
-  const QImage rgb = patternPicture(37, 23);
-  const QImage argb = rgb.convertToFormat(QImage::Format_ARGB32);
+  const Picture rgb = patternPicture(37, 23);
+  const Picture argb = toPicture(toImage(rgb).convertToFormat(QImage::Format_ARGB32));
   const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1),   QRect(36, 0, 1, 23),
                          QRect(0, 22, 37, 1), QRect(11, 5, 13, 7), QRect(30, 16, 7, 7)};
   QByteArray reused;
   for (const kt::raster::WholePicture& picture :
-       {kt::raster::WholePicture(rgb), kt::raster::WholePicture(argb)}) {
+       {kt::raster::WholePicture(rgb), kt::raster::WholePicture(toPicture(argb))}) {
     for (const QRect& area : areas) {
       SCOPED_TRACE(::testing::Message()
                    << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "raster/picture.h"
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
+
+using kt::raster::Picture;
 
 using namespace kt::split;
 using kt::pages::PageStyle;
@@ -20,7 +23,7 @@ QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-SplitRequest request(const QImage& picture, const QString& startDir, SplitLayout layout,
+SplitRequest request(const Picture& picture, const QString& startDir, SplitLayout layout,
                      Format format, PageStyle page) {
   SplitRequest r;
   r.picture = picture;
@@ -38,7 +41,7 @@ std::string tooMany(std::size_t pieces, std::size_t limit) {
 }
 
 TEST(PieceLimit, CountedBeforeWritingAndRefusedAboveTheLimit) {
-  const QImage picture = patternPicture(12, 8);
+  const Picture picture = patternPicture(12, 8);
   const struct {
     const char* name;
     SplitLayout layout;

@@ -10,6 +10,10 @@
 #include "pieces/piece_format.h"
 #include "raster/picture_rows.h"
 #include "split_test_support.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using kt::pieces::LayoutKind;
 using kt::pieces::PieceEncoding;
@@ -34,7 +38,7 @@ QByteArray encoded(Format format, const QImage& picture, const QRect& area, int 
   job.width = area.width();
   job.height = area.height();
   QByteArray bytes("stale bytes of an earlier piece");
-  pieceFormat(format).encode(kt::raster::WholePicture(picture), job,
+  pieceFormat(format).encode(kt::raster::WholePicture(toPicture(picture)), job,
                              PieceEncoding{.quality = quality, .lossless = lossless}, bytes);
   return bytes;
 }
@@ -89,7 +93,7 @@ QImage photoLike(int width, int height) {
 // the edges and one pixel wide or high.
 TEST(PngWebpPieces, LosslessPiecesDecodeToThePixels) {
   if (!toolExists(kConvert) || !toolExists(kDwebp)) GTEST_SKIP() << "no ImageMagick or dwebp";
-  QImage withAlpha = patternPicture(37, 23).convertToFormat(QImage::Format_ARGB32);
+  QImage withAlpha = toImage(patternPicture(37, 23)).convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < withAlpha.height(); ++y) {
     for (int x = 0; x < withAlpha.width(); ++x) {
       const QRgb p = withAlpha.pixel(x, y);
@@ -99,7 +103,7 @@ TEST(PngWebpPieces, LosslessPiecesDecodeToThePixels) {
   const QRect areas[] = {QRect(0, 0, 37, 23), QRect(0, 0, 1, 1), QRect(36, 0, 1, 23),
                          QRect(11, 5, 13, 7)};
   QTemporaryDir dir;
-  for (const QImage& picture : {patternPicture(37, 23), withAlpha}) {
+  for (const QImage& picture : {toImage(patternPicture(37, 23)), withAlpha}) {
     for (const Format format : {kPng, kWebp}) {
       for (const QRect& area : areas) {
         SCOPED_TRACE(std::string(format.id) + (picture.hasAlphaChannel() ? " alpha " : " ") +

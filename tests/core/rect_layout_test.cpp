@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "layout_test_support.h"
+#include "raster/picture.h"
+
+using kt::raster::Picture;
 
 using kt::test::changedPixels;
 using kt::test::noisePicture;
@@ -29,8 +32,8 @@ TMRect makeRect(int x1, int y1, int x2, int y2) {
 // The rectangles page with its outlines shown, driven as the main window
 // drives it: every press follows a hover at the same point.
 struct RectsPage {
-  QImage original = noisePicture(200, 150);
-  QImage picture = original;
+  Picture original = noisePicture(200, 150);
+  Picture picture = original;
   RectLayout rects;
 
   void load(const std::vector<TMRect>& list) {
@@ -48,8 +51,8 @@ struct RectsPage {
   }
   TMRect corners(int n) const { return rects.rect(n); }
   // The original with the outlines of the current list drawn on it.
-  QImage expected() const {
-    QImage img = original;
+  Picture expected() const {
+    Picture img = original;
     for (const TMRect& r : rects.RectList()) {
       kt::test::drawReferenceOutline(&img, r.x1, r.y1, r.x2, r.y2);
     }
@@ -66,7 +69,7 @@ void expectCorners(const TMRect& r, int x1, int y1, int x2, int y2) {
 
 TEST(RectLayout, PointQueriesAndEdges) {
   RectLayout rects;
-  QImage picture = noisePicture(200, 150);
+  Picture picture = noisePicture(200, 150);
   rects.replaceList(picture, {makeRect(10, 10, 50, 30), makeRect(50, 10, 90, 30),
                               makeRect(100, 100, 100, 120), makeRect(120, 100, 140, 100)});
   struct Case {
@@ -108,7 +111,7 @@ TEST(RectLayout, OverlapRuleLooksForCornersInside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RectLayout rects;
-    QImage picture;
+    Picture picture;
     rects.replaceList(picture, c.list);
     EXPECT_EQ(rects.anyCornerInside(), c.refused);
   }
@@ -116,7 +119,7 @@ TEST(RectLayout, OverlapRuleLooksForCornersInside) {
 
 TEST(RectLayout, RectAtCentreTruncatesTowardZero) {
   RectLayout rects;
-  QImage picture;
+  Picture picture;
   EXPECT_EQ(rects.rectAtCentre(makeRect(0, 0, 10, 10)), 0);  // empty list
   rects.replaceList(picture, {makeRect(-2, -2, 5, 5), makeRect(10, 0, 30, 20)});
   // Centre (-3 + 0) / 2 = -1 lies inside 1; rounding down to -2 would not.
@@ -266,7 +269,7 @@ TEST(RectLayout, PressOnNothingStartsNothing) {
   EXPECT_EQ(page.rects.RectCount(), 0);
   // Other buttons do nothing; the release still enables the buttons.
   RectLayout fresh;
-  QImage img = page.original;
+  Picture img = page.original;
   fresh.press(10, 10, false);
   fresh.move(img, 20, 20, true);
   fresh.release(img);

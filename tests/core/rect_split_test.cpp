@@ -12,10 +12,13 @@
 #include "pages/rect_page.h"
 #include "picture_fixture.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "rect_fixture.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
+
+using kt::raster::Picture;
 
 using kt::pages::buildRectGrid;
 using kt::pages::isCleared;
@@ -33,7 +36,7 @@ namespace {
 
 using kt::test::rect;
 
-SplitRequest request(const QImage& picture, const QString& startDir, std::vector<TMRect> rects,
+SplitRequest request(const Picture& picture, const QString& startDir, std::vector<TMRect> rects,
                      Format format = Format::Jpeg) {
   SplitRequest r;
   r.picture = picture;
@@ -359,7 +362,7 @@ TEST(RectPage, EdgesClampedToThePicture) {
 // together give the picture exactly; the spacer 0.bmp holds GIF data.
 TEST(RectSplit, BmpPiecesRebuildThePicture) {
   QTemporaryDir start;
-  const QImage picture = patternPicture(23, 17);
+  const Picture picture = patternPicture(23, 17);
   const std::vector<TMRect> rects = {rect(-4, 3, 9, 11), rect(20, 15, 12, 2), rect(5, 12, 30, 40)};
   const SplitResult result = runSplit(request(picture, start.path(), rects, Format::Bmp));
   EXPECT_TRUE(result.pagePath.isEmpty());
@@ -369,8 +372,8 @@ TEST(RectSplit, BmpPiecesRebuildThePicture) {
 
   const RectGrid grid = buildRectGrid(rects, 23, 17);
   QStringList expectedFiles = {"0.bmp"};
-  QImage rebuilt(23, 17, QImage::Format_RGB32);
-  rebuilt.fill(Qt::black);
+  Picture rebuilt(23, 17, Picture::Format::Rgb32);
+  rebuilt.fill(0xFF000000u);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const TMRect& cell = grid.cells[i];
     if (isCleared(cell)) continue;
@@ -435,7 +438,7 @@ TEST(RectSplit, SpacerImage) {
 // every file of the split back to the picture's pixels.
 TEST(RectSplit, GifPiecesExactColours) {
   QTemporaryDir start;
-  QImage picture(30, 20, QImage::Format_RGB32);
+  Picture picture(30, 20, Picture::Format::Rgb32);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 30; ++x) picture.setPixel(x, y, qRgb(x * 8, y * 12, (x * y) % 7 * 30));
   const std::vector<TMRect> rects = {rect(3, 2, 14, 9, "a.htm"), rect(14, 9, 28, 19, "b.htm")};
@@ -474,7 +477,7 @@ TEST(RectSplit, GifPiecesExactColours) {
 // written (an earlier page stays as it was).
 TEST(RectSplit, GifColourOverflowStopsTheSplit) {
   QTemporaryDir start;
-  QImage picture(40, 20, QImage::Format_RGB32);
+  Picture picture(40, 20, Picture::Format::Rgb32);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 40; ++x) {
       picture.setPixel(x, y, x < 20 ? qRgb((x / 5) * 60, 0, y % 2 * 200) : qRgb(x * 6, y * 12, 99));
@@ -503,7 +506,7 @@ TEST(RectSplit, GifColourOverflowStopsTheSplit) {
 // spacer included: none in a fresh folder, and an earlier spacer and page
 // as they were.
 TEST(RectSplit, FailureBeforeAnyPieceLeavesNoSpacer) {
-  QImage picture(30, 20, QImage::Format_RGB32);
+  Picture picture(30, 20, Picture::Format::Rgb32);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 30; ++x) picture.setPixel(x, y, qRgb(x * 8, y * 12, 99));
   }

@@ -7,8 +7,8 @@
 
 namespace {
 
-using kt::raster::reducedSide;
 using kt::raster::ReducedRows;
+using kt::raster::reducedSide;
 using kt::raster::RowSink;
 
 // Rows kept in a vector, as a reader's sink keeps them.

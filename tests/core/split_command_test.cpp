@@ -8,9 +8,12 @@
 
 #include "pages/grid_page.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "split/output_folder.h"
 #include "split_test_support.h"
 #include "workspace/grid_layout.h"
+
+using kt::raster::Picture;
 
 using kt::pages::gridCellLine;
 using kt::pages::pageFileBytes;
@@ -22,7 +25,7 @@ using namespace kt::split::testing;
 
 namespace {
 
-SplitRequest request(const QImage& picture, const QString& startDir, SplitLayout layout,
+SplitRequest request(const Picture& picture, const QString& startDir, SplitLayout layout,
                      Format format = Format::Jpeg, const QString& name = "pic") {
   SplitRequest r;
   r.picture = picture;
@@ -144,7 +147,7 @@ TEST(GridSplit, PieceNamesAndCells) {
 // whose pixels are exact), and the pieces cover the picture.
 TEST(GridSplit, PiecesHoldTheirPartOfThePicture) {
   QTemporaryDir start;
-  const QImage picture = patternPicture(30, 20);
+  const Picture picture = patternPicture(30, 20);
   const SplitResult result =
       runSplit(request(picture, start.path(), LinesLayout{{"y7", "x13", "y29"}}, Format::Bmp));
   EXPECT_TRUE(result.pagePath.isEmpty());
@@ -188,9 +191,9 @@ TEST(GridSplit, LinePositions) {
 // A layout that cannot be cut fails with a message naming what is wrong, and
 // nothing is written: not even the output folder.
 TEST(GridSplit, UncuttableLayoutWritesNothing) {
-  const QImage picture = patternPicture(640, 480);
+  const Picture picture = patternPicture(640, 480);
   const struct {
-    QImage picture;
+    Picture picture;
     SplitLayout layout;
     const char* message;
   } cases[] = {
@@ -199,8 +202,8 @@ TEST(GridSplit, UncuttableLayoutWritesNothing) {
       {picture, EqualLayout{7, 480}, "The piece width 7 does not divide the picture width 640"},
       {picture, EqualLayout{640, 960},
        "The piece height 960 does not divide the picture height 480"},
-      {QImage(), EqualLayout{2, 2}, "There is no picture to split"},
-      {QImage(), LinesLayout{}, "There is no picture to split"},
+      {Picture(), EqualLayout{2, 2}, "There is no picture to split"},
+      {Picture(), LinesLayout{}, "There is no picture to split"},
       {picture, LinesLayout{{"y10", "x1.5"}},
        "'1.5' is not a valid integer value (cut line 'x1.5')"},
       {picture, LinesLayout{{"x"}}, "'' is not a valid integer value (cut line 'x')"},

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "layout_test_support.h"
+#include "picture_images.h"
 #include "platform/error.h"
 #include "raster/free_space.h"
 #include "small_disk.h"
@@ -63,9 +64,9 @@ std::map<QString, QString> contentsOf(const QString& folder) {
     contents[QDir(folder).relativeFilePath(path)] =
         isFolder ? QStringLiteral("folder")
                  : QStringLiteral("%1 bytes, %2")
-                  .arg(bytes.size())
-                  .arg(QString::fromLatin1(
-                      QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+                       .arg(bytes.size())
+                       .arg(QString::fromLatin1(
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
   }
   return contents;
 }
@@ -85,8 +86,9 @@ void writeEarlierFiles(const QString& start) {
 // left with KEPT kept free (nothing of this split is kept)".
 QRegularExpression refusal(const QString& folder, const QString& kept) {
   return QRegularExpression(
-      QStringLiteral("^Not enough free space in \"%1\": the split needs more than the "
-                     "[0-9.]+ (bytes|KiB|MiB) left with %2 kept free \\(nothing of this split is kept\\)$")
+      QStringLiteral(
+          "^Not enough free space in \"%1\": the split needs more than the "
+          "[0-9.]+ (bytes|KiB|MiB) left with %2 kept free \\(nothing of this split is kept\\)$")
           .arg(QRegularExpression::escape(QDir::toNativeSeparators(folder)),
                QRegularExpression::escape(kept)));
 }
@@ -133,7 +135,8 @@ TEST(SplitFreeSpace, SplitThatFitsWritesTheSameFiles) {
   const SplitResult result = runSplit(noiseSplit(disk.path(), 640, 480, 4));
 
   std::map<QString, QString> expected = contentsOf(reference.outputFolder);
-  expected[QStringLiteral("pic_9_9.jpg")] = contentsOf(disk.path())[QStringLiteral("pic/pic_9_9.jpg")];
+  expected[QStringLiteral("pic_9_9.jpg")] =
+      contentsOf(disk.path())[QStringLiteral("pic/pic_9_9.jpg")];
   EXPECT_EQ(contentsOf(result.outputFolder), expected);
   EXPECT_EQ(result.files.size(), reference.files.size());
 }
@@ -147,16 +150,18 @@ TEST(SplitFreeSpace, KeptSpaceAsSet) {
   {
     const KeptFree kept(int64_t{3} << 20);
     const std::string message = failureOf(noiseSplit(disk.path(), 1200, 900, 2));
-    EXPECT_TRUE(
-        refusal(disk.path(), QStringLiteral("3 MiB")).match(QString::fromStdString(message)).hasMatch())
+    EXPECT_TRUE(refusal(disk.path(), QStringLiteral("3 MiB"))
+                    .match(QString::fromStdString(message))
+                    .hasMatch())
         << message;
     EXPECT_TRUE(contentsOf(disk.path()).empty());
   }
   {
     const KeptFree kept(int64_t{8} << 20);
     const std::string message = failureOf(noiseSplit(disk.path(), 16, 16, 1));
-    EXPECT_TRUE(
-        refusal(disk.path(), QStringLiteral("8 MiB")).match(QString::fromStdString(message)).hasMatch())
+    EXPECT_TRUE(refusal(disk.path(), QStringLiteral("8 MiB"))
+                    .match(QString::fromStdString(message))
+                    .hasMatch())
         << message;
     EXPECT_TRUE(contentsOf(disk.path()).empty());
   }
@@ -174,7 +179,7 @@ TEST(SplitFreeSpace, KeptSpaceAsSet) {
 TEST(SplitFreeSpace, ToolOntoANearlyFullDiskInEveryFormat) {
   QTemporaryDir pictures;
   const QString picture = pictures.filePath(QStringLiteral("noise.bmp"));
-  ASSERT_TRUE(kt::test::noisePicture(480, 360).save(picture));
+  ASSERT_TRUE(kt::test::toImage(kt::test::noisePicture(480, 360)).save(picture));
   for (const char* format : {"jpeg", "png", "webp", "gif", "avif"}) {
     SCOPED_TRACE(format);
     const SmallDisk disk(kDiskSize);
@@ -204,16 +209,14 @@ TEST(SplitFreeSpace, BatchKeepsThePicturesWrittenBefore) {
   QTemporaryDir pictures;
   const QString small = pictures.filePath(QStringLiteral("small.bmp"));
   const QString large = pictures.filePath(QStringLiteral("large.bmp"));
-  ASSERT_TRUE(kt::test::noisePicture(640, 480).save(small));
-  ASSERT_TRUE(kt::test::noisePicture(2400, 1600).save(large));
+  ASSERT_TRUE(kt::test::toImage(kt::test::noisePicture(640, 480)).save(small));
+  ASSERT_TRUE(kt::test::toImage(kt::test::noisePicture(2400, 1600)).save(large));
   BatchRequest batch;
   batch.pictures = {small, large};
   batch.pattern.startDir = disk.path();
   batch.pattern.format = Format::Jpeg;
   batch.pattern.quality = 95;
-  batch.layoutFor = [](QSize) {
-    return EqualLayout{0, 0, kt::workspace::EqualMode::Count, 4, 4};
-  };
+  batch.layoutFor = [](QSize) { return EqualLayout{0, 0, kt::workspace::EqualMode::Count, 4, 4}; };
   const BatchResult result = runBatch(batch);
   ASSERT_EQ(result.pictures.size(), 2u);
   EXPECT_TRUE(result.pictures[0].written);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "split/split_command.h"
 #include "workspace/tmrect.h"
 
@@ -20,8 +21,8 @@ namespace kt::split::testing {
 
 // A picture whose every pixel differs from its neighbours in all three
 // channels, so that flips, shifts and red/blue swaps all show.
-inline QImage patternPicture(int width, int height) {
-  QImage picture(width, height, QImage::Format_RGB32);
+inline kt::raster::Picture patternPicture(int width, int height) {
+  kt::raster::Picture picture(width, height, kt::raster::Picture::Format::Rgb32);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       picture.setPixel(x, y,
@@ -31,8 +32,10 @@ inline QImage patternPicture(int width, int height) {
   return picture;
 }
 
-// The picture's pixels as red, green, blue bytes, rows from the top.
-inline QByteArray rgbBytes(const QImage& image) {
+// The picture's pixels as red, green, blue bytes, rows from the top; of a
+// Picture or a QImage.
+template <typename Image>
+QByteArray rgbBytes(const Image& image) {
   QByteArray out;
   out.reserve(image.width() * image.height() * 3);
   for (int y = 0; y < image.height(); ++y) {

@@ -16,11 +16,14 @@
 #include "gif/gif_settings.h"
 #include "pieces/piece_format.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/picture_arrival.h"
 #include "raster/picture_rows.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "test_files.h"
+
+using kt::raster::Picture;
 
 using kt::pieces::LayoutKind;
 using kt::pieces::PieceEncoding;
@@ -35,8 +38,8 @@ namespace {
 // 96 by 72 pixels of 200 colours spread over the picture in an irregular
 // pattern: rich enough for every encoder, few enough for GIF rectangle
 // pieces, which keep their colours exactly.
-QImage picture() {
-  QImage image(96, 72, QImage::Format_RGB32);
+Picture picture() {
+  Picture image(96, 72, Picture::Format::Rgb32);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const int i = (x * 7 + y * 11 + (x / 5) * (y / 3)) % 200;
@@ -112,7 +115,7 @@ TEST(SplitThreads, SameFilesAsOneThread) {
 // a piece to save.
 TEST(SplitThreads, GifReductionSwitchesAsInOneThread) {
   TReductionMethod runDefault = TReductionMethod::FixedColorCube;
-  const QImage pic = picture();
+  const Picture pic = picture();
   PieceJob first;
   first.width = 7;
   first.height = 10;
@@ -198,7 +201,7 @@ TEST(SplitThreads, CancelKeepsThePiecesSavedBefore) {
 // many colours for GIF) or saved (a folder in the way) stops the split
 // there: the pieces before it are saved, none after it, and no page.
 TEST(SplitThreads, FailingPieceInTheMiddle) {
-  QImage colourful = picture();
+  Picture colourful = picture();
   for (int y = 20; y < 40; ++y) {
     for (int x = 20; x < 40; ++x) colourful.setPixel(x, y, qRgb(x * 6, y * 6, 99));
   }
@@ -206,7 +209,7 @@ TEST(SplitThreads, FailingPieceInTheMiddle) {
     const char* name;
     SplitLayout layout;
     Format format;
-    QImage picture;
+    Picture picture;
     const char* blocked;  // a folder made in the piece's place, or null
     QStringList saved;
     std::string error;
@@ -258,17 +261,17 @@ namespace {
 // after a number of rows.
 class TricklingPicture final : public kt::raster::PictureArrival {
  public:
-  TricklingPicture(const QImage& source, int rowsPerLook, int failAfter = -1)
+  TricklingPicture(const Picture& source, int rowsPerLook, int failAfter = -1)
       : m_source(source),
-        m_picture(source.size(), QImage::Format_RGB32),
+        m_picture(source.size(), Picture::Format::Rgb32),
         m_pixels(m_picture.bits()),
         m_rowsPerLook(rowsPerLook),
         m_failAfter(failAfter) {
-    m_picture.fill(Qt::black);
+    m_picture.fill(0xFF000000u);
   }
 
   // Shares the pixels that the rows are copied into.
-  const QImage& picture() const { return m_picture; }
+  const Picture& picture() const { return m_picture; }
 
   int rowCount() const override { return m_source.height(); }
   int rowsReady() override {
@@ -286,8 +289,8 @@ class TricklingPicture final : public kt::raster::PictureArrival {
   }
 
  private:
-  QImage m_source;
-  QImage m_picture;
+  Picture m_source;
+  Picture m_picture;
   uchar* m_pixels;
   int m_rowsPerLook;
   int m_failAfter;

@@ -2,7 +2,6 @@
 
 // A file's reading as the streamed split tests see it: a picture's rows
 // filled into StreamedRows from a thread of its own.
-#include <QImage>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/streamed_rows.h"
 
 namespace kt::test {
@@ -30,7 +30,8 @@ class Reading {
     int row = -1;
     std::atomic<bool> goOn{false};
   };
-  Reading(const QImage& source, StreamedRows& rows, int failAfter = -1, Pause* pause = nullptr)
+  Reading(const kt::raster::Picture& source, StreamedRows& rows, int failAfter = -1,
+          Pause* pause = nullptr)
       : m_rows(rows),
         m_thread([this, source, failAfter, pause] { read(source, failAfter, pause); }) {}
   ~Reading() {
@@ -41,7 +42,7 @@ class Reading {
   Reading& operator=(const Reading&) = delete;
 
  private:
-  void read(const QImage& source, int failAfter, Pause* pause) {
+  void read(const kt::raster::Picture& source, int failAfter, Pause* pause) {
     const auto bytes = static_cast<std::size_t>(source.width()) * 4;
     for (int top = 0; top < source.height();) {
       const int batch = std::min(top == 0 ? 8 : 16, source.height() - top);

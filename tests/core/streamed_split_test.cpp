@@ -20,12 +20,15 @@
 #include "picture/picture_reading.h"
 #include "picture_files.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "raster/streamed_rows.h"
 #include "split/picture_file_split.h"
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "streamed_reading.h"
 #include "test_profiles.h"
+
+using kt::raster::Picture;
 
 using kt::picture::PictureReading;
 using kt::raster::StreamedRows;
@@ -73,7 +76,7 @@ const SplitLayout kRects =
 // their rows go as they go; pieces coded whole (GIF) hold their band, and
 // so does a second piece of a band that one thread has not begun.
 TEST(StreamedSplit, SameFilesAsTheWholePictureWhileHoldingFewRows) {
-  const QImage source = patternPicture(kWidth, kHeight);
+  const Picture source = patternPicture(kWidth, kHeight);
   const struct {
     const char* name;
     const SplitLayout& layout;
@@ -120,7 +123,7 @@ TEST(StreamedSplit, SameFilesAsTheWholePictureWhileHoldingFewRows) {
 // leaves no piece and no page, nor the output folder the split made; so
 // does a cancel while the picture is read.
 TEST(StreamedSplit, FailedReadingOrCancelWritesNothing) {
-  const QImage source = patternPicture(kWidth, kHeight);
+  const Picture source = patternPicture(kWidth, kHeight);
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     for (const SplitLayout* layout : {&kEqual, &kRects}) {

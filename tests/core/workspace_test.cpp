@@ -8,7 +8,10 @@
 
 #include "layout_test_support.h"
 #include "platform/error.h"
+#include "raster/picture.h"
 #include "split/workspace_split.h"
+
+using kt::raster::Picture;
 
 using kt::test::changedPixels;
 using kt::test::noisePicture;
@@ -28,7 +31,7 @@ TMRect rect(int x1, int y1, int x2, int y2) {
 }
 
 // A workspace with a picture, a line on the lines page and a rectangle.
-void fill(Workspace& ws, const QImage& picture) {
+void fill(Workspace& ws, const Picture& picture) {
   ws.takePicture({picture, QStringLiteral("first"), QStringLiteral(".bmp"), {}});
   ws.changePage(LayoutPage::CustomLines);
   ws.mouseDown(30, 5, true);
@@ -43,10 +46,10 @@ void fill(Workspace& ws, const QImage& picture) {
 // marks stay as they were.
 TEST(Workspace, LoadFailureKeepsEverything) {
   QTemporaryDir dir;
-  const QImage original = noisePicture(60, 50);
+  const Picture original = noisePicture(60, 50);
   Workspace ws;
   fill(ws, original);
-  const QImage before = ws.picture().copy();
+  const Picture before = ws.picture().copy();
   const QStringList store = ws.lines().store();
   ASSERT_EQ(store.size(), 1);
   const QString bad = dir.filePath(QStringLiteral("bad.bmp"));
@@ -72,7 +75,7 @@ TEST(Workspace, LoadStartsAfresh) {
   ws.leaveForLoad();
   EXPECT_EQ(ws.page(), LayoutPage::EqualPieces);
   EXPECT_FALSE(ws.lines().linesShown());
-  const QImage next = noisePicture(40, 30, 9);
+  const Picture next = noisePicture(40, 30, 9);
   ws.takePicture({next, QStringLiteral("next"), QStringLiteral(".jpg"), {}});
   EXPECT_EQ(changedPixels(ws.picture(), next), 0);
   EXPECT_EQ(ws.pictureName(), QStringLiteral("next"));

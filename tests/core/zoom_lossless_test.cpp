@@ -18,6 +18,10 @@
 #include "split/split_command.h"
 #include "split_test_support.h"
 #include "split_tool_run.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 using kt::pages::ZoomPyramid;
 using kt::pages::ZoomTiles;
@@ -45,7 +49,7 @@ bool haveTools() {
 // with an EXIF block of the orientation when it is not 1.
 QString makeJpeg(const QTemporaryDir& dir, QSize size, const QStringList& options,
                  int orientation = 1) {
-  const QImage picture = patternPicture(size.width(), size.height());
+  const kt::raster::Picture picture = patternPicture(size.width(), size.height());
   const QString ppm = dir.filePath("picture.ppm");
   EXPECT_TRUE(writeFile(ppm, QByteArray("P6\n") + QByteArray::number(size.width()) + ' ' +
                                  QByteArray::number(size.height()) + "\n255\n" +
@@ -175,7 +179,7 @@ TEST(ZoomLossless, RefusalsAndTheAutomaticFallback) {
   QTemporaryDir dir;
   const QString picture = makeJpeg(dir, {300, 200}, {"-sample", "2x2"});
   const QString png = dir.filePath("other.png");
-  ASSERT_TRUE(patternPicture(300, 200).save(png));
+  ASSERT_TRUE(toImage(patternPicture(300, 200)).save(png));
   const QString hint = QStringLiteral(" (--lossless=auto compresses the tiles again)");
   const struct {
     QString picture;
@@ -268,7 +272,7 @@ TEST(ZoomLossless, LoadedPictureWithItsJpegData) {
   request.page = PageStyle::Zoom;
   request.zoomTiles = {32, 0};
   request.viewerFolder = QStringLiteral(KT_VIEWER_DIR);
-  request.picture = shown;
+  request.picture = toPicture(shown);
   const SplitResult result = runSplit(request);
   const ZoomPyramid pyramid(shown.size(), request.zoomTiles);
   for (int row = 0; row < pyramid.rows(pyramid.maxLevel()); ++row) {

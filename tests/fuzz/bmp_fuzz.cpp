@@ -6,8 +6,11 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/picture_budget.h"
+#include "raster/picture.h"
 #include "raster/picture_memory.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 using kt::picture::decodeBmp;
 using kt::picture::kInvalidBitmap;
@@ -26,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     declared = width * height;
     if (declared > kt::fuzz::kFuzzMaxPixels) throw kt::Error("too large for the fuzz run");
   };
-  QImage tolerant;
+  Picture tolerant;
   try {
     tolerant = decodeBmp(bytes, length, &checks);
   } catch (const kt::Error& e) {
@@ -35,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   std::strstr(e.what(), "is too large") != nullptr);
     return 0;
   }
-  KT_FUZZ_CHECK(tolerant.format() == QImage::Format_RGB32);
+  KT_FUZZ_CHECK(tolerant.format() == Picture::Format::Rgb32);
   KT_FUZZ_CHECK(int64_t{tolerant.width()} * tolerant.height() == declared);
   KT_FUZZ_CHECK(checks.damage.empty() || !checks.partial || !checks.filler.empty());
 
   try {
-    const QImage strict = decodeBmp(bytes, length);
+    const Picture strict = decodeBmp(bytes, length);
     KT_FUZZ_CHECK(checks.damage.empty());
     KT_FUZZ_CHECK(strict == tolerant);
   } catch (const kt::Error& e) {

@@ -5,7 +5,10 @@
 
 #include "jpeg/jpeg_reader.h"
 #include "picture/picture_budget.h"
+#include "raster/picture.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 using kt::jpeg::decodeJpeg;
 using kt::raster::PictureChecks;
@@ -21,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     declared = width * height;
     if (declared > kt::fuzz::kFuzzMaxPixels) throw kt::Error("too large for the fuzz run");
   };
-  QImage picture;
+  Picture picture;
   try {
     picture =
         decodeJpeg(reinterpret_cast<const uchar*>(data), static_cast<qsizetype>(size), &checks);
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   std::strstr(e.what(), "is too large") != nullptr);
     return 0;
   }
-  KT_FUZZ_CHECK(picture.format() == QImage::Format_RGB32);
+  KT_FUZZ_CHECK(picture.format() == Picture::Format::Rgb32);
   KT_FUZZ_CHECK(int64_t{picture.width()} * picture.height() == declared);
   KT_FUZZ_CHECK(!checks.partial || checks.filler == "grey");
   return 0;

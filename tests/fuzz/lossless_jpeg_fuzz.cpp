@@ -14,8 +14,11 @@
 #include "jpeg/lossless_jpeg.h"
 #include "picture/picture_adjust.h"
 #include "picture/picture_budget.h"
+#include "raster/picture.h"
 #include "split/lossless_source.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 using kt::jpeg::decodeJpeg;
 using kt::jpeg::LosslessJpeg;
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PictureChecks pieceChecks;
   pieceChecks.tolerateDamage = true;
-  QImage decoded;
+  Picture decoded;
   try {
     decoded =
         decodeJpeg(reinterpret_cast<const uchar*>(piece.constData()), piece.size(), &pieceChecks);

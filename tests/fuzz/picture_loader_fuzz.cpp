@@ -6,7 +6,10 @@
 
 #include "picture/picture_loader.h"
 #include "picture/picture_reading.h"
+#include "raster/picture.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 using kt::picture::LoadedPicture;
 using kt::picture::loadPicture;
@@ -41,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KT_FUZZ_CHECK(!refusal.empty());
   }
   if (refusal.empty()) {
-    KT_FUZZ_CHECK(loaded.image.format() == QImage::Format_RGB32 ||
-                  loaded.image.format() == QImage::Format_ARGB32);
+    KT_FUZZ_CHECK(loaded.image.format() == Picture::Format::Rgb32 ||
+                  loaded.image.format() == Picture::Format::Argb32);
     KT_FUZZ_CHECK(int64_t{loaded.image.width()} * loaded.image.height() <=
                   kt::fuzz::kFuzzMaxPixels);
     KT_FUZZ_CHECK(loaded.ext == pictureExtension(path) && loaded.name == pictureName(path));

@@ -6,12 +6,14 @@
 // the declared size (ARGB32 or RGB32); the tolerant reading refuses only
 // what the strict one refuses, gives the strict one's picture whenever that
 // one succeeds, and names the damage whenever it alone succeeds.
-#include <QImage>
 #include <cstring>
 #include <string>
 
 #include "picture/picture_budget.h"
+#include "raster/picture.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 namespace kt::fuzz {
 
@@ -37,7 +39,7 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
   };
 
   kt::raster::PictureChecks tolerantChecks = checksFor(true);
-  QImage tolerant;
+  Picture tolerant;
   bool tolerantRefused = false;
   try {
     tolerant = decode(bytes, length, &tolerantChecks);
@@ -46,8 +48,8 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
     tolerantRefused = true;
   }
   if (!tolerantRefused) {
-    KT_FUZZ_CHECK(tolerant.format() == QImage::Format_RGB32 ||
-                  tolerant.format() == QImage::Format_ARGB32);
+    KT_FUZZ_CHECK(tolerant.format() == Picture::Format::Rgb32 ||
+                  tolerant.format() == Picture::Format::Argb32);
     KT_FUZZ_CHECK(int64_t{tolerant.width()} * tolerant.height() == declared);
     KT_FUZZ_CHECK(tolerantChecks.damage.empty() || !tolerantChecks.partial ||
                   !tolerantChecks.filler.empty());
@@ -55,7 +57,7 @@ void fuzzPictureReader(const uint8_t* data, size_t size, const char* refusalStar
 
   kt::raster::PictureChecks strictChecks = checksFor(false);
   try {
-    const QImage strict = decode(bytes, length, &strictChecks);
+    const Picture strict = decode(bytes, length, &strictChecks);
     KT_FUZZ_CHECK(!tolerantRefused);
     KT_FUZZ_CHECK(tolerantChecks.damage.empty());
     KT_FUZZ_CHECK(strict == tolerant);

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "picture/picture_loader.h"
+#include "raster/picture.h"
 #include "raster/picture_memory.h"
 #include "raster/row_sink.h"
 #include "tests/fuzz/fuzz_support.h"
+
+using kt::raster::Picture;
 
 using kt::picture::PictureFormat;
 using kt::raster::PictureChecks;
@@ -28,7 +31,7 @@ const struct {
 
 struct Reading {
   std::string refusal;
-  QImage image;
+  Picture image;
   PictureChecks checks;
   PictureMetadata metadata;
 };

@@ -132,7 +132,7 @@ void EditHistoryWindowTest::rectanglesHistoryToBothEnds() {
   QCOMPARE(f.Button11->text(), QStringLiteral("&Undo"));
   QCOMPARE(f.Button11->toolTip(), QStringLiteral("Remove last drawed line"));
 
-  const QImage withOutlines = f.workspace().picture().copy();
+  const kt::raster::Picture withOutlines = f.workspace().picture().copy();
   for (size_t i = states.size() - 1; i > 0; --i) {
     ctrl(Qt::Key_Z);
     QCOMPARE(rects(), states[i - 1]);
@@ -190,7 +190,7 @@ void EditHistoryWindowTest::linesHistoryToBothEnds() {
   QTest::mouseClick(f.Button7, Qt::LeftButton);
   clickTab(f, kLines);
   step();
-  const QImage withLines = f.workspace().picture().copy();
+  const kt::raster::Picture withLines = f.workspace().picture().copy();
   for (size_t i = states.size() - 1; i > 0; --i) {
     ctrl(Qt::Key_Z);
     QCOMPARE(f.workspace().lines().store(), states[i - 1]);
@@ -261,7 +261,7 @@ void EditHistoryWindowTest::selectNudgeAndDelete() {
   kt::app::TForm1& f = form();
   drawRect(QPoint(10, 10), QPoint(60, 50));
   drawRect(QPoint(100, 10), QPoint(160, 60));
-  const QImage pixels = f.workspace().picture().copy();
+  const kt::raster::Picture pixels = f.workspace().picture().copy();
   const QImage view = f.Image1->grab().toImage();
   hover(image(), QPoint(30, 30));
   QTest::mouseClick(image(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));

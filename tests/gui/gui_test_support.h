@@ -30,6 +30,7 @@
 #include "app/ui/messages.h"
 #include "app/ui/unit1.h"
 #include "app/ui/window_sets.h"
+#include "tests/core/picture_images.h"
 #include "workspace/ui/picture_view.h"
 #include "workspace/ui/url.h"
 
@@ -287,14 +288,22 @@ inline QString firstDifference(const QImage& got, const QImage& want) {
   return QString();
 }
 
+// Of a Picture and a QImage, in either order, or of two Pictures.
+template <typename Got, typename Want>
+QString firstDifference(const Got& got, const Want& want) {
+  return firstDifference(toImage(got), toImage(want));
+}
+
 // Marks as the tests expect them: horizontal or vertical segments, both
 // ends included, clipped to the picture.
 using Segments = std::vector<QLine>;
 
-inline Segments horizontalLine(const QImage& picture, int y) {
+template <typename Image>
+Segments horizontalLine(const Image& picture, int y) {
   return {QLine(0, y, picture.width() - 1, y)};
 }
-inline Segments verticalLine(const QImage& picture, int x) {
+template <typename Image>
+Segments verticalLine(const Image& picture, int x) {
   return {QLine(x, 0, x, picture.height() - 1)};
 }
 inline Segments outline(int x1, int y1, int x2, int y2) {
@@ -345,6 +354,10 @@ inline QString marksCheck(const QImage& got, const QImage& original, const Segme
     }
   }
   return QString();
+}
+template <typename Got, typename Original>
+QString marksCheck(const Got& got, const Original& original, const Segments& marks) {
+  return marksCheck(toImage(got), toImage(original), marks);
 }
 
 // Switches the layout page as the user does, by clicking its tab.

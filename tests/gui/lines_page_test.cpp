@@ -318,7 +318,7 @@ void LinesPageTest::badLineFileIsRefused() {
   start();
   kt::app::TForm1& f = form();
   drag(image(), QPoint(10, 50), QPoint(150, 52));
-  const QImage marked = f.workspace().picture();
+  const kt::raster::Picture marked = f.workspace().picture();
   const QString file = content.isNull() ? m_dir.filePath(name) : writeFile(m_dir, name, content);
 
   MessageLog log;

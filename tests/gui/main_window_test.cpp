@@ -406,7 +406,7 @@ void MainWindowTest::pictureBeyondTheBudgetIsAskedAbout() {
                                   bmpFile(700, 520, {.bits = 8, .runLength = true}));
   kt::picture::PictureBudget anyway;
   anyway.anyway = true;
-  const QImage big = kt::picture::loadPicture(large, anyway).image;
+  const kt::raster::Picture big = kt::picture::loadPicture(large, anyway).image;
   MainWindows windows;
   kt::app::TForm1& form = windows.form();
   DialogAnswers dialogs;

@@ -416,7 +416,7 @@ void RectsPageTest::rectangleFileRoundTrip() {
   QTest::keyClicks(dialog.Edit3, QStringLiteral("Second"));
   QTest::keyClicks(dialog.Edit2, QStringLiteral("second-over.jpg"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  const QImage shown = f.workspace().picture();
+  const kt::raster::Picture shown = f.workspace().picture();
   const std::vector<TMRect> saved(f.workspace().rects().RectList().begin(),
                                   f.workspace().rects().RectList().end());
 
@@ -463,7 +463,7 @@ void RectsPageTest::missingRectangleFileIsRefused() {
   kt::app::TForm1& f = form();
   drawRect(QPoint(10, 10), QPoint(60, 60));
   drawRect(QPoint(100, 10), QPoint(160, 80));
-  const QImage shown = f.workspace().picture();
+  const kt::raster::Picture shown = f.workspace().picture();
   const QString file = m_dir.filePath(QStringLiteral("nowhere.tvr"));
 
   MessageLog log;

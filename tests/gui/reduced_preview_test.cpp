@@ -160,7 +160,7 @@ QString ReducedPreviewTest::splitsAgree(const QString& name) {
 void ReducedPreviewTest::marksAndSplitsWorkInThePicturesPixels() {
   startWithPreview();
   const kt::workspace::Workspace& ws = form().workspace();
-  const QImage shown = ws.picture().copy();
+  const kt::raster::Picture shown = ws.picture().copy();
 
   // A line below the preview's last row: the picture's own coordinates.
   clickTab(form(), kLines);

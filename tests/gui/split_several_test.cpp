@@ -60,7 +60,7 @@ void SplitSeveralTest::linesGoToPicturesOfTheLoadedSizeOnly() {
   clickTab(form(), 1);
   drag(form().Image1, QPoint(40, 30), QPoint(90, 32));  // horizontal line at y 30
   drag(form().Image1, QPoint(60, 50), QPoint(61, 80));  // vertical line at x 60
-  const QImage withMarks = form().workspace().picture().copy();
+  const kt::raster::Picture withMarks = form().workspace().picture().copy();
   QTest::mouseClick(form().RadioButton2, Qt::LeftButton);  // BMP
 
   const QString same = writeBmp(m_dir, QStringLiteral("same.bmp"), patternPicture(120, 90));

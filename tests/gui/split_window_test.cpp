@@ -69,7 +69,7 @@ void SplitWindowTest::splitOnEveryPage() {
     hover(image, QPoint(20, 20));
     drag(image, QPoint(20, 20), QPoint(70, 60));
   }
-  const QImage withMarks = form().workspace().picture().copy();
+  const kt::raster::Picture withMarks = form().workspace().picture().copy();
   QAbstractButton* formats[] = {form().RadioButton1, form().RadioButton2, form().RadioButton3};
   QTest::mouseClick(formats[format], Qt::LeftButton);
   QTest::mouseClick(form().Button2, Qt::LeftButton);
@@ -91,7 +91,7 @@ void SplitWindowTest::failingGifPieceKeepsTheOutlinesAndNamesTheRemedy() {
   clickTab(form(), 2);
   hover(form().Image1, QPoint(10, 10));
   drag(form().Image1, QPoint(10, 10), QPoint(280, 180));
-  const QImage withOutline = form().workspace().picture().copy();
+  const kt::raster::Picture withOutline = form().workspace().picture().copy();
   QTest::mouseClick(form().RadioButton3, Qt::LeftButton);
   clickFailing(form().Button2);
 

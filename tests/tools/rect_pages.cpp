@@ -14,7 +14,11 @@
 #include "../core/rect_fixture.h"
 #include "platform/error.h"
 #include "split/split_command.h"
+#include "tests/core/picture_images.h"
 #include "workspace/tmrect.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 namespace {
 
@@ -73,7 +77,7 @@ bool writeOverImage(const QString& path, const TMRect& r, int seed) {
 QString splitWithOverImages(const QString& out, const QString& name, const QImage& picture,
                             kt::pieces::Format format) {
   kt::split::SplitRequest request;
-  request.picture = picture;
+  request.picture = toPicture(picture);
   request.startDir = out;
   request.pictureName = name;
   request.format = format;

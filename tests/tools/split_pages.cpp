@@ -8,6 +8,10 @@
 
 #include "platform/error.h"
 #include "split/split_command.h"
+#include "tests/core/picture_images.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 namespace {
 
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   try {
     kt::split::SplitRequest request;
-    request.picture = picture(240, 160);
+    request.picture = toPicture(picture(240, 160));
     request.startDir = out;
     request.format = kt::pieces::Format::Jpeg;
     request.quality = 90;

@@ -19,7 +19,11 @@
 #include "pages/page_style.h"
 #include "platform/error.h"
 #include "split/split_command.h"
+#include "tests/core/picture_images.h"
 #include "workspace/tmrect.h"
+
+using kt::test::toImage;
+using kt::test::toPicture;
 
 namespace {
 
@@ -118,7 +122,7 @@ int main(int argc, char** argv) {
       for (const auto& layout : layouts) {
         const QString name = QStringLiteral("%1-%2").arg(style.word, layout.word);
         kt::split::SplitRequest request;
-        request.picture = source;
+        request.picture = toPicture(source);
         request.startDir = out;
         request.pictureName = name;
         request.format = kt::pieces::Format::Jpeg;

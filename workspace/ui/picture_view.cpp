@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/picture_image.h"
 #include "workspace/ui/checkerboard.h"
 
 namespace kt::workspace {
@@ -14,11 +15,11 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureView::setPicture(const QImage* picture) {
+void PictureView::setPicture(const Picture* picture) {
   setPreview(picture, picture != nullptr ? picture->size() : QSize(), 1);
 }
 
-void PictureView::setPreview(const QImage* shown, QSize size, int reduction) {
+void PictureView::setPreview(const Picture* shown, QSize size, int reduction) {
   m_picture = shown;
   m_size = size;
   m_reduction = std::max(reduction, 1);
@@ -56,9 +57,13 @@ void PictureView::paintPicture(QPainter& painter, const QRect& area) {
   // Screen units per shown pixel: a preview's pixels each cover several of
   // the picture's.
   const double scale = m_scale * m_reduction;
+  // A view of the pixels as they are now, not a copy; made afresh at each
+  // paint, it holds no share of them that would make the next mark drawn
+  // into the picture copy them.
+  const QImage shown = kt::widgets::imageView(*m_picture);
   if (scale == 1.0) {
-    if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, area);
-    painter.drawImage(area.topLeft(), *m_picture, area);
+    if (m_picture->hasAlpha()) paintCheckerboard(painter, area);
+    painter.drawImage(area.topLeft(), shown, area);
     return;
   }
   // The picture pixels behind the area, scaled onto it; each screen pixel
@@ -72,8 +77,8 @@ void PictureView::paintPicture(QPainter& painter, const QRect& area) {
   if (x1 <= x0 || y1 <= y0) return;
   const QRect source(x0, y0, x1 - x0, y1 - y0);
   const QRectF target(x0 * scale, y0 * scale, source.width() * scale, source.height() * scale);
-  if (m_picture->hasAlphaChannel()) paintCheckerboard(painter, target.toAlignedRect() & area);
-  painter.drawImage(target, *m_picture, source);
+  if (m_picture->hasAlpha()) paintCheckerboard(painter, target.toAlignedRect() & area);
+  painter.drawImage(target, shown, source);
 }
 
 QPoint PictureView::pictureAt(QPointF p) const {

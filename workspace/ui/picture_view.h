@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 #include <functional>
 
+#include "raster/picture.h"
 #include "workspace/viewport.h"
 
 class QPainter;
 
 namespace kt::workspace {
+
+using kt::raster::Picture;
 
 // The image control that shows the picture (Image1). It is as large as the
 // picture at its scale and is moved inside the viewport with negative
@@ -21,12 +23,12 @@ class PictureView : public QWidget {
 
   // The picture whose pixels are shown; owned by the caller. Resizes the
   // control to the picture at the current scale.
-  void setPicture(const QImage* picture);
+  void setPicture(const Picture* picture);
   // A preview: the pixels shown are the picture of `size` reduced to
   // 1/reduction of each side; the control and its coordinates are the
   // picture's own.
-  void setPreview(const QImage* shown, QSize size, int reduction);
-  const QImage* picture() const { return m_picture; }
+  void setPreview(const Picture* shown, QSize size, int reduction);
+  const Picture* picture() const { return m_picture; }
 
   // Screen units (logical pixels) per picture pixel: the zoom divided by
   // the device pixel ratio. Resizes the control.
@@ -67,7 +69,7 @@ class PictureView : public QWidget {
   // The picture point for a press or a hover: the picker's choice.
   QPoint pickedAt(QPointF position) const;
 
-  const QImage* m_picture = nullptr;
+  const Picture* m_picture = nullptr;
   // The picture's own size, and how much the shown pixels are reduced.
   QSize m_size;
   int m_reduction = 1;
