@@ -20,12 +20,18 @@ using kt::jpeg::orientationProblem;
 using kt::jpeg::readJpegBlocksOfFile;
 using kt::pages::pageStyle;
 
-LoadedJpeg LoadedJpeg::read(const QString& path, bool orient, QSize shown) {
+LoadedJpeg LoadedJpeg::read(const QString& path, bool orient, QSize shown, Keep keep) {
   LoadedJpeg loaded;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return loaded;
-  QByteArray bytes = f.readAll();
-  std::optional<JpegBlocks> blocks = kt::jpeg::readJpegBlocks(bytes);
+  QByteArray bytes;
+  std::optional<JpegBlocks> blocks;
+  if (keep == Keep::Header) {
+    blocks = readJpegBlocksOfFile(path);
+  } else {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return loaded;
+    bytes = f.readAll();
+    blocks = kt::jpeg::readJpegBlocks(bytes);
+  }
   if (!blocks) return loaded;
   // The pieces are cut as the picture shows: turned by its EXIF orientation
   // when the load turned it.
@@ -47,7 +53,7 @@ kt::jpeg::BlockGrid LoadedJpeg::grid() const {
 }
 
 std::shared_ptr<const LosslessJpeg> LoadedJpeg::source() const {
-  if (!m_blocks) return nullptr;
+  if (!m_blocks || m_file.isEmpty()) return nullptr;
   return std::make_shared<const LosslessJpeg>(m_file, m_orientation);
 }
 

@@ -42,22 +42,29 @@ struct LosslessAsk {
 // lossless JPEG pieces of it (the window's split reads no file again).
 class LoadedJpeg {
  public:
+  // What is kept: the whole file, or only its header, for a picture whose
+  // split reads the file again (a preview: its file may be far larger than
+  // what the window holds of it).
+  enum class Keep { Data, Header };
+
   LoadedJpeg() = default;
 
   // The JPEG data of the file a picture of `shown` size (as loaded, turned
   // upright when `orient`) was loaded from: kept when the file is a JPEG
   // file of that picture, nothing otherwise (a file that cannot be read, a
   // picture of another format, a file changed since the load).
-  static LoadedJpeg read(const QString& path, bool orient, QSize shown);
+  static LoadedJpeg read(const QString& path, bool orient, QSize shown, Keep keep = Keep::Data);
 
   // Why lossless JPEG pieces cannot be cut from the picture; empty when
   // they can.
   QString unavailable() const;
-  // Whether the loaded picture is a JPEG file whose data are kept.
+  // Whether the loaded picture is a JPEG file whose data (or header) are
+  // kept.
   bool present() const { return m_blocks.has_value(); }
   // The block grid of the picture as it shows (turned upright).
   kt::jpeg::BlockGrid grid() const;
-  // The data as a split cuts them; null when none are kept.
+  // The data as a split cuts them; null when none are kept (also when only
+  // the header is).
   std::shared_ptr<const LosslessJpeg> source() const;
 
  private:

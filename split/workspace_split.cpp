@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "pages/page_style.h"
 #include "platform/error.h"
 #include "raster/picture_rows.h"
 #include "split/picture_file_split.h"
@@ -49,16 +48,13 @@ void givePicture(const kt::workspace::Workspace& workspace, SplitRequest& reques
   }
 }
 
-// A preview's split: the picture read from its file again, streamed, with
-// the workspace's layout, as tilvara-split splits that file; lossless JPEG
-// pieces are cut from the JPEG data the request holds, as for any picture.
+// A preview's split: its file split again as tilvara-split splits it, with
+// the workspace's layout for the size it was drawn on and the request's
+// options (Lossless too, for WebP pieces as for JPEG pieces): lossless JPEG
+// pieces, and a pyramid's full-resolution tiles, cut from the file's JPEG
+// data read in chunks, any other pieces from its pixels, streamed. The
+// window keeps no JPEG data of a preview.
 SplitResult splitPreview(const kt::workspace::Workspace& workspace, SplitRequest request) {
-  // A pyramid's smaller levels are made from the pixels: its full-resolution
-  // tiles are cut from the file's JPEG data while the file is read again.
-  const bool pyramid = kt::pages::pageStyle(request.page).pyramid;
-  const bool lossless = losslessJpegPieces(request) && request.jpegSource;
-  if (lossless && !pyramid) return runSplit(request);
-  request.lossless = lossless;
   request.jpegSource = nullptr;
   PictureFileOptions options;
   options.losslessAutomatic = false;

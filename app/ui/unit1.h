@@ -157,6 +157,9 @@ class TForm1 : public QWidget {
   QToolButton* RecentButton = nullptr;
   QMenu* RecentMenu = nullptr;
 
+  // The loaded picture's JPEG data for lossless pieces (of a preview only
+  // its header).
+  const kt::split::LoadedJpeg& pictureJpeg() const { return m_pictureJpeg; }
   // The picture, its names, StartDir, the layouts and their marks.
   kt::workspace::Workspace& workspace() { return m_workspace; }
   const kt::workspace::Workspace& workspace() const { return m_workspace; }

@@ -64,8 +64,11 @@ void TForm1::LoadPicture(const QString& file) {
     budget.anyway = true;
     warning = m_workspace.loadPicture(file, budget, adjustOptions());
   }
+  // A preview's split reads the file again; only its header is kept.
   m_pictureJpeg =
-      kt::split::LoadedJpeg::read(file, adjustOptions().orient, m_workspace.pictureSize());
+      kt::split::LoadedJpeg::read(file, adjustOptions().orient, m_workspace.pictureSize(),
+                                  m_workspace.isPreview() ? kt::split::LoadedJpeg::Keep::Header
+                                                          : kt::split::LoadedJpeg::Keep::Data);
   ShowLossless();
   showPicture();
   pictureFileLoaded(file);

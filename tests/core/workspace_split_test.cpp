@@ -38,7 +38,8 @@ const std::string kNotJpeg =
     "file.";
 
 // The JPEG data are kept only for the picture that the load showed: the
-// file's size, turned by its orientation when the load turned it.
+// file's size, turned by its orientation when the load turned it; for a
+// preview only the header.
 TEST(LoadedJpeg, KeptOnlyForThePictureAsLoaded) {
   if (!QFileInfo(kPython).isExecutable()) GTEST_SKIP() << "python3 with Pillow is needed";
   QTemporaryDir dir;
@@ -82,6 +83,12 @@ TEST(LoadedJpeg, KeptOnlyForThePictureAsLoaded) {
     if (c.present) {
       EXPECT_EQ(loaded.source()->size(), c.shown);
     }
+    // A preview's: the same header, and no data.
+    const LoadedJpeg header = LoadedJpeg::read(c.file, c.orient, c.shown, LoadedJpeg::Keep::Header);
+    EXPECT_EQ(header.present(), c.present);
+    EXPECT_EQ(header.grid(), c.grid);
+    EXPECT_EQ(header.unavailable(), loaded.unavailable());
+    EXPECT_EQ(header.source(), nullptr);
   }
 }
 

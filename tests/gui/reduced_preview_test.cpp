@@ -2,11 +2,13 @@
 // picture reduced in its decoder, PNG, WebP, GIF and bitmaps as their rows
 // are read): laid out in its own pixels, its marks drawn over the view and
 // never into the preview, and its split read from the file again, streamed,
-// giving the pieces tilvara-split gives for the same layout.
+// giving the pieces tilvara-split gives for the same layout and options.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 
 #include "gui_test_support.h"
 #include "platform/registry.h"
+#include "split/lossless_source.h"
 #include "split/picture_file_split.h"
 #include "split/workspace_split.h"
 #include "tests/core/picture_files.h"
@@ -51,6 +54,8 @@ class ReducedPreviewTest : public QObject {
   void pictureBeyondTheBudgetOpensAsAPreview();
   void marksAndSplitsWorkInThePicturesPixels_data() { formats(); }
   void marksAndSplitsWorkInThePicturesPixels();
+  void losslessPiecesAreTheToolsToo_data();
+  void losslessPiecesAreTheToolsToo();
 
  private:
   kt::app::TForm1& form() { return m_session->form(); }
@@ -61,9 +66,11 @@ class ReducedPreviewTest : public QObject {
   // (101 x 76) fits.
   void startWithPreview();
   // Splits the workspace's active page through the window into `folder`,
-  // and the same layout from the file as tilvara-split does into another;
-  // empty when the two give the same files.
-  QString splitsAgree(const QString& name);
+  // and the same layout from the file as tilvara-split does, with the
+  // format and lossless coding given, into another; empty when the two give
+  // the same files.
+  QString splitsAgree(const QString& name, kt::pieces::Format format = kt::pieces::Format::Jpeg,
+                      bool lossless = false);
 
   // A folder of its own for each test, so that no split finds another's files.
   std::optional<QTemporaryDir> m_dir;
@@ -81,6 +88,12 @@ void ReducedPreviewTest::cleanup() { m_session.reset(); }
 void ReducedPreviewTest::formats() {
   QTest::addColumn<QString>("ext");
   for (const char* ext : {"jpg", "png", "webp", "gif", "bmp"}) QTest::newRow(ext) << ext;
+}
+
+// Lossless JPEG pieces need a JPEG picture.
+void ReducedPreviewTest::losslessPiecesAreTheToolsToo_data() {
+  QTest::addColumn<QString>("ext");
+  QTest::newRow("jpg") << QStringLiteral("jpg");
 }
 
 void ReducedPreviewTest::startWithPreview() {
@@ -130,7 +143,8 @@ void ReducedPreviewTest::pictureBeyondTheBudgetOpensAsAPreview() {
   QCOMPARE(form().ZoomButton->text(), QStringLiteral("100 %"));
 }
 
-QString ReducedPreviewTest::splitsAgree(const QString& name) {
+QString ReducedPreviewTest::splitsAgree(const QString& name, kt::pieces::Format format,
+                                        bool lossless) {
   const QString window = m_dir->filePath(name + QStringLiteral("-window"));
   const QString tool = m_dir->filePath(name + QStringLiteral("-tool"));
   m_session->startIn(window);
@@ -141,7 +155,12 @@ QString ReducedPreviewTest::splitsAgree(const QString& name) {
   request.quality = form().SpinEdit5->value();
   QDir().mkpath(tool);
   const kt::split::SplitLayout layout = kt::split::activeLayout(form().workspace());
-  kt::split::splitPictureFile(m_path, request, [&](QSize, QStringList&) { return layout; }, {});
+  request.format = format;
+  request.lossless = lossless;
+  kt::split::PictureFileOptions options;
+  options.losslessAutomatic = false;
+  kt::split::splitPictureFile(
+      m_path, request, [&](QSize, QStringList&) { return layout; }, options);
 
   const auto got = filesIn(window + QStringLiteral("/large"));
   const auto want = filesIn(tool + QStringLiteral("/large"));
@@ -181,6 +200,33 @@ void ReducedPreviewTest::marksAndSplitsWorkInThePicturesPixels() {
   QCOMPARE(firstDifference(ws.picture(), shown), QString());
   QCOMPARE(splitsAgree(QStringLiteral("rects")), QString());
   QCOMPARE(firstDifference(ws.picture(), shown), QString());
+}
+
+// Lossless pieces of a preview, JPEG ones cut from the file's own data and
+// lossless WebP ones, are tilvara-split's; the window keeps the file's
+// header for them, not its data, which only a picture held whole keeps.
+void ReducedPreviewTest::losslessPiecesAreTheToolsToo() {
+  const QString small = m_dir->filePath(QStringLiteral("small.jpg"));
+  QVERIFY(patternPicture(90, 80).save(small, "JPEG", 90));
+  loadThroughButton(form(), m_session->dialogs, small);
+  QVERIFY(form().pictureJpeg().source() != nullptr);
+
+  startWithPreview();
+  QVERIFY(form().pictureJpeg().present());
+  QVERIFY(form().pictureJpeg().source() == nullptr);
+  QVERIFY(form().CheckBoxLossless->isEnabled());
+  form().CheckBoxLossless->setChecked(true);
+  clickTab(form(), kLines);
+  drag(form().Image1, QPoint(20, 250), QPoint(300, 252));
+  drag(form().Image1, QPoint(350, 10), QPoint(352, 280));
+  QCOMPARE(form().workspace().lines().store().size(), qsizetype{2});
+  QCOMPARE(splitsAgree(QStringLiteral("lossless"), kt::pieces::Format::Jpeg, true), QString());
+
+  for (QRadioButton* button : form().findChildren<QRadioButton*>()) {
+    if (button->text() == QStringLiteral("&WebP")) QTest::mouseClick(button, Qt::LeftButton);
+  }
+  QVERIFY(form().CheckBoxLossless->isChecked());
+  QCOMPARE(splitsAgree(QStringLiteral("webp"), kt::pieces::Format{"webp"}, true), QString());
 }
 
 QTEST_MAIN(ReducedPreviewTest)

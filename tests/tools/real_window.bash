@@ -32,13 +32,17 @@ kt_landscape_photo() {
 # in $HOME.
 kt_real_window() {
   # shellcheck disable=SC2016  # the inner shell expands its own variables
-  env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  # The display's number is looked for from a random one up: two runs that
+  # look from the same number at once may both take it.
+  env -u QT_QPA_PLATFORM xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" bash -c '
     set -e
     out=$1 photo=$2 exe=$3 commands=$4 opened=$5
     wait_for() {
       local id=
       for _ in $(seq 50); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
+        # Shown windows only: the program has a hidden one of the same
+        # title (the About box), whose X window Qt has made already.
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
         sleep 0.2
       done
       [ -n "$id" ] || { echo "No window \"$1\" came up." >&2; return 1; }
@@ -56,6 +60,13 @@ kt_real_window() {
     }
     openbox >/dev/null 2>&1 &
     wm=$!
+    # The program starts once the window manager runs (it has set the
+    # current desktop): a window mapped before it may stay unmapped, or be
+    # framed and moved later, while the commands work it.
+    for _ in $(seq 50); do
+      xdotool get_desktop >/dev/null 2>&1 && break
+      sleep 0.1
+    done
     if [ "$opened" = closed ]; then
       (cd "$HOME" && exec "$exe") &
     else
