@@ -37,10 +37,10 @@ YccRows::YccRows(const jpeg_decompress_struct& cinfo, kt::raster::RowSink& sink)
   m_bandRows = std::max(1, kBandRows / m_imcuRows) * m_imcuRows;
   // A component's rows as the library writes them: whole blocks, whole MCUs.
   const jpeg_component_info& first = cinfo.comp_info[0];
-  const std::size_t rowBytes =
-      static_cast<std::size_t>((first.width_in_blocks + first.h_samp_factor - 1) /
-                               first.h_samp_factor * first.h_samp_factor) *
-      static_cast<std::size_t>(first.DCT_scaled_size);
+  const auto blocks = static_cast<int>(first.width_in_blocks);
+  const int wholeMcus = (blocks + first.h_samp_factor - 1) / first.h_samp_factor;
+  const auto rowBytes =
+      static_cast<std::size_t>(wholeMcus * first.h_samp_factor * first.DCT_scaled_size);
   const auto rows = static_cast<std::size_t>(m_bandRows);
   for (Band& band : m_bands) {
     band.samples.resize(3 * rows * rowBytes);

@@ -23,11 +23,17 @@
 #include "jpeg/jpeg_reader.h"
 #include "jpeg/ycc_pixels.h"
 #include "jpeg/ycc_rows.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_reading.h"
 #include "platform/error.h"
 #include "raster/picture_memory.h"
 #include "raster/row_sink.h"
+#include "raster/streamed_rows.h"
+#include "split/split_command.h"
 #include "tests/core/picture_fixture.h"
+#include "tests/core/split_test_support.h"
 #include "tests/core/test_files.h"
+#include "tests/core/test_profiles.h"
 
 namespace {
 
@@ -55,7 +61,8 @@ const Coding kCodings[] = {
     {"grey", 1, 1, 1, 1, true, false, false},
 };
 
-QByteArray encode(const QImage& picture, const Coding& coding, int quality) {
+QByteArray encode(const QImage& picture, const Coding& coding, int quality,
+                  const QByteArray& icc = {}) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -81,6 +88,10 @@ QByteArray encode(const QImage& picture, const Coding& coding, int quality) {
   }
   if (coding.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  if (!icc.isEmpty()) {
+    jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()),
+                           static_cast<unsigned int>(icc.size()));
+  }
   while (cinfo.next_scanline < cinfo.image_height) {
     auto* row = const_cast<JSAMPROW>(picture.constScanLine(static_cast<int>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -258,6 +269,51 @@ TEST(YccRows, SinkStopsOrFailsTheReading) {
       // No row asked for after the one refused, none counted filled past it.
       EXPECT_EQ(sink->asked(), endAt + 1);
       EXPECT_LE(sink->filled(), endAt);
+    }
+  }
+}
+
+// A split of a picture streamed from its file, its colours converted on
+// their own thread (and through its profile there), while workers cut its
+// pieces: the files of the picture loaded whole.
+TEST(YccRows, StreamedSplitAsOfTheWholePicture) {
+  using namespace kt::split;
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QImage source = photo(301, 1030);
+  for (const QByteArray& icc : {QByteArray(), kt::test::adobeRgbProfile()}) {
+    SCOPED_TRACE(icc.isEmpty() ? "no profile" : "Adobe RGB");
+    const QString path = dir.filePath(QStringLiteral("p.jpg"));
+    kt::test::writeBytes(path, encode(source, kCodings[0], 90, icc));
+    const auto request = [](const QString& folder, const QSize& size) {
+      SplitRequest r;
+      r.startDir = folder;
+      r.pictureName = QStringLiteral("pic");
+      r.format = Format::Jpeg;
+      r.quality = 75;
+      r.layout =
+          EqualLayout{size.width() / 2, size.height() / 8, kt::workspace::EqualMode::Remainder};
+      r.threads = 4;
+      return r;
+    };
+    const QTemporaryDir whole;
+    SplitRequest a = request(whole.path(), source.size());
+    a.picture = kt::picture::loadPicture(path).image;
+    const SplitResult expected = runSplit(a);
+
+    kt::picture::PictureReading reading(path, {}, false, {},
+                                        kt::picture::PictureReading::Hold::Streamed, 0);
+    ASSERT_NE(reading.streamedRows(), nullptr);
+    const QTemporaryDir streamed;
+    SplitRequest b = request(streamed.path(), reading.size());
+    b.rows = reading.streamedRows();
+    b.arrival = reading.streamedRows();
+    const SplitResult got = runSplit(b);
+    ASSERT_EQ(got.files.size(), expected.files.size());
+    for (int i = 0; i < expected.files.size(); ++i) {
+      EXPECT_EQ(kt::split::testing::readFile(got.files[i]),
+                kt::split::testing::readFile(expected.files[i]))
+          << expected.files[i].toStdString();
     }
   }
 }
