@@ -10,17 +10,15 @@ namespace kt::jpeg {
 
 namespace {
 
-// The library's fixed point: 16 fractional bits, its constants rounded to
-// the nearest (jdcolor.c's FIX), a half added before a term is cut.
+// The library's fixed point: 16 fractional bits, its factors rounded to the
+// nearest (jdcolor.c's FIX(x), x * 65536 + 0.5 cut), a half added before a
+// term is cut.
 constexpr int kScaleBits = 16;
-constexpr std::int64_t fix(double x) {
-  return static_cast<std::int64_t>(x * (std::int64_t{1} << kScaleBits) + 0.5);
-}
 constexpr std::int64_t kHalf = std::int64_t{1} << (kScaleBits - 1);
-constexpr std::int64_t kCrToR = fix(1.40200);
-constexpr std::int64_t kCbToB = fix(1.77200);
-constexpr std::int64_t kCbToG = fix(0.34414);
-constexpr std::int64_t kCrToG = fix(0.71414);
+constexpr std::int64_t kCrToR = 91881;   // FIX(1.40200)
+constexpr std::int64_t kCbToB = 116130;  // FIX(1.77200)
+constexpr std::int64_t kCbToG = 22554;   // FIX(0.34414)
+constexpr std::int64_t kCrToG = 46802;   // FIX(0.71414)
 
 constexpr uint32_t clamped(std::int64_t value) {
   return static_cast<uint32_t>(std::clamp<std::int64_t>(value, 0, 255));

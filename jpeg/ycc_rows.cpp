@@ -39,8 +39,9 @@ YccRows::YccRows(const jpeg_decompress_struct& cinfo, kt::raster::RowSink& sink)
   const jpeg_component_info& first = cinfo.comp_info[0];
   const auto blocks = static_cast<int>(first.width_in_blocks);
   const int wholeMcus = (blocks + first.h_samp_factor - 1) / first.h_samp_factor;
-  const auto rowBytes =
-      static_cast<std::size_t>(wholeMcus * first.h_samp_factor * first.DCT_scaled_size);
+  const std::size_t rowBytes = static_cast<std::size_t>(wholeMcus) *
+                               static_cast<std::size_t>(first.h_samp_factor) *
+                               static_cast<std::size_t>(first.DCT_scaled_size);
   const auto rows = static_cast<std::size_t>(m_bandRows);
   for (Band& band : m_bands) {
     band.samples.resize(3 * rows * rowBytes);
