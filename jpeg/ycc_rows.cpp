@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "jpeg/ycc_pixels.h"
 
 namespace kt::jpeg {
@@ -13,6 +17,19 @@ namespace {
 // at each band, few enough to stay in the caches and to hold little.
 constexpr int kBandRows = 16;
 constexpr std::size_t kBands = 4;
+
+// Takes the samples of a row converted out of this thread's caches. The
+// reading thread's library writes the samples of a later band over them,
+// and each of its writes to a line still held here would wait for the line
+// to come back (that took a tenth of the reading's time).
+void letGoOfSamples([[maybe_unused]] const JSAMPLE* row, [[maybe_unused]] int bytes) {
+#if defined(__SSE2__)
+  // Every line the row touches: one address in each, the last byte's too.
+  constexpr int kLine = 64;
+  for (int at = 0; at < bytes; at += kLine) _mm_clflush(row + at);
+  if (bytes > 0) _mm_clflush(row + bytes - 1);
+#endif
+}
 
 }  // namespace
 
@@ -148,6 +165,7 @@ bool YccRows::convertBand(const Band& band) {
     if (out == nullptr) return false;
     const auto row = static_cast<std::size_t>(y - band.top);
     yccToPixels(band.rows[0][row], band.rows[1][row], band.rows[2][row], out, m_width);
+    for (const std::vector<JSAMPROW>& rows : band.rows) letGoOfSamples(rows[row], m_width);
   }
   m_sink.rowsFilled(band.bottom);
   return true;
