@@ -25,7 +25,7 @@ ctest --preset sanitize -j"$(nproc)" "$@"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$(nproc)" --target core_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
-build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*:StreamedSplit.*:ZoomHalving.*:ZoomSplit.*-StreamedSplit.Turned*:ZoomSplit.CommandLine'
+build-tsan/tests/core_tests --gtest_brief=1 --gtest_filter='SplitThreads.*:PiecePipeline.*:SplitFaults.*:StreamedSplit.*:ZoomHalving.*:ZoomSplit.*:YccRows.*-StreamedSplit.Turned*:ZoomSplit.CommandLine'
 # Not the lossless JPEG cut's tests, nor the split of a turned JPEG file
 # read on a thread of its own: once libjpeg has run on a thread, this
 # ThreadSanitizer no longer sees that thread take its mutexes, and reports

@@ -11,6 +11,7 @@
 #include "jpeg/jpeg_header.h"
 #include "jpeg/jpeg_input.h"
 #include "jpeg/scan_count.h"
+#include "jpeg/ycc_rows.h"
 #include "platform/error.h"
 #include "raster/picture_checks.h"
 #include "raster/picture_file.h"
@@ -53,6 +54,9 @@ struct Decoding {
   // is known. The file is then read in chunks through the feed.
   const RowsOfPicture* rowsOf = nullptr;
   Feed feed;
+  // For rows handed on from a YCbCr picture sampled alike: converted on a
+  // thread of their own (ycc_rows.h).
+  std::unique_ptr<YccRows> ycc;
   // For a picture decoded reduced: asked for the reduction once the size is
   // known; the one chosen and the full size are kept here.
   const ReductionFor* reductionFor = nullptr;
@@ -232,14 +236,23 @@ bool decode(Decoding* job, const uchar* bytes, qsizetype size) {
   }
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kPictureColourSpace;
+  // Rows handed on leave the colours to a thread of their own where they can.
+  const bool raw = job->rowsOf != nullptr && YccRows::suits(*cinfo);
+  cinfo->raw_data_out = raw ? TRUE : FALSE;
   jpeg_start_decompress(cinfo);
 
   const JDIMENSION width = cinfo->output_width;
   if (job->rowsOf != nullptr) {
     kt::raster::RowSink* sink =
         (*job->rowsOf)(static_cast<int>(width), static_cast<int>(cinfo->output_height), false);
-    if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
-    if (sink == nullptr || !decodeIntoSink(cinfo, *sink, cmyk, job->cmykRow)) return true;
+    if (sink == nullptr) return true;
+    if (raw) {
+      job->ycc = std::make_unique<YccRows>(*cinfo, *sink);
+      if (!job->ycc->decode(cinfo)) return true;
+    } else {
+      if (cmyk) job->cmykRow.resize(static_cast<size_t>(width) * 4);
+      if (!decodeIntoSink(cinfo, *sink, cmyk, job->cmykRow)) return true;
+    }
     jpeg_finish_decompress(cinfo);
     if (job->checks != nullptr) job->errors.noteDamage(*job->checks);
     return true;
