@@ -97,16 +97,6 @@ QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-// What the user reads when the split fails; "no error" when it does not.
-std::string failureOf(const SplitRequest& r) {
-  try {
-    runSplit(r);
-  } catch (const std::exception& e) {
-    return kt::userMessage(e);
-  }
-  return "no error";
-}
-
 std::string shown(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 // The files of a split without faults, to compare the saved pieces with.

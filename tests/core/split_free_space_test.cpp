@@ -32,6 +32,7 @@
 namespace kt::split {
 namespace {
 
+using kt::split::testing::failureOf;
 using kt::test::KeptFree;
 using kt::test::SmallDisk;
 
@@ -91,15 +92,6 @@ QRegularExpression refusal(const QString& folder, const QString& kept) {
           "[0-9.]+ (bytes|KiB|MiB) left with %2 kept free \\(nothing of this split is kept\\)$")
           .arg(QRegularExpression::escape(QDir::toNativeSeparators(folder)),
                QRegularExpression::escape(kept)));
-}
-
-std::string failureOf(const SplitRequest& r) {
-  try {
-    runSplit(r);
-  } catch (const std::exception& e) {
-    return kt::userMessage(e);
-  }
-  return "no error";
 }
 
 // About 4.7 MB of JPEG pieces onto 3.5 MiB above the kept space: the

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <string>
 
 #include "platform/error.h"
@@ -93,6 +94,16 @@ inline std::string errorOf(const SplitRequest& r) {
     runSplit(r);
   } catch (const kt::Error& e) {
     return e.what();
+  }
+  return "no error";
+}
+
+// What the user reads when the split fails; "no error" when it does not.
+inline std::string failureOf(const SplitRequest& r) {
+  try {
+    runSplit(r);
+  } catch (const std::exception& e) {
+    return kt::userMessage(e);
   }
   return "no error";
 }
