@@ -49,8 +49,8 @@ constexpr int64_t kFileSizeCheckFrom = int64_t{1} << 24;
 //   they are known before (lossless JPEG and BMP pieces, a turned picture's
 //   spill) against the free space of their folder (kt::raster::checkFreeSpace);
 // - the free space a split keeps on its output's file system while it
-//   writes (kt::raster::keptFreeBytes: 1 % of it, kKeptFreeLeast 64 MiB at
-//   least, kKeptFreeMost 256 MiB at most, never more than an eighth of it):
+//   writes (kt::raster::keptFreeBytes: kKeptFree, 64 MiB, or an eighth of a
+//   file system smaller than 512 MiB):
 //   every file is claimed before it is written, and a split that would go
 //   below it stops and takes back its files (kt::raster::FreeSpaceGuard);
 //   nothing raises it but more room (the tests set it, setKeptFree);

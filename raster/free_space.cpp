@@ -113,8 +113,7 @@ std::string bytesText(int64_t byteCount) {
 int64_t freeBytes(const QString& folder) { return spaceOf(folder).free; }
 
 int64_t keptFreeBytes(int64_t fileSystemBytes) {
-  const int64_t share = std::clamp(fileSystemBytes / kKeptFreeShare, kKeptFreeLeast, kKeptFreeMost);
-  return std::min(share, std::max<int64_t>(fileSystemBytes, 0) / kKeptFreeSmallShare);
+  return std::min(kKeptFree, std::max<int64_t>(fileSystemBytes, 0) / kKeptFreeSmallShare);
 }
 
 int64_t setKeptFree(int64_t bytes) { return keptFreeSetting().exchange(bytes); }

@@ -19,20 +19,14 @@ std::string bytesText(int64_t bytes);
 int64_t freeBytes(const QString& folder);
 
 // The free space a split keeps on the file system it writes to, so that
-// the other programs on it go on working: 1 % of the file system
-// (kKeptFreeShare), at least kKeptFreeLeast and at most kKeptFreeMost, and
-// never more than an eighth of it (kKeptFreeSmallShare). 64 MiB covers what
-// a desktop writes in the next moments (its logs, a browser's cache, the
-// settings programs save, the file system's journal); the 1 % grows it
-// with disks whose programs write more; 256 MiB is plenty for any of them
-// (what they need does not grow with the disk, and ext4 keeps its own 5 %
-// for the system besides), so that a large disk does not hold back
-// gigabytes from the user; and a small file system (a stick, a memory
-// card, a RAM disk of less than 512 MiB) holds no system, so an eighth of
-// it stays free and the rest is the user's.
-constexpr int64_t kKeptFreeLeast = int64_t{64} << 20;
-constexpr int64_t kKeptFreeMost = int64_t{256} << 20;
-constexpr int64_t kKeptFreeShare = 100;
+// the other programs on it go on working: kKeptFree, what a desktop writes
+// in the next moments (its logs, a browser's cache, the settings programs
+// save, the file system's journal), which does not grow with the disk;
+// on a small file system (a stick, a memory card, a RAM disk of less than
+// 512 MiB), which holds no system, an eighth of it (kKeptFreeSmallShare).
+// A larger reserve would refuse small splits on a nearly full large disk
+// that has room for them.
+constexpr int64_t kKeptFree = int64_t{64} << 20;
 constexpr int64_t kKeptFreeSmallShare = 8;
 int64_t keptFreeBytes(int64_t fileSystemBytes);
 

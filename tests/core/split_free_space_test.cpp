@@ -160,9 +160,9 @@ TEST(SplitFreeSpace, KeptSpaceAsSet) {
   EXPECT_EQ(failureOf(noiseSplit(disk.path(), 1200, 900, 2)), "no error");
 
   EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{4} << 20), int64_t{512} << 10);
-  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{1} << 30), kt::raster::kKeptFreeLeast);
-  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{20} << 30), (int64_t{20} << 30) / 100);
-  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{2} << 40), kt::raster::kKeptFreeMost);
+  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{256} << 20), int64_t{32} << 20);
+  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{1} << 30), kt::raster::kKeptFree);
+  EXPECT_EQ(kt::raster::keptFreeBytes(int64_t{2} << 40), kt::raster::kKeptFree);
 }
 
 // tilvara-split --out onto a nearly full disk (48 KiB above the kept
