@@ -23,20 +23,13 @@ using kt::workspace::SameRect;
 using kt::workspace::TMRect;
 using kt::workspace::Workspace;
 
+using kt::test::makeRect;
+
 namespace {
 
 using Ints = EditHistory<int>;
 
 Ints::State ints(std::vector<int> items) { return {std::move(items), true}; }
-
-TMRect rect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
 
 // The mouse as the window sends it: a hover picks the pointer shape, then
 // the press, one move with the button held and the release.
@@ -174,7 +167,7 @@ TEST(EditHistory, RectanglesPageToBothEnds) {
   step();
   ws.removeAllRects();
   step();
-  ws.takeRectangleFile({rect(1, 1, 20, 20), rect(30, 30, 50, 50)});
+  ws.takeRectangleFile({makeRect(1, 1, 20, 20), makeRect(30, 30, 50, 50)});
   ws.changePage(LayoutPage::CustomPieces);
   step();
   ws.selectRect(1);
@@ -293,7 +286,7 @@ TEST(EditHistory, DiscardQuestion) {
   // Back from the saved layout is unsaved again; a file read counts as saved.
   ws.undoEdit();
   EXPECT_EQ(ws.unsavedLayouts().rects, 1);
-  ws.takeRectangleFile({rect(1, 1, 20, 20)});
+  ws.takeRectangleFile({makeRect(1, 1, 20, 20)});
   EXPECT_EQ(ws.unsavedLayouts().rects, 0);
   EXPECT_EQ(kt::workspace::discardQuestion({1, 0}), QStringLiteral("Discard the cut line?"));
 }
@@ -304,7 +297,7 @@ TEST(EditHistory, DiscardQuestion) {
 TEST(EditHistory, NudgeSteps) {
   Fixture f;
   Workspace& ws = f.ws;
-  ws.takeRectangleFile({rect(20, 20, 40, 40), rect(60, 20, 80, 40)});
+  ws.takeRectangleFile({makeRect(20, 20, 40, 40), makeRect(60, 20, 80, 40)});
   ws.changePage(LayoutPage::CustomPieces);
   ws.selectRect(1);
   struct Case {
@@ -349,7 +342,7 @@ TEST(EditHistory, NudgeSteps) {
 TEST(EditHistory, PlaceFromTheDialog) {
   Fixture f;
   Workspace& ws = f.ws;
-  ws.takeRectangleFile({rect(20, 20, 40, 40), rect(60, 20, 80, 40)});
+  ws.takeRectangleFile({makeRect(20, 20, 40, 40), makeRect(60, 20, 80, 40)});
   ws.changePage(LayoutPage::CustomPieces);
   const std::vector<TMRect> before = layoutOf(ws);
   struct Case {

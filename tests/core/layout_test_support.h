@@ -6,8 +6,19 @@
 
 #include "raster/picture.h"
 #include "workspace/mark_pen.h"
+#include "workspace/tmrect.h"
 
 namespace kt::test {
+
+// A rectangle of the custom pieces layout from its corners.
+inline workspace::TMRect makeRect(int x1, int y1, int x2, int y2) {
+  workspace::TMRect r;
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  return r;
+}
 
 // A picture of pseudo-random pixels: any stray inverted pixel shows.
 inline raster::Picture noisePicture(int w, int h, uint32_t seed = 12345) {

@@ -22,6 +22,8 @@ using kt::workspace::LineLayout;
 using kt::workspace::RectLayout;
 using kt::workspace::TMRect;
 
+using kt::test::makeRect;
+
 namespace {
 
 // The real workspace with the picture it was given, to tell what the
@@ -80,15 +82,6 @@ struct Session {
     return original;
   }
 };
-
-TMRect makeRect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
 
 TEST(PageChange, EachPageShowsOnlyItsOwnMarks) {
   Session ws;

@@ -18,16 +18,9 @@ using kt::workspace::PointerShape;
 using kt::workspace::RectLayout;
 using kt::workspace::TMRect;
 
-namespace {
+using kt::test::makeRect;
 
-TMRect makeRect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
+namespace {
 
 // The rectangles page with its outlines shown, driven as the main window
 // drives it: every press follows a hover at the same point.

@@ -17,18 +17,9 @@ using kt::workspace::snapTargets;
 using kt::workspace::TMRect;
 using kt::workspace::Workspace;
 
-namespace {
+using kt::test::makeRect;
 
-TMRect rect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Snapping, AlongOneAxis) {
   constexpr int kMax = std::numeric_limits<int>::max();
@@ -71,7 +62,7 @@ TEST(Snapping, AlongOneAxis) {
 // The picture's edges, every other rectangle's and the cut lines, sorted
 // once; with a block grid only those on it.
 TEST(Snapping, TargetsOfADrag) {
-  const std::vector<TMRect> rects = {rect(10, 20, 30, 40), rect(50, 60, 70, 80)};
+  const std::vector<TMRect> rects = {makeRect(10, 20, 30, 40), makeRect(50, 60, 70, 80)};
   const QStringList lines = {QStringLiteral("x45"), QStringLiteral("y33"), QStringLiteral("x4,5"),
                              QStringLiteral("y10")};
   const auto all = snapTargets(QSize(100, 90), rects, 0, lines, std::nullopt);
@@ -91,7 +82,7 @@ namespace {
 void rectanglesPage(Workspace& ws) {
   ws.takePicture(
       {kt::test::noisePicture(200, 150), QStringLiteral("p"), QStringLiteral(".bmp"), {}});
-  ws.takeRectangleFile({rect(20, 20, 80, 60)});
+  ws.takeRectangleFile({makeRect(20, 20, 80, 60)});
   ws.changePage(LayoutPage::CustomPieces);
   ws.setEdgeSnapping(true);
 }

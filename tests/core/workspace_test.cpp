@@ -19,16 +19,9 @@ using kt::workspace::LayoutPage;
 using kt::workspace::TMRect;
 using kt::workspace::Workspace;
 
-namespace {
+using kt::test::makeRect;
 
-TMRect rect(int x1, int y1, int x2, int y2) {
-  TMRect r;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
+namespace {
 
 // A workspace with a picture, a line on the lines page and a rectangle.
 void fill(Workspace& ws, const Picture& picture) {
@@ -36,7 +29,7 @@ void fill(Workspace& ws, const Picture& picture) {
   ws.changePage(LayoutPage::CustomLines);
   ws.mouseDown(30, 5, true);
   ws.mouseUp(30, 40);
-  ws.takeRectangleFile({rect(5, 5, 20, 20)});
+  ws.takeRectangleFile({makeRect(5, 5, 20, 20)});
   ws.changePage(LayoutPage::CustomLines);
 }
 
