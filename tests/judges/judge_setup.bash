@@ -98,9 +98,18 @@ free_port() {
   /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# make_work_folder: sets `work` to a new temporary folder, removed when the
+# judge ends, and stops the server that serve_folder started then too.
+make_work_folder() {
+  work=$(mktemp -d)
+  server=
+  trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 # serve_folder FOLDER: Python's static HTTP server of FOLDER on 127.0.0.1,
-# in the background; sets `port` and `server` (its process, for the judge
-# to stop) and returns once it answers.
+# in the background; sets `port` and `server` (its process, stopped when
+# the judge ends if make_work_folder made its folder) and returns once it
+# answers.
 serve_folder() {
   port=$(free_port)
   /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$1" >/dev/null 2>&1 &

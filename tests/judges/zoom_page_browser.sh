@@ -22,13 +22,7 @@ need_tilvara_split
 need_chromium
 need_pil
 
-work=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 # playwright-core only drives a browser; it downloads none.
 need_npm_package playwright-core "$playwright_version"
 playwright=$npm_package
